@@ -1,0 +1,6 @@
+#include "engine/VeltroChordsProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new VeltroChordsProcessor();
+}

@@ -1,0 +1,4 @@
+// See aeffect.h: FST keeps everything in one header.
+#pragma once
+
+#include "aeffect.h"

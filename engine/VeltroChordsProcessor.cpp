@@ -1,0 +1,61 @@
+#include "VeltroChordsProcessor.h"
+
+VeltroChordsProcessor::VeltroChordsProcessor()
+    : Zel::Audio::ProcessorBase (defaultBuses()),
+      wrapperTypeName (juce::AudioProcessor::getWrapperTypeDescription (wrapperType))
+{
+}
+
+VeltroChordsProcessor::~VeltroChordsProcessor() = default;
+
+void VeltroChordsProcessor::prepareToPlay (double, int)
+{
+}
+
+void VeltroChordsProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    audio.clear();
+}
+
+void VeltroChordsProcessor::setNonRealtime (bool isNonRealtime) noexcept
+{
+    juce::AudioProcessor::setNonRealtime (isNonRealtime);
+}
+
+void VeltroChordsProcessor::getStateInformation (juce::MemoryBlock&)
+{
+}
+
+void VeltroChordsProcessor::setStateInformation (const void*, int)
+{
+}
+
+bool VeltroChordsProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto stereoOrDisabled = [] (const juce::AudioChannelSet& set)
+    {
+        return set == juce::AudioChannelSet::stereo() || set.isDisabled();
+    };
+
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+
+    if (! stereoOrDisabled (in) || ! stereoOrDisabled (out))
+        return false;
+
+    const auto mainMax = juce::jmax (in.size(), out.size());
+    const auto total = [] (const juce::Array<juce::AudioChannelSet>& buses)
+    {
+        int sum = 0;
+
+        for (auto& set : buses)
+            sum += set.size();
+
+        return sum;
+    };
+
+    const auto totalMax = juce::jmax (total (layouts.inputBuses), total (layouts.outputBuses));
+    return mainMax == totalMax;
+}

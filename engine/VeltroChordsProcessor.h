@@ -1,0 +1,43 @@
+#pragma once
+
+#include "../foundation/audio/ProcessorBase.h"
+
+#include <atomic>
+
+/** The plug-in's processor: owns every part of the chord instrument by value,
+    publishes the host parameters, runs the MIDI pipeline of every block and
+    saves and restores the state. Starts no thread and no timer.
+*/
+class VeltroChordsProcessor : public Zel::Audio::ProcessorBase
+{
+public:
+    VeltroChordsProcessor();
+    ~VeltroChordsProcessor() override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
+    using Zel::Audio::ProcessorBase::processBlock;
+
+    bool supportsDoublePrecisionProcessing() const override { return false; }
+    bool producesMidi() const override { return true; }
+
+    void setNonRealtime (bool isNonRealtime) noexcept override;
+
+    bool hasEditor() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Stereo or disabled main buses and no channels on any other bus. */
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** Written by the MIDI monitor (message thread), read once per block. */
+    std::atomic<bool> monitorEnabled { false };
+
+    /** "VST" or "VST3": the wrapper that created this processor. */
+    const juce::String wrapperTypeName;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltroChordsProcessor)
+};

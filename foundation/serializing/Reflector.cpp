@@ -1,0 +1,200 @@
+#include "Reflector.h"
+
+namespace Zel
+{
+namespace Serializing
+{
+
+TreeSaver::TreeSaver (const juce::String& rootType)
+    : tree (juce::Identifier (rootType))
+{
+}
+
+std::unique_ptr<Reflector> TreeSaver::getChild (const juce::String& name)
+{
+    auto child = std::make_unique<TreeSaver> (name);
+    tree.appendChild (child->tree, nullptr);
+    return child;
+}
+
+void TreeSaver::setProperty (const juce::String& name, const juce::var& value)
+{
+    tree.setProperty (juce::Identifier (name), value, nullptr);
+}
+
+//==============================================================================
+TreeLoader::TreeLoader (juce::ValueTree source)
+    : tree (std::move (source))
+{
+}
+
+std::unique_ptr<Reflector> TreeLoader::getChild (const juce::String& name)
+{
+    if (! tree.isValid() || name.isEmpty())
+        return nullptr;
+
+    auto child = tree.getChildWithName (juce::Identifier (name));
+
+    if (! child.isValid())
+        return nullptr;
+
+    return std::make_unique<TreeLoader> (child);
+}
+
+std::unique_ptr<Reflector> TreeLoader::getChildAt (int index)
+{
+    // Out of range gives an invalid tree, from which nothing is read.
+    return std::make_unique<TreeLoader> (tree.getChild (index));
+}
+
+juce::var TreeLoader::getProperty (const juce::String& name)
+{
+    if (! tree.isValid() || name.isEmpty())
+        return {};
+
+    return tree.getProperty (juce::Identifier (name));
+}
+
+juce::String TreeLoader::getChildName (int index)
+{
+    auto child = tree.getChild (index);
+    return child.isValid() ? child.getType().toString() : juce::String();
+}
+
+int TreeLoader::getNumChildren()
+{
+    return tree.isValid() ? tree.getNumChildren() : 0;
+}
+
+//==============================================================================
+void writeTreeToBinary (const juce::ValueTree& tree, juce::MemoryBlock& destData)
+{
+    if (auto xml = tree.createXml())
+        juce::AudioProcessor::copyXmlToBinary (*xml, destData);
+}
+
+juce::ValueTree readTreeFromBinary (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return {};
+
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes))
+        return juce::ValueTree::fromXml (*xml);
+
+    return {};
+}
+
+bool writeTreeToFile (const juce::ValueTree& tree, const juce::File& file)
+{
+    if (auto xml = tree.createXml())
+        return xml->writeTo (file, juce::XmlElement::TextFormat());
+
+    return false;
+}
+
+juce::ValueTree readTreeFromFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return {};
+
+    if (auto xml = juce::parseXML (file))
+        return juce::ValueTree::fromXml (*xml);
+
+    return {};
+}
+
+} // namespace Serializing
+
+//==============================================================================
+void reflect (Reflector& r, const juce::String& name, int& value)
+{
+    if (! r.isLoading())
+    {
+        r.setProperty (name, juce::var (value));
+        return;
+    }
+
+    auto v = r.getProperty (name);
+
+    if (Detail::hasValue (v))
+        value = (int) v;
+}
+
+void reflect (Reflector& r, const juce::String& name, bool& value)
+{
+    if (! r.isLoading())
+    {
+        r.setProperty (name, juce::var (value));
+        return;
+    }
+
+    auto v = r.getProperty (name);
+
+    if (Detail::hasValue (v))
+        value = (bool) v;
+}
+
+void reflect (Reflector& r, const juce::String& name, juce::String& value)
+{
+    if (! r.isLoading())
+    {
+        r.setProperty (name, juce::var (value));
+        return;
+    }
+
+    auto v = r.getProperty (name);
+
+    if (Detail::hasValue (v))
+        value = v.toString();
+}
+
+void reflect (Reflector& r, const juce::String& name, const juce::String& value)
+{
+    if (! r.isLoading())
+        r.setProperty (name, juce::var (value));
+}
+
+void reflect (Reflector& r, const juce::String& name, juce::AudioProcessorParameter& parameter)
+{
+    if (! r.isLoading())
+    {
+        r.setProperty (name, juce::var (parameter.getText (parameter.getValue(), 50)));
+        return;
+    }
+
+    auto v = r.getProperty (name);
+
+    if (Detail::hasValue (v))
+    {
+        const auto normalised = parameter.getValueForText (v.toString());
+        parameter.setValue (normalised);
+        parameter.sendValueChangedMessageToListeners (normalised);
+    }
+}
+
+void reflectValue (Reflector& r, double& value)
+{
+    if (! r.isLoading())
+    {
+        r.setProperty ("value", juce::var (value));
+        return;
+    }
+
+    auto v = r.getProperty ("value");
+
+    if (Detail::hasValue (v))
+        value = (double) v;
+}
+
+void reflectValue (Reflector& r, bool& value) { reflect (r, "value", value); }
+void reflectValue (Reflector& r, int& value) { reflect (r, "value", value); }
+
+void reflectText (Reflector& r, juce::String& text) { reflect (r, "text", text); }
+
+void reflectValueChild (Reflector& r, const juce::String& name, bool& value)
+{
+    if (auto child = r.getChild (name))
+        reflectValue (*child, value);
+}
+
+} // namespace Zel

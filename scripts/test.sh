@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test (GUI tests under a virtual display).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+jobs=$(nproc)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build --parallel "$jobs"
+
+cd build
+xvfb-run -a -s "-screen 0 1920x1080x24" \
+    ctest --output-on-failure --parallel "$jobs" --timeout 600

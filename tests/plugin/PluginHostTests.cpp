@@ -1,0 +1,78 @@
+#include "PluginLoader.h"
+
+#include <gtest/gtest.h>
+
+class BuiltPlugin : public ::testing::TestWithParam<PluginKind>
+{
+};
+
+TEST_P (BuiltPlugin, AnnouncesItsIdentity)
+{
+    auto loaded = loadPlugin (GetParam());
+    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+
+    const auto& d = loaded.description;
+    EXPECT_EQ (d.name, "Veltro Chords");
+    EXPECT_EQ (d.manufacturerName, "Tessaro");
+    // JUCE shows a VST2 version code as four fields ("1.4.0.0").
+    EXPECT_TRUE (d.version.startsWith ("1.4.0")) << d.version;
+    EXPECT_TRUE (d.isInstrument);
+    EXPECT_EQ (d.numInputChannels, 0);
+    EXPECT_EQ (d.numOutputChannels, 2);
+
+    if (GetParam() == PluginKind::vst2)
+    {
+        EXPECT_EQ (d.uniqueId, (int) juce::ByteOrder::bigEndianInt ("Vtro"));
+        EXPECT_EQ (d.category, "Synth");
+    }
+    else
+    {
+        EXPECT_EQ (d.category, "Instrument|Synth");
+    }
+
+    auto& p = *loaded.instance;
+    EXPECT_EQ (p.getName(), "Veltro Chords");
+    EXPECT_TRUE (p.acceptsMidi());
+    EXPECT_TRUE (p.producesMidi());
+    EXPECT_EQ (p.getTotalNumInputChannels(), 0);
+    EXPECT_EQ (p.getTotalNumOutputChannels(), 2);
+}
+
+TEST_P (BuiltPlugin, RunsBlocksWithMidi)
+{
+    auto loaded = loadPlugin (GetParam(), 48000.0, 256);
+    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+    auto& p = *loaded.instance;
+
+    p.prepareToPlay (48000.0, 256);
+
+    juce::MidiBuffer in;
+    in.addEvent (juce::MidiMessage::controllerEvent (3, 20, 64), 10);
+
+    juce::AudioBuffer<float> audio;
+    auto out = runBlock (p, in, 256, &audio);
+
+    // A plain controller passes through, and the plug-in makes no sound of its own yet.
+    bool sawController = false;
+
+    for (const auto m : out)
+    {
+        const auto msg = m.getMessage();
+
+        if (msg.isController() && msg.getChannel() == 3 && msg.getControllerNumber() == 20)
+            sawController = true;
+    }
+
+    EXPECT_TRUE (sawController);
+    EXPECT_EQ (audio.getMagnitude (0, 256), 0.0f);
+
+    // Blocks shorter than the prepared size are fine too.
+    for (int i = 0; i < 5; ++i)
+        runBlock (p, {}, 64 + i);
+
+    p.releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, BuiltPlugin,
+                          ::testing::Values (PluginKind::vst2, PluginKind::vst3),
+                          [] (const auto& info) { return kindName (info.param).toStdString(); });

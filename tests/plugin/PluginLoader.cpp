@@ -1,0 +1,55 @@
+#include "PluginLoader.h"
+
+juce::String kindName (PluginKind kind)
+{
+    return kind == PluginKind::vst2 ? "VST2" : "VST3";
+}
+
+juce::File getBuiltPluginFile (PluginKind kind)
+{
+    if (kind == PluginKind::vst2)
+        return juce::File (VELTRO_VST2_FILE);
+
+    // .../Veltro Chords.vst3/Contents/<arch>/Veltro Chords.so -> the bundle.
+    return juce::File (VELTRO_VST3_FILE).getParentDirectory().getParentDirectory().getParentDirectory();
+}
+
+LoadedPlugin loadPlugin (PluginKind kind, double sampleRate, int blockSize)
+{
+    LoadedPlugin result;
+    std::unique_ptr<juce::AudioPluginFormat> format;
+
+    if (kind == PluginKind::vst2)
+        format = std::make_unique<juce::VSTPluginFormat>();
+    else
+        format = std::make_unique<juce::VST3PluginFormat>();
+
+    juce::OwnedArray<juce::PluginDescription> found;
+    format->findAllTypesForFile (found, getBuiltPluginFile (kind).getFullPathName());
+
+    if (found.isEmpty())
+    {
+        result.error = "no plug-in found in " + getBuiltPluginFile (kind).getFullPathName();
+        return result;
+    }
+
+    result.description = *found[0];
+    result.instance = format->createInstanceFromDescription (result.description, sampleRate, blockSize, result.error);
+    return result;
+}
+
+juce::MidiBuffer runBlock (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& in,
+                           int numSamples, juce::AudioBuffer<float>* audioOut)
+{
+    const auto channels = juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels(), 2);
+    juce::AudioBuffer<float> audio (channels, numSamples);
+    audio.clear();
+
+    juce::MidiBuffer midi (in);
+    plugin.processBlock (audio, midi);
+
+    if (audioOut != nullptr)
+        *audioOut = audio;
+
+    return midi;
+}

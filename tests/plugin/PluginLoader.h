@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** Loads a built plug-in file the way a host does. */
+struct LoadedPlugin
+{
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::String error;
+};
+
+enum class PluginKind { vst2, vst3 };
+
+/** The built file of each format (for VST3 the bundle folder). */
+juce::File getBuiltPluginFile (PluginKind kind);
+
+LoadedPlugin loadPlugin (PluginKind kind, double sampleRate = 48000.0, int blockSize = 512);
+
+juce::String kindName (PluginKind kind);
+
+/** One block through the plug-in; returns the MIDI that came out. */
+juce::MidiBuffer runBlock (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& in,
+                           int numSamples, juce::AudioBuffer<float>* audioOut = nullptr);
