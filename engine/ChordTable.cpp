@@ -4,17 +4,13 @@
 
 namespace
 {
-    const ChordSlot& emptySlot()
-    {
-        static const ChordSlot slot;
-        return slot;
-    }
+    // Built at load time, so that the audio thread's first invalid read neither
+    // allocates nor waits for a static initialiser.
+    const ChordSlot emptySlotInstance;
+    const ChordNoteList emptyListInstance;
 
-    const ChordNoteList& emptyList()
-    {
-        static const ChordNoteList list;
-        return list;
-    }
+    const ChordSlot& emptySlot() noexcept { return emptySlotInstance; }
+    const ChordNoteList& emptyList() noexcept { return emptyListInstance; }
 
     bool isMidiNote (int n) noexcept { return n >= 0 && n <= 127; }
 }
