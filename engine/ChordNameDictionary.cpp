@@ -214,18 +214,29 @@ const juce::String* ChordNameDictionary::matchRotation (size_t rootIndex)
     return findName (intervals);
 }
 
-juce::String ChordNameDictionary::nameNoteNumbers (const int* numbers, size_t count)
+juce::String ChordNameDictionary::nameChord (const ChordSlot& slot)
 {
-    if (count == 0 || numbers == nullptr)
+    return nameChord (slot.notes);
+}
+
+juce::String ChordNameDictionary::nameChord (const ChordNoteList& notes)
+{
+    return nameNumbers (notes.size(), [&notes] (size_t i) { return notes[i].noteNumber; });
+}
+
+template <typename NumberAt>
+juce::String ChordNameDictionary::nameNumbers (size_t count, NumberAt numberAt)
+{
+    if (count == 0)
         return {};
 
     if (count == 1)
-        return noteName (numbers[0]) + " note";
+        return noteName (numberAt (0)) + " note";
 
     if (count == 2)
     {
-        work[0] = numbers[0];
-        work[1] = numbers[1];
+        work[0] = numberAt (0);
+        work[1] = numberAt (1);
         workCount = 2;
     }
     else
@@ -235,7 +246,7 @@ juce::String ChordNameDictionary::nameNoteNumbers (const int* numbers, size_t co
 
         for (size_t i = 0; i < count; ++i)
         {
-            const auto n = (int64_t) numbers[i];
+            const auto n = (int64_t) numberAt (i);
             const auto pc = (size_t) pitchClassOf (n);
 
             if (! pitchClassSeen[pc] || n < lowestInClass[pc])

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChordSlot.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -25,10 +27,13 @@ class ChordNameDictionary
 public:
     ChordNameDictionary();
 
-    /** The name of a chord given by its note numbers, in any order. Any integer
-        is accepted; numbers outside 0..127 give empty note names.
+    /** The name of the slot's notes (only the notes are read). */
+    juce::String nameChord (const ChordSlot& slot);
+
+    /** The name of a chord given by its notes, in any order. Only note numbers
+        count; numbers outside 0..127 give empty note names.
     */
-    juce::String nameNoteNumbers (const int* numbers, size_t count);
+    juce::String nameChord (const ChordNoteList& notes);
 
     /** "C" .. "B" (sharps only, no octave) for 0..127; empty for anything else. */
     static juce::String noteName (int noteNumber);
@@ -46,6 +51,9 @@ private:
     {
         size_t operator() (const std::vector<int>& pattern) const noexcept;
     };
+
+    template <typename NumberAt>
+    juce::String nameNumbers (size_t count, NumberAt numberAt);
 
     void addPattern (std::vector<int> pattern, const juce::String& name);
     const juce::String* matchRotation (size_t rootIndex);

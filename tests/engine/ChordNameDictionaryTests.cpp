@@ -58,9 +58,14 @@ const NameCase nameCases[] = {
     { { 116, 121, 125 }, "C#maj>/G#" },
 };
 
-std::string nameOf (ChordNameDictionary& d, const std::vector<int>& notes)
+std::string nameOf (ChordNameDictionary& d, const std::vector<int>& numbers)
 {
-    return d.nameNoteNumbers (notes.data(), notes.size()).toStdString();
+    ChordNoteList notes;
+
+    for (auto n : numbers)
+        notes.push_back ({ n, 1, 0 });
+
+    return d.nameChord (notes).toStdString();
 }
 } // namespace
 
@@ -172,4 +177,31 @@ TEST (ChordNameDictionary, ScratchDoesNotLeakBetweenNamings)
     EXPECT_EQ (nameOf (d, { 60, 64 }), "C^M3");
     EXPECT_EQ (nameOf (d, {}), "");
     EXPECT_EQ (nameOf (d, { 64, 67, 72 }), "Cmaj>/E");
+}
+
+TEST (ChordNameDictionary, NamesASlotByItsNotesOnly)
+{
+    ChordNameDictionary d;
+    ChordSlot slot;
+    slot.setNotes ({ 64, 67, 72 });
+    slot.playedVoicing = { { 10, 2, 0 }, { 11, 3, 0 } };
+    EXPECT_EQ (d.nameChord (slot), "Cmaj>/E");
+
+    slot.clearNotes();
+    EXPECT_EQ (d.nameChord (slot), "");
+
+    // Offsets and channels do not enter the name.
+    EXPECT_EQ (d.nameChord (ChordNoteList { { 60, 2, 5 }, { 64, 3, -2 }, { 67, 4, 0 } }), "Cmaj");
+}
+
+TEST (ChordNameDictionary, NamesATransposedChordWhoseListWrapped)
+{
+    // {120, 124, 127} up a semitone is stored as {121, 125, 0}: the name is that
+    // of the notes, whatever their order in the list.
+    ChordNameDictionary d;
+    ChordSlot slot;
+    slot.setNotes ({ 120, 124, 127 });
+    slot.transpose (1);
+    ASSERT_EQ (slot.notes.back().noteNumber, 0);
+    EXPECT_EQ (d.nameChord (slot).toStdString(), nameOf (d, { 0, 121, 125 }));
 }
