@@ -4,17 +4,27 @@ VeltroChordsProcessor::VeltroChordsProcessor()
     : Zel::Audio::ProcessorBase (defaultBuses()),
       wrapperTypeName (juce::AudioProcessor::getWrapperTypeDescription (wrapperType))
 {
+    testSynth.enableLegacyMode (bendRangeBeforeParameter, juce::Range<int> (1, 17));
 }
 
 VeltroChordsProcessor::~VeltroChordsProcessor() = default;
 
-void VeltroChordsProcessor::prepareToPlay (double, int)
+void VeltroChordsProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    testSynth.prepare (getTotalNumOutputChannels(), sampleRate, maximumExpectedSamplesPerBlock);
 }
 
-void VeltroChordsProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer&)
+void VeltroChordsProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
+
+    const auto monitoring = monitorEnabled.load();
+
+    if (monitoring)
+        inputLog.process (midi);
+
+    if (monitoring)
+        outputLog.process (midi);
 
     audio.clear();
 }

@@ -1,0 +1,65 @@
+#include "TestSynth.h"
+
+namespace Zel::Audio
+{
+
+TestSynth::TestSynth()
+{
+    setLegacyModePitchbendRange (12);
+}
+
+void TestSynth::renderNextBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi)
+{
+    followBendRangeMessages (midi);
+    MPESynth::renderNextBlock (buffer, midi);
+}
+
+void TestSynth::applyBendRange (int semitones)
+{
+    const auto range = juce::jlimit (0, maxBendRange, semitones);
+
+    if (range != getLegacyModePitchbendRange())
+        setLegacyModePitchbendRange (range);
+}
+
+void TestSynth::followBendRangeMessages (const juce::MidiBuffer& midi)
+{
+    bool updated = false;
+
+    for (const auto metadata : midi)
+    {
+        if (metadata.numBytes < 3 || (metadata.data[0] & 0xf0) != 0xb0)
+            continue;
+
+        const auto controller = (int) metadata.data[1];
+        const auto value = (int) metadata.data[2];
+
+        switch (controller)
+        {
+            case 100: rpnLsbSelected = (value == 0); break;
+            case 101: rpnMsbSelected = (value == 0); break;
+
+            case 6:
+                // Data entry changes the bend range only while RPN 0/0 is selected.
+                if (rpnLsbSelected && rpnMsbSelected)
+                {
+                    rpnSemitones = value;
+                    updated = true;
+                }
+                break;
+
+            case 38:
+                if (rpnLsbSelected && rpnMsbSelected)
+                    rpnCents = value; // received, but cents are not applied
+                break;
+
+            default:
+                break;
+        }
+    }
+
+    if (updated)
+        applyBendRange (rpnSemitones);
+}
+
+} // namespace Zel::Audio
