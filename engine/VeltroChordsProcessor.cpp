@@ -23,6 +23,8 @@ void VeltroChordsProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
     if (monitoring)
         inputLog.process (midi);
 
+    // Router and chord engine turn the input into the output here.
+
     if (monitoring)
         outputLog.process (midi);
 
