@@ -2,6 +2,10 @@
 
 #include <cstddef>
 
+// Under AddressSanitizer the sanitizer owns malloc: nothing is interposed and
+// every count stays 0 (the plain build does the counting).
+#if ! defined (__SANITIZE_ADDRESS__)
+
 // glibc's own entry points; the definitions below interpose on every allocation
 // of the test program (libraries included) and forward to them.
 extern "C"
@@ -62,6 +66,13 @@ int posix_memalign (void** result, std::size_t alignment, std::size_t size)
     return *result != nullptr || size == 0 ? 0 : 12; // ENOMEM
 }
 }
+
+#else
+namespace
+{
+thread_local long* activeCounter = nullptr;
+}
+#endif
 
 namespace AllocationCounter
 {
