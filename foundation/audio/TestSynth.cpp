@@ -31,17 +31,19 @@ void TestSynth::followBendRangeMessages (const juce::MidiBuffer& midi)
         if (metadata.numBytes < 3 || (metadata.data[0] & 0xf0) != 0xb0)
             continue;
 
+        const auto channel = (size_t) (metadata.data[0] & 0x0f);
         const auto controller = (int) metadata.data[1];
         const auto value = (int) metadata.data[2];
+        const auto bendRangeSelected = rpnLsbSelected[channel] && rpnMsbSelected[channel];
 
         switch (controller)
         {
-            case 100: rpnLsbSelected = (value == 0); break;
-            case 101: rpnMsbSelected = (value == 0); break;
+            case 100: rpnLsbSelected[channel] = (value == 0); break;
+            case 101: rpnMsbSelected[channel] = (value == 0); break;
 
             case 6:
                 // Data entry changes the bend range only while RPN 0/0 is selected.
-                if (rpnLsbSelected && rpnMsbSelected)
+                if (bendRangeSelected)
                 {
                     rpnSemitones = value;
                     updated = true;
@@ -49,7 +51,7 @@ void TestSynth::followBendRangeMessages (const juce::MidiBuffer& midi)
                 break;
 
             case 38:
-                if (rpnLsbSelected && rpnMsbSelected)
+                if (bendRangeSelected)
                     rpnCents = value; // received, but cents are not applied
                 break;
 

@@ -9,7 +9,8 @@ namespace Zel::Audio
 /** The built-in sound source ("Internal Synth"): 16 sine voices with per-note
     pitch bend. It follows pitch-bend-range messages (registered parameter 0/0:
     controllers 101 = 0 and 100 = 0 select it, controller 6 gives the range in
-    semitones) found in the MIDI it renders.
+    semitones) on any channel of the MIDI it renders; as in MIDI, the selection
+    is kept per channel until another parameter is selected.
 
     JUCE releases every sounding note whenever the legacy bend range is set, so
     the range is only ever set when it actually changes.
@@ -33,9 +34,10 @@ public:
 private:
     void followBendRangeMessages (const juce::MidiBuffer& midi);
 
-    // Registered-parameter selection as last received: true while each byte selects parameter 0.
-    bool rpnLsbSelected = false;
-    bool rpnMsbSelected = false;
+    // Registered-parameter selection as last received on each MIDI channel (index
+    // channel - 1): true while that byte of the selection is 0.
+    std::array<bool, 16> rpnLsbSelected {};
+    std::array<bool, 16> rpnMsbSelected {};
     int rpnSemitones = 2;
     int rpnCents = 0;
 

@@ -300,6 +300,20 @@ INSTANTIATE_TEST_SUITE_P (
         RpnCase { "ZeroAllowed", { { { 101, 0 }, { 100, 0 }, { 6, 0 } } }, 0 }),
     [] (const auto& info) { return std::string (info.param.name); });
 
+TEST_F (SynthFixture, BendRangeSelectionBelongsToItsChannel)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 101, 0), 0);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 100, 0), 0);
+    midi.addEvent (juce::MidiMessage::controllerEvent (2, 6, 24), 0);
+    renderMono (blockSize, midi);
+    EXPECT_EQ (synth.getLegacyModePitchbendRange(), 2);
+
+    // Any channel may carry the whole message.
+    renderMono (blockSize, controllers ({ { 101, 0 }, { 100, 0 }, { 6, 24 }, { 38, 0 } }, 16));
+    EXPECT_EQ (synth.getLegacyModePitchbendRange(), 24);
+}
+
 TEST_F (SynthFixture, UnchangedBendRangeKeepsSoundingNotes)
 {
     renderMono (2400, single (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100)));
