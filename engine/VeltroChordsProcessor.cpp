@@ -2,9 +2,15 @@
 
 VeltroChordsProcessor::VeltroChordsProcessor()
     : Zel::Audio::ProcessorBase (defaultBuses()),
-      wrapperTypeName (juce::AudioProcessor::getWrapperTypeDescription (wrapperType))
+      wrapperTypeName (juce::AudioProcessor::getWrapperTypeDescription (wrapperType)),
+      state (nullptr),
+      router (&learn),
+      bendRangeParameter (state.params.bendRange.getParameter())
 {
-    testSynth.enableLegacyMode (bendRangeBeforeParameter, juce::Range<int> (1, 17));
+    // The 14 own parameters, in the order in which the host sees them.
+    state.params.addParametersTo (this);
+
+    testSynth.enableLegacyMode (bendRangeParameter->getCurrentValue(), juce::Range<int> (1, 17));
 }
 
 VeltroChordsProcessor::~VeltroChordsProcessor() = default;
@@ -23,12 +29,19 @@ void VeltroChordsProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
     if (monitoring)
         inputLog.process (midi);
 
-    // Router and chord engine turn the input into the output here.
+    // midi keeps the engine input; the pass-through events follow it.
+    router.process (midi);
+    router.appendPassThrough (midi);
 
     if (monitoring)
         outputLog.process (midi);
 
     audio.clear();
+}
+
+juce::AudioProcessorParameter* VeltroChordsProcessor::getBypassParameter() const
+{
+    return state.params.bypass.getParameter();
 }
 
 void VeltroChordsProcessor::setNonRealtime (bool isNonRealtime) noexcept

@@ -3,6 +3,9 @@
 #include "../foundation/audio/ProcessorBase.h"
 #include "../foundation/audio/TestSynth.h"
 #include "../foundation/midi/TextLogger.h"
+#include "LearnState.h"
+#include "MidiInputRouter.h"
+#include "ProcessorState.h"
 
 #include <atomic>
 
@@ -22,6 +25,9 @@ public:
 
     bool supportsDoublePrecisionProcessing() const override { return false; }
     bool producesMidi() const override { return true; }
+
+    /** The "byps" placeholder; its value is never read. */
+    juce::AudioProcessorParameter* getBypassParameter() const override;
 
     void setNonRealtime (bool isNonRealtime) noexcept override;
 
@@ -44,10 +50,20 @@ public:
     /** "VST" or "VST3": the wrapper that created this processor. */
     const juce::String wrapperTypeName;
 
-    /** The bend range, in semitones, used until the "MPEBendRange" parameter is
-        read here; its default choice.
-    */
-    static constexpr int bendRangeBeforeParameter = 48;
+    /** Settings, chords with snapshot buffer, parameters, per-mode switches. */
+    ProcessorState state;
+
+    /** Learn target and captured notes shared with the editor. */
+    LearnState learn;
+
+    /** First stage of every block: engine input, pass-through, learn capture. */
+    MidiInputRouter router;
+
+    /** The "MPEBendRange" parameter held by state.params. */
+    TargetRangeParameter* const bendRangeParameter;
+
+    /** Bend range in semitones last announced, -1 before the first block. */
+    int lastBendRange = -1;
 
     /** The built-in sound source ("Internal Synth"), in legacy MPE mode on channels 1 to 16. */
     Zel::Audio::TestSynth testSynth;
