@@ -197,6 +197,19 @@ TEST_F (SynthFixture, SixteenVoicesAtMostAndNoStealing)
             EXPECT_NE (synth.getVoice (i).getCurrentlyPlayingNote().initialNote, 56);
 }
 
+TEST_F (SynthFixture, WithStealingTheOldestVoiceTakesTheNewNote)
+{
+    synth.stealingEnabled = true;
+    juce::MidiBuffer midi;
+
+    for (int i = 0; i < 17; ++i)
+        midi.addEvent (juce::MidiMessage::noteOn (i % 16 + 1, 40 + i, (juce::uint8) 100), i);
+
+    renderMono (blockSize, midi);
+    EXPECT_EQ (synth.getNumActiveVoices(), 16);
+    EXPECT_EQ (synth.getVoice (0).getCurrentlyPlayingNote().initialNote, 56);
+}
+
 TEST_F (SynthFixture, NewSampleRateCutsEverySoundingNote)
 {
     renderMono (2400, single (juce::MidiMessage::noteOn (4, 60, (juce::uint8) 100)));
