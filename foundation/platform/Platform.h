@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The calls that differ between Windows and Linux. Windows uses the system
+    calls named below; Linux has its own equivalents. Nothing outside this
+    folder calls a Windows API directly.
+*/
+namespace Zel::Platform
+{
+
+/** The installer's "InstallLocation" (Windows: the uninstall entry
+    "Veltro Chords_is1" in HKEY_LOCAL_MACHINE; a text value unchanged, a number
+    as its decimal text). Linux has no installer entry: the value comes from the
+    environment variable VELTRO_CHORDS_INSTALL_LOCATION. Empty when there is none.
+*/
+juce::String getInstallLocation();
+
+/** The user's documents folder (CSIDL_PERSONAL; Linux: XDG documents folder).
+    An empty File when the system cannot tell.
+*/
+juce::File getUserDocumentsFolder();
+
+/** The public documents folder (CSIDL_COMMON_DOCUMENTS; Linux: /opt). */
+juce::File getPublicDocumentsFolder();
+
+/** The user's application-data folder (CSIDL_APPDATA; Linux: XDG config folder). */
+juce::File getApplicationDataFolder();
+
+/** Last-modification time in milliseconds since 1970-01-01 UTC, with
+    sub-second precision (Windows: GetFileAttributesExW); 0 when unreadable.
+*/
+juce::int64 getFileModificationTimeMs (const juce::File& file);
+
+/** Starts a program with an argument list, never through a shell
+    (Windows: ShellExecuteW). False when the file is missing or the start failed.
+*/
+bool startProgram (const juce::File& program, const juce::StringArray& arguments);
+
+/** Opens a fixed "https:" or "mailto:" link, or an existing folder, in the
+    system's handler (Windows: ShellExecuteW; Linux: xdg-open with an argument
+    list). Anything else is refused and returns false.
+*/
+bool openLinkOrFolder (const juce::String& linkOrFolderPath);
+
+/** True when the foreground window belongs to this process, or when the system
+    cannot tell (no display, no answer). Windows: GetForegroundWindow,
+    GetWindowThreadProcessId, GetCurrentProcessId; Linux: the X11 active window's
+    _NET_WM_PID. Message thread only.
+*/
+bool isForegroundWindowOursOrUnknown();
+
+} // namespace Zel::Platform

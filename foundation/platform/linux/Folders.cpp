@@ -1,0 +1,26 @@
+#include "../Platform.h"
+
+namespace Zel::Platform
+{
+
+juce::String getInstallLocation()
+{
+    return juce::SystemStats::getEnvironmentVariable ("VELTRO_CHORDS_INSTALL_LOCATION", {});
+}
+
+juce::File getUserDocumentsFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+}
+
+juce::File getPublicDocumentsFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::commonDocumentsDirectory);
+}
+
+juce::File getApplicationDataFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+}
+
+} // namespace Zel::Platform
