@@ -4,7 +4,7 @@ namespace Zel::GUI
 {
 
 LoggerTextEditor::LoggerTextEditor (juce::String* sourceString)
-    : StringEditor (sourceString)
+    : StringEditor (sourceString, true)
 {
     setJustification (juce::Justification::topLeft);
     setMultiLine (true, true);

@@ -11,9 +11,14 @@ StringEditor::StringEditor()
 }
 
 StringEditor::StringEditor (juce::String* sourceString)
+    : StringEditor (sourceString, false)
+{
+}
+
+StringEditor::StringEditor (juce::String* sourceString, bool multiLine)
     : StringEditor()
 {
-    setMultiLine (false);
+    setMultiLine (multiLine, multiLine);
     source = sourceString;
 
     if (source != nullptr)

@@ -29,6 +29,11 @@ public:
     void paint (juce::Graphics&) override {}
 
 protected:
+    /** Bound to source with the line mode chosen before its text is first shown
+        (multi-line text must not pass through a single-line editor).
+    */
+    StringEditor (juce::String* source, bool multiLine);
+
     /** Shows the source's text, without reporting it as an edit. */
     void refresh();
 
