@@ -155,21 +155,27 @@ juce::Image drawSettingsPanel()
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (3.0f));
 
-    juce::Path body;
-    body.addRoundedRectangle (3.0f, 3.0f, 164.0f, 250.0f, 8.0f);
+    juce::Path panel, pointer;
+    panel.addRoundedRectangle (3.0f, 3.0f, 164.0f, 250.0f, 8.0f);
     // The pointer at the bottom points down at the settings hot spot.
-    body.addTriangle (125.0f, 252.0f, 139.0f, 252.0f, 132.0f, 262.0f);
+    pointer.startNewSubPath (125.0f, 252.5f);
+    pointer.lineTo (132.0f, 262.0f);
+    pointer.lineTo (139.0f, 252.5f);
+
+    juce::Path body (panel);
+    body.addTriangle (125.0f, 252.5f, 139.0f, 252.5f, 132.0f, 262.0f);
 
     juce::DropShadow (juce::Colours::black.withAlpha (0.25f), 5, { 0, 1 }).drawForPath (g, body);
     g.setColour (juce::Colour (0xfff0f0f0));
     g.fillPath (body);
     g.setColour (cardOutline);
-    g.strokePath (body, juce::PathStrokeType (0.6f));
+    g.strokePath (panel, juce::PathStrokeType (0.6f));
 
+    // The pointer's base opens into the panel: cover the outline there, then edge its two sides.
+    g.setColour (juce::Colour (0xfff0f0f0));
+    g.fillRect (125.6f, 252.4f, 12.8f, 1.2f);
     g.setColour (cardOutline);
-
-    for (int i = 1; i < 5; ++i)
-        g.fillRect (14.0f, 3.0f + 250.0f * (float) i / 5.0f, 142.0f, 0.6f);
+    g.strokePath (pointer, juce::PathStrokeType (0.6f));
 
     return image;
 }
