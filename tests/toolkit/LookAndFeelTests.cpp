@@ -570,6 +570,19 @@ TEST (LookAndFeels, DocumentWindowTitleBarSnapshots)
     EXPECT_EQ (countPixels (centred, { 0, 0, 150, 30 }, light, 120), 0);
     EXPECT_GT (countPixels (centred, { 170, 0, 60, 30 }, light, 120), 3);
 
+    // An icon goes first, at the font's height, faded while the window is inactive; the name follows it.
+    juce::Image icon (juce::Image::ARGB, 10, 10, true);
+    icon.clear (icon.getBounds(), juce::Colours::lime);
+    auto withIcon = renderWith (400, 30, [&] (juce::Graphics& g)
+    {
+        lnf.drawDocumentWindowTitleBar (window, g, 400, 30, 10, 380, &icon, true);
+    });
+    const auto faded = dark.overlaidWith (juce::Colours::lime.withAlpha (0.6f));
+    EXPECT_TRUE (pixelNear (withIcon, 20, 15, faded, 8));         // icon 19 x 19 from x = 10, width 19 + 4
+    EXPECT_EQ (countPixels (withIcon, { 0, 0, 10, 30 }, faded, 8), 0);
+    EXPECT_EQ (countPixels (withIcon, { 10, 0, 23, 30 }, light, 120), 0);
+    EXPECT_GT (countPixels (withIcon, { 33, 0, 30, 30 }, light, 120), 3);
+
     // Nothing at all for an empty bar.
     auto empty = renderWith (10, 10, [&] (juce::Graphics& g)
     {
