@@ -1,6 +1,11 @@
 #pragma once
 
 #include "../foundation/audio/ProcessorBase.h"
+#include "../foundation/audio/TestSynth.h"
+#include "../foundation/midi/TextLogger.h"
+#include "LearnState.h"
+#include "MidiInputRouter.h"
+#include "ProcessorState.h"
 
 #include <atomic>
 
@@ -21,6 +26,9 @@ public:
     bool supportsDoublePrecisionProcessing() const override { return false; }
     bool producesMidi() const override { return true; }
 
+    /** The "byps" placeholder; its value is never read. */
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+
     void setNonRealtime (bool isNonRealtime) noexcept override;
 
     bool hasEditor() const override { return false; }
@@ -35,8 +43,30 @@ public:
     /** Written by the MIDI monitor (message thread), read once per block. */
     std::atomic<bool> monitorEnabled { false };
 
+    /** The MIDI as it arrives and as it leaves, recorded while monitorEnabled is set. */
+    Zel::Midi::Processors::TextLogger inputLog;
+    Zel::Midi::Processors::TextLogger outputLog;
+
     /** "VST" or "VST3": the wrapper that created this processor. */
     const juce::String wrapperTypeName;
+
+    /** Settings, chords with snapshot buffer, parameters, per-mode switches. */
+    ProcessorState state;
+
+    /** Learn target and captured notes shared with the editor. */
+    LearnState learn;
+
+    /** First stage of every block: engine input, pass-through, learn capture. */
+    MidiInputRouter router;
+
+    /** The "MPEBendRange" parameter held by state.params. */
+    TargetRangeParameter* const bendRangeParameter;
+
+    /** Bend range in semitones last announced, -1 before the first block. */
+    int lastBendRange = -1;
+
+    /** The built-in sound source ("Internal Synth"), in legacy MPE mode on channels 1 to 16. */
+    Zel::Audio::TestSynth testSynth;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltroChordsProcessor)

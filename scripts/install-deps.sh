@@ -15,7 +15,7 @@ PACKAGES=(
     libxcursor-dev libxcomposite-dev libxrender-dev libpng-dev libjpeg-dev zlib1g-dev
     xvfb xauth
     amsynth dpf-plugins-vst
-    fonts-roboto-unhinted fonts-lato fonts-noto-core
+    fonts-roboto-unhinted fonts-lato fonts-noto-core fonts-jetbrains-mono
     # Windows x64 cross build and its tests under Wine
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
     libz-mingw-w64-dev wine wine64 nasm dpkg-dev
