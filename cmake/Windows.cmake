@@ -1,6 +1,6 @@
 # Windows x64 build (cross-built with MinGW-w64; see cmake/MinGW-x86_64.toolchain.cmake
-# and scripts/test-windows.sh). Included from the top-level CMakeLists.txt after
-# the libraries and before the plug-in targets.
+# and scripts/test-windows.sh). Included from the top-level CMakeLists.txt right
+# after veltro_juce, before every other target.
 #
 # - Every binary is linked statically, so that the plug-in files import only
 #   Windows system DLLs (checked by the test "plugin_imports_only_system_dlls").
@@ -35,7 +35,26 @@ target_link_libraries (veltro_juce PUBLIC
     "${VELTRO_MINGW_ZLIB}")
 
 # The platform layer's Windows side: registry, shell folders and ShellExecuteW, foreground window.
-target_link_libraries (veltro_processing PUBLIC advapi32 shell32 user32)
+target_link_libraries (veltro_juce PUBLIC advapi32 shell32 user32)
+
+# Build-time tools (resource embedding, drawing) must run on the build machine:
+# a cross build takes them from a native build of the same tree.
+set (VELTRO_HOST_BUILD_DIR "${CMAKE_SOURCE_DIR}/build" CACHE PATH
+     "Native (Linux) build folder whose build-time tools a cross build runs")
+
+function (veltro_import_host_tools)
+    foreach (tool IN LISTS ARGN)
+        file (GLOB_RECURSE found LIST_DIRECTORIES false "${VELTRO_HOST_BUILD_DIR}/*/${tool}")
+        list (FILTER found EXCLUDE REGEX "/CMakeFiles/")
+        if (NOT found)
+            message (FATAL_ERROR "Build-time tool ${tool} not found under ${VELTRO_HOST_BUILD_DIR}: "
+                                 "build it there first (cmake --build ${VELTRO_HOST_BUILD_DIR} --target ${tool})")
+        endif()
+        list (GET found 0 location)
+        add_executable (${tool} IMPORTED GLOBAL)
+        set_target_properties (${tool} PROPERTIES IMPORTED_LOCATION "${location}")
+    endforeach()
+endfunction()
 
 # Test programs run under Wine, where drive Z: is the Linux root; paths baked
 # into them at build time are given in that form.
