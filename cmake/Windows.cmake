@@ -62,7 +62,8 @@ if (CMAKE_CROSSCOMPILING AND CMAKE_HOST_UNIX)
     set (VELTRO_TEST_PATH_PREFIX "Z:")
 endif()
 
-# A version resource for every VST2/VST3 file of a JUCE plug-in target.
+# A version resource for every VST2/VST3 file of a JUCE plug-in target, and the
+# VST2 file named after the product alone.
 function (veltro_add_windows_version_resources dir)
     get_property (targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
     foreach (shared IN LISTS targets)
@@ -83,6 +84,8 @@ function (veltro_add_windows_version_resources dir)
         foreach (target IN LISTS formats)
             get_target_property (kind ${target} JUCE_TARGET_KIND_STRING)
             if (kind STREQUAL "VST")
+                # MinGW would name it "lib<product>.dll"; hosts list the file name.
+                set_target_properties (${target} PROPERTIES PREFIX "")
                 set (VELTRO_RC_FILENAME "${VELTRO_RC_PRODUCT}.dll")
             elseif (kind STREQUAL "VST3")
                 set (VELTRO_RC_FILENAME "${VELTRO_RC_PRODUCT}.vst3")
