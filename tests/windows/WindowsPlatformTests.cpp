@@ -197,11 +197,15 @@ TEST (WindowsLaunch, OpensOnlyFixedLinkKindsAndExistingFolders)
 {
     // Accepted kinds are not opened here: that would start a browser or Explorer.
     for (const auto* refused : { "", "http://example.com", "file:///C:/windows", "javascript:alert(1)",
+                                 "https://", "https:///C:/windows", "mailto:", "https://example.com/a b",
+                                 "https://example.com/\"&calc", "mailto:a@b.c;calc", "https://example.com/\\x",
                                  "C:\\no\\such\\folder", "relative\\folder", "notepad.exe" })
     {
         SCOPED_TRACE (refused);
         EXPECT_FALSE (Zel::Platform::openLinkOrFolder (refused));
     }
+
+    EXPECT_FALSE (Zel::Platform::openLinkOrFolder (juce::String::fromUTF8 ("https://example.com/\xc3\xa4"))) << "not ASCII";
 }
 
 //==============================================================================

@@ -41,6 +41,27 @@ namespace
         return result + juce::String::repeatedString ("\\", pendingBackslashes * 2) + "\"";
     }
 
+    /** Characters a fixed web or mail link may hold: the URL characters
+        without quotes, "$", ";", backslashes, spaces or anything non-ASCII,
+        so that no handler down the line can read more into it (the same rule
+        as on Linux).
+    */
+    bool hasOnlyPlainLinkCharacters (const juce::String& link)
+    {
+        return link.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-._~:/?#[]@!&()*+,=%");
+    }
+
+    bool isFixedLink (const juce::String& link)
+    {
+        if (! hasOnlyPlainLinkCharacters (link))
+            return false;
+
+        if (link.startsWithIgnoreCase ("https://"))
+            return link.length() > 8 && link[8] != '/';
+
+        return link.startsWithIgnoreCase ("mailto:") && link.length() > 7;
+    }
+
     bool shellOpen (const juce::String& target, const juce::String& parameters)
     {
         const auto result = ShellExecuteW (nullptr, L"open", target.toWideCharPointer(),
@@ -67,11 +88,9 @@ bool startProgram (const juce::File& program, const juce::StringArray& arguments
 
 bool openLinkOrFolder (const juce::String& linkOrFolderPath)
 {
-    const auto isLink = linkOrFolderPath.startsWithIgnoreCase ("https:")
-                     || linkOrFolderPath.startsWithIgnoreCase ("mailto:");
-
-    if (! isLink)
+    if (! isFixedLink (linkOrFolderPath))
     {
+        // A folder: an absolute path that exists.
         if (! juce::File::isAbsolutePath (linkOrFolderPath) || ! juce::File (linkOrFolderPath).isDirectory())
             return false;
     }
