@@ -23,7 +23,7 @@ if (CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # No libstdc++, libgcc or winpthread DLLs beside the plug-in.
     add_link_options (-static -static-libgcc -static-libstdc++)
     # JUCE's Windows code is large; COFF objects need more than 2^16 sections.
-    add_compile_options (-Wa,-mbig-obj)
+    add_compile_options ($<$<COMPILE_LANGUAGE:C,CXX>:-Wa,-mbig-obj>)
 endif()
 
 find_file (VELTRO_MINGW_ZLIB libz.a PATHS /usr/x86_64-w64-mingw32/lib NO_DEFAULT_PATH REQUIRED)

@@ -41,7 +41,7 @@ namespace
 }
 
 //==============================================================================
-TEST (WindowsShellFolders, AreTheShellsFolders)
+TEST (WindowsShellFolders, AreTheShellFolders)
 {
     struct Case { juce::File actual; juce::File::SpecialLocationType juceType; const char* name; };
 
@@ -209,7 +209,7 @@ TEST (WindowsLaunch, OpensOnlyFixedLinkKindsAndExistingFolders)
 }
 
 //==============================================================================
-TEST (WindowsForeground, TellsOurWindowFromAnotherProcesss)
+TEST (WindowsForeground, TellsOurWindowFromAnotherProcessWindow)
 {
     const auto folder = makeTempFolder();
     const auto ready = folder.getChildFile ("ready");
