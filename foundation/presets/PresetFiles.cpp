@@ -34,7 +34,20 @@ std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file)
     if (file.getSize() > maxPresetFileBytes)
         return {};
 
-    return juce::parseXML (file);
+    juce::MemoryBlock data;
+
+    if (! file.loadFileAsData (data) || data.getSize() > (size_t) maxPresetFileBytes)
+        return {};
+
+    // JUCE's parser steps over multi-byte sequences without looking for the
+    // end of the text, so malformed UTF-8 would make it read past the buffer.
+    auto* text = static_cast<const char*> (data.getData());
+    const auto size = (int) data.getSize();
+
+    if (size == 0 || ! juce::CharPointer_UTF8::isValidString (text, size))
+        return {};
+
+    return juce::parseXML (juce::String::fromUTF8 (text, size));
 }
 
 juce::ValueTree readPresetTree (const juce::File& file)

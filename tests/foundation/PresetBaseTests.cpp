@@ -308,3 +308,22 @@ TEST_F (PresetBaseTest, DescriptionReadsInfoOrFallsBackToDefaults)
     EXPECT_EQ (empty.info.version.toString(), "1.4.0");
     EXPECT_EQ (empty.key, 0);
 }
+
+TEST_F (PresetBaseTest, MalformedUtf8IsRefusedWithoutReadingPastTheText)
+{
+    // Found by the preset-reader fuzzer: an XML header with bytes that are not UTF-8.
+    const char bytes[] = "<?<?xml ve\364\364\364\364\364rsion=\"1.0\" xmencoding=\"UTF\377-";
+    const auto file = userChordFolder().getChildFile ("Bad.VCCPreset");
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (file.replaceWithData (bytes, sizeof (bytes) - 1));
+
+    CountPreset preset;
+    EXPECT_FALSE (preset.loadFromFile (file.getFullPathName()));
+    EXPECT_EQ (Zel::Presets::readPresetXml (file), nullptr);
+    EXPECT_EQ (Description (file).info.name, "Default");
+    EXPECT_FALSE (Zel::Presets::setInfoNameFromFileName (file));
+
+    // Valid UTF-8 beyond ASCII still reads.
+    const auto good = writePresetFile (userChordFolder().getChildFile ("Gut.VCCPreset"), juce::CharPointer_UTF8 ("Gr\xc3\xbc\xc3\x9f"));
+    EXPECT_EQ (Description (good).info.name, juce::String (juce::CharPointer_UTF8 ("Gr\xc3\xbc\xc3\x9f")));
+}
