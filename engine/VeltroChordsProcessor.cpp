@@ -11,9 +11,37 @@ VeltroChordsProcessor::VeltroChordsProcessor()
     state.params.addParametersTo (this);
 
     testSynth.enableLegacyMode (bendRangeParameter->getCurrentValue(), juce::Range<int> (1, 17));
+
+    initialiseSavedState();
 }
 
-VeltroChordsProcessor::~VeltroChordsProcessor() = default;
+VeltroChordsProcessor::~VeltroChordsProcessor()
+{
+    *aliveToken = nullptr;
+    removeListener (&changeCounter);
+}
+
+void VeltroChordsProcessor::initialiseSavedState()
+{
+    aliveToken = std::make_shared<VeltroChordsProcessor*> (this);
+    addListener (&changeCounter);
+
+    auto count = [this] { savedState.markChanged(); };
+    auto& live = state.chords.getLive();
+    chordsEditedCount.callback = count;
+    chordsReplacedCount.callback = count;
+    noReturnBendCount.callback = count;
+    noLastBendCount.callback = count;
+    live.chordsEdited.add (chordsEditedCount);
+    live.chordsReplaced.add (chordsReplacedCount);
+    state.noReturnBend.listeners.add (noReturnBendCount);
+    state.noLastBend.listeners.add (noLastBendCount);
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        savedState.captureNow();
+    else
+        savedState.markChanged();
+}
 
 void VeltroChordsProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
@@ -49,12 +77,42 @@ void VeltroChordsProcessor::setNonRealtime (bool isNonRealtime) noexcept
     juce::AudioProcessor::setNonRealtime (isNonRealtime);
 }
 
-void VeltroChordsProcessor::getStateInformation (juce::MemoryBlock&)
+void VeltroChordsProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        savedState.copyLatest (destData);
+        return;
+    }
+
+    destData.reset();
+    saveStateToBinary (state, destData, "VeltroChordsState");
+    savedState.store (destData);
 }
 
-void VeltroChordsProcessor::setStateInformation (const void*, int)
+void VeltroChordsProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        if (loadStateFromBinary (state, data, sizeInBytes))
+            savedState.captureNow();
+
+        return;
+    }
+
+    // The caller may free its data as soon as this returns.
+    juce::MemoryBlock copy (data, (size_t) sizeInBytes);
+    std::weak_ptr<VeltroChordsProcessor*> token = aliveToken;
+
+    juce::MessageManager::callAsync ([token, copy]
+    {
+        if (auto alive = token.lock())
+            if (auto* self = *alive)
+                self->setStateInformation (copy.getData(), (int) copy.getSize());
+    });
 }
 
 bool VeltroChordsProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

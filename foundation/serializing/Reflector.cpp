@@ -78,6 +78,15 @@ juce::ValueTree readTreeFromBinary (const void* data, int sizeInBytes)
     if (data == nullptr || sizeInBytes <= 8)
         return {};
 
+    // JUCE converts and parses the text without checking that it is UTF-8, and
+    // steps over malformed sequences past the end of the block; refuse those first.
+    const auto declaredLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    const auto textLength = juce::jmin (sizeInBytes - 8, declaredLength);
+    auto* text = static_cast<const char*> (data) + 8;
+
+    if (textLength <= 0 || ! juce::CharPointer_UTF8::isValidString (text, textLength))
+        return {};
+
     if (auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes))
         return juce::ValueTree::fromXml (*xml);
 
