@@ -1,4 +1,5 @@
 #include "ForwardingParameter.h"
+#include "../engine/ForwardingSlots.h"
 
 #include <thread>
 
@@ -207,5 +208,20 @@ void ForwardingParameter::parameterGestureChanged (int, bool gestureIsStarting)
     else if (gestureActive.exchange (false))
     {
         endChangeGesture();
+    }
+}
+
+void ForwardingParameter::linkSlot (ForwardingSlots& forwarding, juce::AudioProcessorParameter* parameter, int slot)
+{
+    linkSlot (forwarding.slots.data(), ForwardingSlots::numSlots, parameter, slot);
+}
+
+void createForwardingParameters (ForwardingSlots& forwarding, juce::AudioProcessor& processor)
+{
+    for (int i = 0; i < ForwardingSlots::numSlots; ++i)
+    {
+        auto* parameter = new ForwardingParameter (i);
+        forwarding.slots[(size_t) i] = parameter;
+        processor.addParameter (parameter);
     }
 }

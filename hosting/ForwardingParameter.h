@@ -94,3 +94,8 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ForwardingParameter)
 };
+
+/** Creates the 32 forwarding parameters, stores them in the slots and adds them
+    to the processor, which owns them from then on (after its own parameters).
+*/
+void createForwardingParameters (ForwardingSlots& forwarding, juce::AudioProcessor& processor);
