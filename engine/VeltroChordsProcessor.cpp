@@ -2,8 +2,13 @@
 
 VeltroChordsProcessor::VeltroChordsProcessor()
     : Zel::Audio::ProcessorBase (defaultBuses()),
-      wrapperTypeName (juce::AudioProcessor::getWrapperTypeDescription (wrapperType))
+      wrapperTypeName (juce::AudioProcessor::getWrapperTypeDescription (wrapperType)),
+      state (nullptr),
+      router (&learn),
+      bendRangeParameter (state.params.bendRange.getParameter())
 {
+    // The 14 own parameters, in the order in which the host sees them.
+    state.params.addParametersTo (this);
 }
 
 VeltroChordsProcessor::~VeltroChordsProcessor() = default;
@@ -12,11 +17,20 @@ void VeltroChordsProcessor::prepareToPlay (double, int)
 {
 }
 
-void VeltroChordsProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer&)
+void VeltroChordsProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
 
+    // midi keeps the engine input; the pass-through events follow it.
+    router.process (midi);
+    router.appendPassThrough (midi);
+
     audio.clear();
+}
+
+juce::AudioProcessorParameter* VeltroChordsProcessor::getBypassParameter() const
+{
+    return state.params.bypass.getParameter();
 }
 
 void VeltroChordsProcessor::setNonRealtime (bool isNonRealtime) noexcept

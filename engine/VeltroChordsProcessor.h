@@ -1,6 +1,9 @@
 #pragma once
 
 #include "../foundation/audio/ProcessorBase.h"
+#include "LearnState.h"
+#include "MidiInputRouter.h"
+#include "ProcessorState.h"
 
 #include <atomic>
 
@@ -21,6 +24,9 @@ public:
     bool supportsDoublePrecisionProcessing() const override { return false; }
     bool producesMidi() const override { return true; }
 
+    /** The "byps" placeholder; its value is never read. */
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+
     void setNonRealtime (bool isNonRealtime) noexcept override;
 
     bool hasEditor() const override { return false; }
@@ -37,6 +43,21 @@ public:
 
     /** "VST" or "VST3": the wrapper that created this processor. */
     const juce::String wrapperTypeName;
+
+    /** Settings, chords with snapshot buffer, parameters, per-mode switches. */
+    ProcessorState state;
+
+    /** Learn target and captured notes shared with the editor. */
+    LearnState learn;
+
+    /** First stage of every block: engine input, pass-through, learn capture. */
+    MidiInputRouter router;
+
+    /** The "MPEBendRange" parameter held by state.params. */
+    TargetRangeParameter* const bendRangeParameter;
+
+    /** Bend range in semitones last announced, -1 before the first block. */
+    int lastBendRange = -1;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltroChordsProcessor)
