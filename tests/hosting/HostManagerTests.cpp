@@ -135,6 +135,57 @@ TEST_P (HostedFixture, HostsTheInstrumentLinksItsAutomatableParametersAndSounds)
     EXPECT_GT (peakOf (rig.render (chordNoteOns())), 0.01f);
 }
 
+namespace
+{
+juce::MidiBuffer controller (int number, int value)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, number, value), 0);
+    return midi;
+}
+} // namespace
+
+TEST_P (HostedFixture, ReportsFromTheInstrumentsAudioThreadReachTheHost)
+{
+    const auto vst3 = GetParam();
+    HostRig rig;
+    ASSERT_TRUE (rig.selectAndHost (describePlugin (getFixtureFile (vst3), vst3)));
+    pumpMessages();
+
+    // A non-parameter change of the instrument toggles "dummy".
+    const auto dummyBefore = rig.dummyHolder->get();
+    rig.render (controller (103, 0));
+    EXPECT_TRUE (pumpUntil ([&] { return rig.dummyHolder->get() != dummyBefore; }));
+
+    // A linked parameter (index 6, slot 1) is passed on to the host by its slot.
+    // JUCE's VST2 hosting passes on reports made on the instrument's audio
+    // thread (CC 102); its VST3 hosting only those from its message thread (CC 106).
+    const auto report = vst3 ? 106 : 102;
+    rig.host.parameterChanges = 0;
+    rig.render (controller (report, 6));
+    EXPECT_TRUE (pumpUntil ([&] { return rig.slots.slots[1]->getValue() < 0.3f; }));
+    EXPECT_EQ (rig.host.lastParameter.load(), 2); // the dummy is the owner's first parameter
+    EXPECT_NEAR (rig.slots.slots[1]->getValue(), 0.25f, 1.0e-3);
+
+    // Learning: the moved parameter (not automatable, index 2) goes to the armed slot.
+    // JUCE's VST3 hosting turns the controller itself into a change of a MIDI-mapping
+    // parameter, reported at once; learning is armed after it there.
+    if (! vst3)
+        rig.slots.learnSlot = 7;
+
+    rig.render (controller (report, 2));
+
+    if (vst3)
+        rig.slots.learnSlot = 7;
+    EXPECT_TRUE (pumpUntil ([&] { return rig.slots.slots[7]->getLinkedIndex() == 2; }));
+    EXPECT_EQ (rig.slots.learnSlot.load(), -1);
+
+    // A parameter that no slot carries (index 3) is reported as a change of the project.
+    const auto dummyNow = rig.dummyHolder->get();
+    rig.render (controller (report, 3));
+    EXPECT_TRUE (pumpUntil ([&] { return rig.dummyHolder->get() != dummyNow; }));
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, HostedFixture, ::testing::Values (false, true),
                           [] (const auto& info) { return info.param ? "VST3" : "VST2"; });
 

@@ -16,6 +16,26 @@ inline void pumpMessages()
         while (juce::dispatchNextMessageOnSystemQueue (true)) {}
 }
 
+/** Runs messages until the condition holds or ten seconds have passed (for
+    reports that JUCE's hosting delivers from a timer).
+*/
+template <typename Condition>
+bool pumpUntil (Condition&& condition)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+        pumpMessages();
+        juce::Thread::sleep (1);
+    }
+
+    return true;
+}
+
 /** The fixture instrument built by the tests, as VST2 or VST3. */
 inline juce::File getFixtureFile (bool vst3)
 {
