@@ -9,21 +9,32 @@ VeltroChordsProcessor::VeltroChordsProcessor()
 {
     // The 14 own parameters, in the order in which the host sees them.
     state.params.addParametersTo (this);
+
+    testSynth.enableLegacyMode (bendRangeParameter->getCurrentValue(), juce::Range<int> (1, 17));
 }
 
 VeltroChordsProcessor::~VeltroChordsProcessor() = default;
 
-void VeltroChordsProcessor::prepareToPlay (double, int)
+void VeltroChordsProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    testSynth.prepare (getTotalNumOutputChannels(), sampleRate, maximumExpectedSamplesPerBlock);
 }
 
 void VeltroChordsProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
 
+    const auto monitoring = monitorEnabled.load();
+
+    if (monitoring)
+        inputLog.process (midi);
+
     // midi keeps the engine input; the pass-through events follow it.
     router.process (midi);
     router.appendPassThrough (midi);
+
+    if (monitoring)
+        outputLog.process (midi);
 
     audio.clear();
 }

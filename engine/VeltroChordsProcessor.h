@@ -1,6 +1,8 @@
 #pragma once
 
 #include "../foundation/audio/ProcessorBase.h"
+#include "../foundation/audio/TestSynth.h"
+#include "../foundation/midi/TextLogger.h"
 #include "LearnState.h"
 #include "MidiInputRouter.h"
 #include "ProcessorState.h"
@@ -41,6 +43,10 @@ public:
     /** Written by the MIDI monitor (message thread), read once per block. */
     std::atomic<bool> monitorEnabled { false };
 
+    /** The MIDI as it arrives and as it leaves, recorded while monitorEnabled is set. */
+    Zel::Midi::Processors::TextLogger inputLog;
+    Zel::Midi::Processors::TextLogger outputLog;
+
     /** "VST" or "VST3": the wrapper that created this processor. */
     const juce::String wrapperTypeName;
 
@@ -58,6 +64,9 @@ public:
 
     /** Bend range in semitones last announced, -1 before the first block. */
     int lastBendRange = -1;
+
+    /** The built-in sound source ("Internal Synth"), in legacy MPE mode on channels 1 to 16. */
+    Zel::Audio::TestSynth testSynth;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltroChordsProcessor)
