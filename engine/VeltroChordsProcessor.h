@@ -1,8 +1,10 @@
 #pragma once
 
+#include "../foundation/audio/ForwardingProcessor.h"
 #include "../foundation/audio/ProcessorBase.h"
 #include "../foundation/audio/TestSynth.h"
 #include "../foundation/midi/TextLogger.h"
+#include "../hosting/HostManager.h"
 #include "LearnState.h"
 #include "MidiInputRouter.h"
 #include "ProcessorState.h"
@@ -67,6 +69,12 @@ public:
 
     /** The built-in sound source ("Internal Synth"), in legacy MPE mode on channels 1 to 16. */
     Zel::Audio::TestSynth testSynth;
+
+    /** Holds the hosted instrument; renders it without ever blocking. */
+    Zel::Audio::ForwardingProcessor forwarder;
+
+    /** Chooses and renders the sound source; tells the host of non-parameter changes. */
+    HostManager hostManager;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltroChordsProcessor)
