@@ -1,4 +1,5 @@
 #include "hosting/HostManager.h"
+#include "engine/VeltroChordsProcessor.h"
 #include "foundation/audio/ProcessorBase.h"
 
 #include <benchmark/benchmark.h>
@@ -120,8 +121,56 @@ void BM_KarsCalledDirectly (benchmark::State& state)
     runBlocks (state, blockSize, [&instance] (auto& audio, auto& midi) { instance->processBlock (audio, midi); });
     instance->releaseResources();
 }
+/** The whole processor block (router, then the sound source) with a chord held in slot 0. */
+void runProcessor (benchmark::State& state, bool hostKars)
+{
+    const auto blockSize = (int) state.range (0);
+    VeltroChordsProcessor processor;
+    processor.prepareToPlay (48000.0, blockSize);
+
+    auto& live = processor.state.chords.getLive();
+    live.slotAt (0).setNotes ({ 48, 55, 60, 64 });
+    live.notifyChanged (true);
+
+    if (hostKars)
+    {
+        juce::VSTPluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, karsFile.getFullPathName());
+
+        if (found.isEmpty())
+        {
+            state.SkipWithError ("Kars not installed");
+            return;
+        }
+
+        MPEPluginDescription d (*found[0]);
+        d.doesSupportMPE = true;
+        processor.hostManager.knownPlugins.addType (d);
+        processor.hostManager.selectKnownPlugin (createIdentifierString (d));
+        processor.hostManager.setHostType (HostManager::hostedPlugin, false);
+    }
+
+    juce::AudioBuffer<float> audio (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 110), 0);
+    processor.processBlock (audio, midi);
+
+    for (auto _ : state)
+    {
+        midi.clear();
+        processor.processBlock (audio, midi);
+        benchmark::DoNotOptimize (audio.getReadPointer (0));
+    }
+}
+
+void BM_ProcessorWithInternalSynth (benchmark::State& state) { runProcessor (state, false); }
+void BM_ProcessorWithHostedKars (benchmark::State& state)    { runProcessor (state, true); }
 } // namespace
 
+BENCHMARK (BM_ProcessorWithInternalSynth)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ProcessorWithHostedKars)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_InternalSynth)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_HostedKarsThroughHostManager)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_KarsCalledDirectly)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);
