@@ -3,12 +3,20 @@
 VeltroChordsProcessor::VeltroChordsProcessor()
     : Zel::Audio::ProcessorBase (defaultBuses()),
       wrapperTypeName (juce::AudioProcessor::getWrapperTypeDescription (wrapperType)),
-      state (nullptr),
+      state (&hostManager),
       router (&learn),
-      bendRangeParameter (state.params.bendRange.getParameter())
+      bendRangeParameter (state.params.bendRange.getParameter()),
+      hostManager (*this, forwarder, testSynth, state.params.stateChange, state.params.forwarding)
 {
-    // The 14 own parameters, in the order in which the host sees them.
+    // The 14 own parameters, in the order in which the host sees them, then the 32 forwarding ones.
     state.params.addParametersTo (this);
+    createForwardingParameters (state.params.forwarding, *this);
+    forwarder.setOwner (this);
+
+    state.setStateChangeReport ([this]
+    {
+        hostManager.reportChange (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
+    });
 
     testSynth.enableLegacyMode (bendRangeParameter->getCurrentValue(), juce::Range<int> (1, 17));
 
@@ -19,6 +27,7 @@ VeltroChordsProcessor::~VeltroChordsProcessor()
 {
     *aliveToken = nullptr;
     removeListener (&changeCounter);
+    state.setStateChangeReport (nullptr);
 }
 
 void VeltroChordsProcessor::initialiseSavedState()
@@ -45,7 +54,7 @@ void VeltroChordsProcessor::initialiseSavedState()
 
 void VeltroChordsProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    testSynth.prepare (getTotalNumOutputChannels(), sampleRate, maximumExpectedSamplesPerBlock);
+    hostManager.prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
 }
 
 void VeltroChordsProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
@@ -64,7 +73,8 @@ void VeltroChordsProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
     if (monitoring)
         outputLog.process (midi);
 
-    audio.clear();
+    // Last: the sound source. With a hosted instrument, midi comes back holding its output.
+    hostManager.processBlock (audio, midi);
 }
 
 juce::AudioProcessorParameter* VeltroChordsProcessor::getBypassParameter() const
@@ -75,6 +85,7 @@ juce::AudioProcessorParameter* VeltroChordsProcessor::getBypassParameter() const
 void VeltroChordsProcessor::setNonRealtime (bool isNonRealtime) noexcept
 {
     juce::AudioProcessor::setNonRealtime (isNonRealtime);
+    hostManager.setNonRealtime (isNonRealtime);
 }
 
 void VeltroChordsProcessor::getStateInformation (juce::MemoryBlock& destData)

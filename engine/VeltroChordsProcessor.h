@@ -1,8 +1,10 @@
 #pragma once
 
+#include "../foundation/audio/ForwardingProcessor.h"
 #include "../foundation/audio/ProcessorBase.h"
 #include "../foundation/audio/TestSynth.h"
 #include "../foundation/midi/TextLogger.h"
+#include "../hosting/HostManager.h"
 #include "LearnState.h"
 #include "MidiInputRouter.h"
 #include "ProcessorState.h"
@@ -76,6 +78,12 @@ public:
 
     /** The built-in sound source ("Internal Synth"), in legacy MPE mode on channels 1 to 16. */
     Zel::Audio::TestSynth testSynth;
+
+    /** Holds the hosted instrument; renders it without ever blocking. */
+    Zel::Audio::ForwardingProcessor forwarder;
+
+    /** Chooses and renders the sound source; tells the host of non-parameter changes. */
+    HostManager hostManager;
 
     /** The state block served to hosts that ask off the message thread. */
     SavedStateCache savedState { [this] (juce::MemoryBlock& block) { saveStateToBinary (state, block, "VeltroChordsState"); } };
