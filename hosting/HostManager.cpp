@@ -1,6 +1,9 @@
 #include "HostManager.h"
 
 const char* const HostManager::supportContact = "support@tessaro.invalid";
+const char* const HostManager::scanQuestionTitle = "Plugin Scan needed";
+const char* const HostManager::scanQuestionMessage = "The plugin you are trying to load has not been scanned yet."
+                                                     " Click \"Ok\" to load the plugin with its saved state.";
 
 namespace
 {
@@ -34,6 +37,16 @@ HostManager::HostManager (juce::AudioProcessor& processorToTell,
     showAlert = [] (const juce::String& title, const juce::String& message)
     {
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+    };
+
+    askQuestion = [] (const juce::String& title, const juce::String& message, std::function<void (bool)> answer)
+    {
+        juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, message, {}, {}, nullptr,
+                                            juce::ModalCallbackFunction::create ([answer] (int result)
+                                            {
+                                                if (answer != nullptr)
+                                                    answer (result != 0);
+                                            }));
     };
 
     pendingDetails = toMask (nonParameterChange());
@@ -456,4 +469,178 @@ void HostManager::componentMovedOrResized (juce::Component&, bool wasMoved, bool
 {
     if (wasMoved)
         savedWindowPosition = {}; // no window exists yet
+}
+
+//==============================================================================
+namespace
+{
+    /** Sets the flag for a scope and puts the earlier value back afterwards. */
+    struct ScopedFlag
+    {
+        explicit ScopedFlag (std::atomic<bool>& f) : flag (f), previous (f.exchange (true)) {}
+        ~ScopedFlag() { flag = previous; }
+
+        std::atomic<bool>& flag;
+        const bool previous;
+    };
+}
+
+void HostManager::reflect (Zel::Reflector& r)
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+
+    const juce::ScopedLock sl (lock);
+    const ScopedFlag loadingFlag (stateLoading);
+
+    // Window placement belongs to the project, never to a sound preset file.
+    if (! reflectingPresetFile)
+    {
+        Zel::reflect (r, "savedPluginWindowPosX", savedWindowPosition.x);
+        Zel::reflect (r, "savedPluginWindowPosY", savedWindowPosition.y);
+        Zel::reflect (r, "hostedPluginWindowLastOpenState", windowLastOpen);
+    }
+
+    if (r.isLoading())
+    {
+        loadSavedSound (std::make_shared<const SavedSound> (SavedSound::read (r)));
+        return;
+    }
+
+    identifierString = createIdentifierString (selected);
+    pluginFileOrIdentifier = selected.fileOrIdentifier;
+
+    r.setProperty ("identifierString", identifierString);
+    r.setProperty ("pluginFileOrIdentifier", pluginFileOrIdentifier);
+    r.setProperty ("hostType", getHostType());
+
+    // Only the message thread swaps instances, so the pointer stays valid here;
+    // asking the instance itself keeps the forwarder's lock free for the audio thread.
+    if (auto* instance = forwarder.getInstance())
+    {
+        if (auto links = r.getChild ("forwardingParameters"))
+        {
+            for (int slot = 0; slot < ForwardingSlots::numSlots; ++slot)
+            {
+                auto* parameter = forwarding.slots[(size_t) slot];
+                const auto index = parameter != nullptr ? parameter->getLinkedIndex() : -1;
+
+                if (index != -1)
+                    links->setProperty ("index_" + juce::String (slot), juce::String (index));
+            }
+        }
+
+        juce::MemoryBlock block;
+        instance->getStateInformation (block);
+        pluginState = block.toBase64Encoding();
+    }
+
+    r.setProperty ("pluginState", pluginState);
+}
+
+void HostManager::loadSavedSound (const std::shared_ptr<const SavedSound>& saved)
+{
+    // What is kept for the next save comes from this load alone.
+    identifierString = saved->identifierString;
+    pluginFileOrIdentifier = saved->pluginFileOrIdentifier;
+    pluginState = saved->pluginState;
+
+    // Nothing named, or a host type that does not exist: the current source stays.
+    if (! saved->isUsable())
+        return;
+
+    if (knownPlugins.status == 0)
+        knownPlugins.reloadIfChanged();
+
+    const auto match = knownPlugins.getTypeForIdentifierString (saved->identifierString);
+
+    if (match == nullptr && saved->pluginFileOrIdentifier.isNotEmpty() && saved->hostType == hostedPlugin)
+    {
+        windowLastOpen = false;
+        askToScan (saved);
+        return;
+    }
+
+    const auto found = match != nullptr ? *match : MPEPluginDescription();
+
+    if (createIdentifierString (found) != createIdentifierString (selected) || saved->hostType != getHostType())
+    {
+        selected = found;
+        setHostType (saved->hostType, false);
+    }
+
+    if (getHostType() != hostedPlugin)
+        return;
+
+    auto* instance = forwarder.getInstance();
+
+    if (instance == nullptr)
+        return;
+
+    if (saved->hasForwardingParameters)
+    {
+        const auto& parameters = instance->getParameters();
+
+        for (int slot = 0; slot < ForwardingSlots::numSlots; ++slot)
+        {
+            const auto index = saved->linkFor (slot, parameters.size());
+            ForwardingParameter::linkSlot (forwarding, index != SavedSound::noLink ? parameters[index] : nullptr, slot);
+        }
+    }
+
+    giveSavedStateToInstance (*saved);
+}
+
+void HostManager::giveSavedStateToInstance (const SavedSound& saved)
+{
+    juce::MemoryBlock block;
+
+    if (saved.decodePluginState (block))
+        forwarder.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+void HostManager::askToScan (const std::shared_ptr<const SavedSound>& saved)
+{
+    if (askQuestion == nullptr)
+        return;
+
+    // The path is shown, so that nobody agrees to load a file unseen.
+    const auto message = juce::String (scanQuestionMessage) + "\n\n" + saved->pluginFileOrIdentifier;
+    juce::WeakReference<HostManager> self (this);
+
+    askQuestion (scanQuestionTitle, message, [self, saved] (bool ok)
+    {
+        if (ok && self != nullptr)
+            self->scanSavedPlugin (*saved);
+    });
+}
+
+void HostManager::scanSavedPlugin (const SavedSound& saved)
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+
+    const auto& path = saved.pluginFileOrIdentifier;
+    juce::OwnedArray<MPEPluginDescription> found;
+
+    for (auto* format : formatManager.getFormats())
+    {
+        if (! SavedSound::isLoadablePluginFile (path, format->getName())
+             || ! format->fileMightContainThisPluginType (path))
+            continue;
+
+        if (knownPlugins.scanAndAddFile (path, found, *format))
+            break;
+    }
+
+    if (found.isEmpty())
+        return;
+
+    {
+        const juce::ScopedLock sl (lock);
+        selected = *found.getLast();
+    }
+
+    setHostType (hostedPlugin, false);
+
+    if (getHostType() == hostedPlugin)
+        giveSavedStateToInstance (saved);
 }

@@ -2,6 +2,7 @@
 
 #include "CustomKnownPluginList.h"
 #include "ForwardingParameter.h"
+#include "SavedSound.h"
 #include "../engine/ForwardingSlots.h"
 #include "../foundation/audio/ForwardingProcessor.h"
 #include "../foundation/audio/ParamList.h"
@@ -98,6 +99,34 @@ public:
     void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
 
     //==============================================================================
+    /** The sound's part of a saved state or sound preset ("hostManager"), saved
+        or loaded by the reflector's direction. Message thread; holds lock, with
+        stateLoading set, for the whole run.
+
+        Saving asks the hosted instance for its state directly, without the
+        forwarder's lock, so the audio thread keeps rendering meanwhile. Loading
+        reads every value into a fresh SavedSound and checks it; a saved
+        instrument missing from the known-plug-in list is offered for scanning
+        through askQuestion and restored later with the values read here.
+    */
+    void reflect (Zel::Reflector& r);
+
+    /** Scans the saved plug-in file (only one that the format itself loads, see
+        SavedSound::isLoadablePluginFile), selects what it finds, hosts it and
+        gives it the saved state. Run when the scan question is answered with OK.
+    */
+    void scanSavedPlugin (const SavedSound& saved);
+
+    /** Asks an OK/Cancel question and calls answer (true for OK) later, or never.
+        Replaceable so that tests answer without windows. Message thread.
+    */
+    std::function<void (const juce::String& title, const juce::String& message,
+                        std::function<void (bool ok)> answer)> askQuestion;
+
+    static const char* const scanQuestionTitle;
+    static const char* const scanQuestionMessage;
+
+    //==============================================================================
     /** Shows an alert; replaceable so that tests see alerts without windows. Message thread. */
     std::function<void (const juce::String& title, const juce::String& message)> showAlert;
 
@@ -173,5 +202,10 @@ private:
     AsyncJob learnJob { [this] { runLearning(); } };
     AsyncJob openWindowJob { [this] { openPluginWindow(); } };
 
+    void loadSavedSound (const std::shared_ptr<const SavedSound>& saved);
+    void askToScan (const std::shared_ptr<const SavedSound>& saved);
+    void giveSavedStateToInstance (const SavedSound& saved);
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (HostManager)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostManager)
 };
