@@ -13,8 +13,6 @@ SavedStateCache::~SavedStateCache()
 
 void SavedStateCache::captureNow()
 {
-    jassert (juce::MessageManager::existsAndIsCurrentThread());
-
     seenCounter = changeCounter.load (std::memory_order_relaxed);
     pending = false;
 

@@ -21,7 +21,7 @@ public:
     /** Any thread: something that the state holds has changed. No lock, no allocation. */
     void markChanged() noexcept { changeCounter.fetch_add (1, std::memory_order_relaxed); }
 
-    /** Message thread: captures at once. */
+    /** Captures at once: on the message thread, or while nothing else can reach the state. */
     void captureNow();
 
     /** Message thread: takes a block just written as the latest capture. */

@@ -46,10 +46,9 @@ void VeltroChordsProcessor::initialiseSavedState()
     state.noReturnBend.listeners.add (noReturnBendCount);
     state.noLastBend.listeners.add (noLastBendCount);
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        savedState.captureNow();
-    else
-        savedState.markChanged();
+    // Nothing else can reach the state while the processor is being built, so
+    // the first copy is taken here on whatever thread the host constructs on.
+    savedState.captureNow();
 }
 
 void VeltroChordsProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -90,7 +89,11 @@ void VeltroChordsProcessor::setNonRealtime (bool isNonRealtime) noexcept
 
 void VeltroChordsProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (! juce::MessageManager::existsAndIsCurrentThread())
+    // A thread that holds the message manager's lock has the state to itself too.
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    const bool mayReadState = mm != nullptr && (mm->isThisTheMessageThread() || mm->currentThreadHasLockedMessageManager());
+
+    if (! mayReadState)
     {
         savedState.copyLatest (destData);
         return;
