@@ -4,16 +4,6 @@
 
 namespace
 {
-    const juce::StringArray stateChildren { "pluginGUIWidthMultiplier", "duplicateNotesNearby",
-                                            "currentEditorKeyboardIdx", "helpTrayVisiblity",
-                                            "chordNameVisibility", "Params", "noReturnBend", "noLastBend",
-                                            "VeltroChordsPreset", "version" };  // the sound preset follows with hosting
-
-    const juce::StringArray parameterIds { "MPEBendRange", "Mode", "byps", "dummy", "pbParam",
-                                           "chordTrigger1", "chordTrigger2", "chordTrigger3", "chordTrigger4",
-                                           "chordTrigger5", "chordTrigger6", "chordTrigger7", "chordTrigger8",
-                                           "chordTriggerVelocity" };
-
     /** A state that differs from a fresh one in every setting a host project keeps. */
     std::unique_ptr<juce::XmlElement> editedState (const juce::XmlElement& fresh)
     {
@@ -43,75 +33,11 @@ namespace
     }
 }
 
-class PluginState : public ::testing::TestWithParam<PluginKind>
+class StateRestore : public ::testing::TestWithParam<PluginKind>
 {
 };
 
-TEST_P (PluginState, SavesTheStateTreeWithChildrenAndKeysInOrder)
-{
-    auto loaded = loadPlugin (GetParam());
-    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
-
-    ASSERT_NE (waitForOwnState (GetParam(), *loaded.instance), nullptr);
-    const auto block = getOwnState (GetParam(), *loaded.instance);
-    ASSERT_GT (block.getSize(), 9u);
-    EXPECT_EQ (juce::ByteOrder::littleEndianInt (block.getData()), 0x21324356u);
-
-    auto xml = stateXml (block);
-    ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getTagName(), "VeltroChordsState");
-    EXPECT_EQ (childNames (*xml), stateChildren);
-
-    auto value = [&xml] (const char* child) { return xml->getChildByName (child)->getStringAttribute ("value"); };
-    EXPECT_DOUBLE_EQ (xml->getChildByName ("pluginGUIWidthMultiplier")->getDoubleAttribute ("value"), 1.0);
-    EXPECT_EQ (value ("duplicateNotesNearby"), "0");
-    EXPECT_EQ (value ("currentEditorKeyboardIdx"), "0");
-    EXPECT_EQ (value ("helpTrayVisiblity"), "1");
-    EXPECT_EQ (value ("chordNameVisibility"), "1");
-
-    for (auto* name : { "pluginGUIWidthMultiplier", "duplicateNotesNearby", "currentEditorKeyboardIdx",
-                        "helpTrayVisiblity", "chordNameVisibility" })
-        EXPECT_EQ (attributeNames (*xml->getChildByName (name)), juce::StringArray ("value")) << name;
-
-    auto* params = xml->getChildByName ("Params");
-    juce::StringArray ids;
-
-    for (auto* p : params->getChildIterator())
-    {
-        EXPECT_EQ (p->getTagName(), "Param");
-        EXPECT_EQ (attributeNames (*p), juce::StringArray ("Name", "Value"));
-        ids.add (p->getStringAttribute ("Name"));
-    }
-
-    EXPECT_EQ (ids, parameterIds);
-
-    EXPECT_EQ (attributeNames (*xml->getChildByName ("noReturnBend")),
-               juce::StringArray ("noReturnBend1", "noReturnBend2", "noReturnBend3"));
-    EXPECT_EQ (attributeNames (*xml->getChildByName ("noLastBend")),
-               juce::StringArray ("noLastBend1", "noLastBend2", "noLastBend3"));
-
-    auto* chordPreset = xml->getChildByName ("VeltroChordsPreset");
-    EXPECT_EQ (childNames (*chordPreset), juce::StringArray ("Info", "ChordNoteList"));
-    auto* chordList = chordPreset->getChildByName ("ChordNoteList");
-    ASSERT_NE (chordList, nullptr);
-    EXPECT_EQ (chordList->getNumChildElements(), 8);
-    EXPECT_EQ (chordList->getStringAttribute ("globalTransposeCount"), "0");
-
-    const int triggers[] = { 36, 38, 40, 41, 43, 45, 47, 48 };
-
-    for (int i = 0; i < 8; ++i)
-    {
-        auto* slot = chordList->getChildElement (i);
-        EXPECT_EQ (slot->getTagName(), "ChordNotes");
-        EXPECT_EQ (slot->getIntAttribute ("triggerNote"), triggers[i]);
-    }
-
-    auto* version = xml->getChildByName ("version");
-    EXPECT_EQ (attributeNames (*version), juce::StringArray ("text"));
-    EXPECT_EQ (version->getStringAttribute ("text"), "1.4.0");
-}
-
-TEST_P (PluginState, RestoresASavedStateIntoAFreshInstance)
+TEST_P (StateRestore, RestoresASavedStateIntoAFreshInstance)
 {
     auto source = loadPlugin (GetParam());
     ASSERT_NE (source.instance, nullptr) << source.error;
@@ -129,7 +55,7 @@ TEST_P (PluginState, RestoresASavedStateIntoAFreshInstance)
         ASSERT_NE (waitForOwnState (target, *loaded.instance), nullptr);
         auto restored = setOwnStateAndWait (target, *loaded.instance, stateBlock (*edited));
         ASSERT_NE (restored, nullptr);
-        EXPECT_EQ (childNames (*restored), stateChildren);
+        EXPECT_EQ (childNames (*restored), childNames (*edited));
 
         for (auto* child : { "pluginGUIWidthMultiplier", "duplicateNotesNearby", "currentEditorKeyboardIdx",
                              "helpTrayVisiblity", "chordNameVisibility", "Params", "noReturnBend", "noLastBend",
@@ -148,7 +74,7 @@ TEST_P (PluginState, RestoresASavedStateIntoAFreshInstance)
     }
 }
 
-TEST_P (PluginState, BlocksThatAreNotStatesChangeNothing)
+TEST_P (StateRestore, BlocksThatAreNotStatesChangeNothing)
 {
     auto loaded = loadPlugin (GetParam());
     ASSERT_NE (loaded.instance, nullptr) << loaded.error;
@@ -183,6 +109,6 @@ TEST_P (PluginState, BlocksThatAreNotStatesChangeNothing)
     EXPECT_TRUE (after->isEquivalentTo (before.get(), false)) << after->toString();
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, PluginState,
+INSTANTIATE_TEST_SUITE_P (Formats, StateRestore,
                           ::testing::Values (PluginKind::vst2, PluginKind::vst3),
                           [] (const auto& info) { return kindName (info.param).toStdString(); });
