@@ -1,4 +1,5 @@
 #include "ProcessorState.h"
+#include "../hosting/HostManager.h"
 
 #include <cmath>
 
@@ -119,7 +120,7 @@ void ProcessorState::reflect (Zel::Reflector& r)
 bool ProcessorState::editorIsShowing() const
 {
     // Only an editor registered with the host manager can be showing.
-    return hostManager != nullptr && false;
+    return hostManager != nullptr && hostManager->isEditorShowing();
 }
 
 void ProcessorState::postEditorRefresh()
