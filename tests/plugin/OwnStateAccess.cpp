@@ -75,16 +75,6 @@ juce::StringArray childNames (const juce::XmlElement& xml)
     return names;
 }
 
-juce::StringArray attributeNames (const juce::XmlElement& xml)
-{
-    juce::StringArray names;
-
-    for (int i = 0; i < xml.getNumAttributes(); ++i)
-        names.add (xml.getAttributeName (i));
-
-    return names;
-}
-
 void setSavedChord (juce::XmlElement& state, int slot, int triggerNote, const juce::Array<int>& notes)
 {
     auto* preset = state.getChildByName ("VeltroChordsPreset");

@@ -22,9 +22,6 @@ juce::MemoryBlock stateBlock (const juce::XmlElement& xml);
 /** The names of an element's children, in order. */
 juce::StringArray childNames (const juce::XmlElement& xml);
 
-/** The names of an element's attributes, in order. */
-juce::StringArray attributeNames (const juce::XmlElement& xml);
-
 /** Sets the notes of one chord slot in a saved "VeltroChordsState" tree. */
 void setSavedChord (juce::XmlElement& state, int slot, int triggerNote, const juce::Array<int>& notes);
 
