@@ -151,6 +151,13 @@ TEST_P (HostManagerState, RestoresTheInstrumentItsLinksAndItsState)
     EXPECT_TRUE (rig.questions.isEmpty());
     EXPECT_TRUE (rig.alerts.isEmpty());
 
+    // A chord reaches the restored instrument, which sounds.
+    juce::AudioBuffer<float> audio (2, 512);
+    audio.clear();
+    auto midi = chordNoteOns();
+    rig.manager->processBlock (audio, midi);
+    EXPECT_GT (peakOf (audio), 0.01f);
+
     // A second load of the same sound keeps the running instance and still
     // applies links and state.
     auto* running = rig.instance();
