@@ -1,9 +1,10 @@
 // Feeds arbitrary bytes to the state loader, the way a host or a pasted state
-// hands them over: as a whole state block (odd first byte) or as the XML text
-// inside a well-formed block (even first byte), so that the XML content itself
+// hands them over: as the XML text inside a well-formed block (odd first byte)
+// or as a whole state block (even first byte), so that the XML content itself
 // is explored. Checks that whatever was loaded is within range, that the state
 // saves again, and runs the host manager's part of a sound on the same tree.
 #include "engine/ProcessorState.h"
+#include "foundation/presets/PresetRoots.h"
 #include "hosting/SavedSound.h"
 
 #include <cmath>
@@ -22,7 +23,7 @@ namespace
         juce::MemoryBlock block;
         juce::MemoryOutputStream out (block, false);
         out.writeInt (0x21324356);
-        out.writeInt ((int) size + 1);
+        out.writeInt ((int) size);
         out.write (text, size);
         out.writeByte (0);
         return block;
@@ -75,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
 
-    const auto block = (data[0] & 1) != 0 ? juce::MemoryBlock (data + 1, size - 1)
-                                          : wrapAsStateBlock (data + 1, size - 1);
+    const auto block = (data[0] & 1) != 0 ? wrapAsStateBlock (data + 1, size - 1)
+                                          : juce::MemoryBlock (data + 1, size - 1);
 
     ProcessorState state (nullptr);
     loadStateFromBinary (state, block.getData(), (int) block.getSize());

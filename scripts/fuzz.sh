@@ -17,5 +17,7 @@ for fuzzer in build-fuzz/fuzz/*_fuzzer; do
     mkdir -p "$corpus"
     cp -n fuzz/seeds/"$name"/* "$corpus"/ 2>/dev/null || true
     echo "== $name for ${seconds}s"
-    "$fuzzer" -max_total_time="$seconds" -max_len=65536 -artifact_prefix="build-fuzz/findings/$name-" "$corpus" 2>&1 | tail -n 5
+    "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+        -artifact_prefix="build-fuzz/findings/$name-" "$corpus" > "build-fuzz/$name.log" 2>&1 || true
+    grep -E "^#[0-9]+.*(DONE|pulse)|ERROR|Test unit written|timeout" "build-fuzz/$name.log" | tail -n 5
 done

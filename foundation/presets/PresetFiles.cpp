@@ -47,7 +47,7 @@ std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file)
     if (size == 0 || ! juce::CharPointer_UTF8::isValidString (text, size))
         return {};
 
-    return juce::parseXML (juce::String::fromUTF8 (text, size));
+    return Serializing::parseUntrustedXml (juce::String::fromUTF8 (text, size));
 }
 
 juce::ValueTree readPresetTree (const juce::File& file)

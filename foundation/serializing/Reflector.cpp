@@ -1,5 +1,7 @@
 #include "Reflector.h"
 
+#include <limits>
+
 namespace Zel
 {
 namespace Serializing
@@ -84,13 +86,25 @@ juce::ValueTree readTreeFromBinary (const void* data, int sizeInBytes)
     const auto textLength = juce::jmin (sizeInBytes - 8, declaredLength);
     auto* text = static_cast<const char*> (data) + 8;
 
-    if (textLength <= 0 || ! juce::CharPointer_UTF8::isValidString (text, textLength))
+    if (textLength <= 0 || ! juce::CharPointer_UTF8::isValidString (text, textLength)
+        || juce::ByteOrder::littleEndianInt (data) != 0x21324356)
         return {};
 
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes))
+    if (auto xml = parseUntrustedXml (juce::String::fromUTF8 (text, textLength)))
         return juce::ValueTree::fromXml (*xml);
 
     return {};
+}
+
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
+{
+    const auto start = text.trimStart();
+    const auto body = start.startsWith ("<?xml") ? start.fromFirstOccurrenceOf ("?>", false, false) : start;
+
+    if (body.contains ("<?"))
+        return {};
+
+    return juce::parseXML (text);
 }
 
 bool writeTreeToFile (const juce::ValueTree& tree, const juce::File& file)
@@ -106,7 +120,18 @@ juce::ValueTree readTreeFromFile (const juce::File& file)
     if (! file.existsAsFile())
         return {};
 
-    if (auto xml = juce::parseXML (file))
+    juce::MemoryBlock data;
+
+    if (! file.loadFileAsData (data) || data.getSize() == 0 || data.getSize() > (size_t) std::numeric_limits<int>::max())
+        return {};
+
+    auto* text = static_cast<const char*> (data.getData());
+
+    // JUCE's parser reads past malformed UTF-8; such files are refused first.
+    if (! juce::CharPointer_UTF8::isValidString (text, (int) data.getSize()))
+        return {};
+
+    if (auto xml = parseUntrustedXml (juce::String::fromUTF8 (text, (int) data.getSize())))
         return juce::ValueTree::fromXml (*xml);
 
     return {};

@@ -76,6 +76,12 @@ void writeTreeToBinary (const juce::ValueTree& tree, juce::MemoryBlock& destData
 /** An invalid tree for any block that fails the reader's checks or is not XML. */
 juce::ValueTree readTreeFromBinary (const void* data, int sizeInBytes);
 
+/** Parses XML text that came from outside (a file, a host block, the clipboard).
+    Text with a processing instruction after the XML declaration is refused:
+    JUCE's parser loops for ever on one that is followed by text inside an element.
+*/
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);
+
 /** Preset file form: default XML text format ("\r\n" line ends, indented). */
 bool writeTreeToFile (const juce::ValueTree& tree, const juce::File& file);
 

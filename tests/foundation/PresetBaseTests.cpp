@@ -327,3 +327,33 @@ TEST_F (PresetBaseTest, MalformedUtf8IsRefusedWithoutReadingPastTheText)
     const auto good = writePresetFile (userChordFolder().getChildFile ("Gut.VCCPreset"), juce::CharPointer_UTF8 ("Gr\xc3\xbc\xc3\x9f"));
     EXPECT_EQ (Description (good).info.name, juce::String (juce::CharPointer_UTF8 ("Gr\xc3\xbc\xc3\x9f")));
 }
+
+TEST_F (PresetBaseTest, ProcessingInstructionInsideAnElementIsRefusedNotParsedForEver)
+{
+    // Found by the preset-reader fuzzer: JUCE's parser never returns on this text.
+    const char* hangs[] = { "<re>\nx<?<?>e\n", "<?xml version=\"1.0\"?>\n<Tree><Info name=\"a\"/>x<?pi?>y</Tree>" };
+
+    for (auto* text : hangs)
+    {
+        const auto file = userChordFolder().getChildFile ("Hang.VCCPreset");
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithText (text));
+
+        CountPreset preset;
+        EXPECT_FALSE (preset.loadFromFile (file.getFullPathName()));
+        EXPECT_EQ (Zel::Presets::readPresetXml (file), nullptr);
+        EXPECT_FALSE (Zel::Serializing::readTreeFromFile (file).isValid());
+
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream out (block, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) strlen (text) + 1);
+        out.write (text, strlen (text) + 1);
+        out.flush();
+        EXPECT_FALSE (Zel::Serializing::readTreeFromBinary (block.getData(), (int) block.getSize()).isValid());
+    }
+
+    // The declaration itself is fine.
+    const auto ok = writePresetFile (userChordFolder().getChildFile ("Fine.VCCPreset"), "Fine");
+    EXPECT_NE (Zel::Presets::readPresetXml (ok), nullptr);
+}
