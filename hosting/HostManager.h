@@ -20,8 +20,10 @@
 
     Threads: processBlock on the audio thread; the reports from the hosted
     instance (audioProcessorChanged, audioProcessorParameterChanged) on any
-    thread, where they only touch atomics and trigger pre-allocated async
-    updates; everything else on the message thread.
+    thread. Off the message thread they only store atomics, which a message-
+    thread timer collects while an instance is installed: posting a message
+    from there would allocate and take the message queue's lock. On the
+    message thread they post at once. Everything else runs on the message thread.
 */
 class HostManager : public juce::AudioProcessorListener,
                     public juce::ComponentListener
@@ -145,6 +147,10 @@ private:
     void runLearning();
     void closePluginWindow();
     bool canPost() const;
+
+    /** Runs the job now-ish: posted when on the message thread, else left for the poll. */
+    bool requestJob (AsyncJob& job, std::atomic<bool>& pending);
+    void runPendingJobs();
     static int toMask (const ChangeDetails& details);
     static ChangeDetails fromMask (int mask);
 
@@ -169,9 +175,23 @@ private:
     // Held by whoever prepares the test synthesiser; the audio thread only tries it.
     juce::CriticalSection synthLock;
 
-    AsyncJob reportJob { [this] { runReport(); } };
-    AsyncJob learnJob { [this] { runLearning(); } };
+    std::atomic<bool> reportPending { false }, learnPending { false };
+    std::atomic<bool> pollRunning { false };
+
+    AsyncJob reportJob { [this] { if (reportPending.exchange (false)) runReport(); } };
+    AsyncJob learnJob { [this] { if (learnPending.exchange (false)) runLearning(); } };
     AsyncJob openWindowJob { [this] { openPluginWindow(); } };
+
+    /** Collects reports made off the message thread; runs while an instance is installed. */
+    struct PollTimer : public juce::Timer
+    {
+        explicit PollTimer (HostManager& o) : owner (o) {}
+        void timerCallback() override { owner.runPendingJobs(); }
+        HostManager& owner;
+    };
+
+    PollTimer pollTimer { *this };
+    Zel::Events::ScopedCallback onInstanceInstalled, onInstanceRemoved;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostManager)
 };

@@ -280,6 +280,7 @@ TEST (HostManager, ABurstOfReportsTogglesDummyOnceWithTheFirstDetails)
 TEST (HostManager, ReportsFromManyThreadsPostOneJob)
 {
     HostRig rig;
+    rig.forwarder.setInstance (std::make_unique<PlainInstrument>(), rig.manager.get());
     rig.host.displayUpdates = 0;
     std::vector<std::thread> threads;
 
@@ -293,8 +294,10 @@ TEST (HostManager, ReportsFromManyThreadsPostOneJob)
     for (auto& t : threads)
         t.join();
 
+    EXPECT_TRUE (pumpUntil ([&] { return rig.host.displayUpdates.load() > 0; }));
     pumpMessages();
     EXPECT_EQ (rig.host.displayUpdates.load(), 1);
+    rig.manager->setHostType (HostManager::silence, false);
 }
 
 TEST (HostManager, NoReportsWhileLoadingOrOfflineAndReportsAgainAfterwards)
@@ -364,7 +367,7 @@ TEST (HostManager, LearnOneLinksTheMovedParameterOnTheMessageThread)
 
     EXPECT_EQ (rig.slots.learnSlot.load(), -1);
     EXPECT_FALSE (rig.slots.slots[4]->isLinked()); // linking waits for the message thread
-    pumpMessages();
+    EXPECT_TRUE (pumpUntil ([&] { return rig.slots.slots[4]->isLinked(); }));
 
     EXPECT_EQ (rig.slots.slots[4]->getLinkedIndex(), 12);
     EXPECT_EQ (rig.slots.lastLearnedIndex.load(), -1);
