@@ -5,10 +5,7 @@ const char* const HostManager::supportContact = "support@tessaro.invalid";
 namespace
 {
     constexpr int pollIntervalMs = 10;
-}
 
-namespace
-{
     enum DetailBits
     {
         latencyBit = 1,
