@@ -209,6 +209,30 @@ TEST (HostManager, HostsARealDebianInstrument)
     EXPECT_GT (peak, 0.001f);
 }
 
+TEST (HostManager, HostsAmsynthWhoseParametersAreNotAutomatable)
+{
+    const juce::File amsynth ("/usr/lib/vst/amsynth_vst.so");
+    ASSERT_TRUE (amsynth.existsAsFile()) << "amsynth is not installed";
+
+    HostRig rig;
+    ASSERT_TRUE (rig.selectAndHost (describePlugin (amsynth, false))) << rig.alerts.joinIntoString ("\n");
+
+    // Parameters that the instrument does not mark automatable take no slot.
+    int automatable = 0;
+    for (auto* parameter : rig.forwarder.getInstance()->getParameters())
+        if (parameter->isAutomatable())
+            ++automatable;
+
+    for (int slot = 0; slot < ForwardingSlots::numSlots; ++slot)
+        EXPECT_EQ (rig.slots.slots[(size_t) slot]->isLinked(), slot < automatable);
+
+    float peak = 0.0f;
+    for (int block = 0; block < 8; ++block)
+        peak = juce::jmax (peak, peakOf (rig.render (block == 0 ? chordNoteOns() : juce::MidiBuffer())));
+
+    EXPECT_GT (peak, 0.001f);
+}
+
 TEST (HostManager, AFailedCreationLeavesSilenceAndAnAlert)
 {
     HostRig rig;
