@@ -106,19 +106,28 @@ public:
     /** The support contact named when a plug-in file cannot be found. */
     static const char* const supportContact;
 
+    /** Screen position of the hosted window's top-left corner; x below 0: not chosen yet. */
     juce::Point<int> savedWindowPosition { -1, 200 };
+
+    /** The instrument to host (kept after a failed creation). Guarded by lock. */
     MPEPluginDescription selected;
+
+    /** The instruments the scanner found; read by the sound menu and the preset lists. */
     CustomKnownPluginList knownPlugins;
 
     /** Set by the sound preset before every reflect: true for preset files. */
     bool reflectingPresetFile = true;
 
+    /** VST2, then VST3: the only formats hosted. */
     juce::AudioPluginFormatManager formatManager;
 
     /** The saved form's strings (written and read by the saved form of this part). */
     juce::String identifierString, pluginState, pluginFileOrIdentifier;
 
+    /** The hosted window was open when last seen (it reopens with the editor). */
     bool windowLastOpen = true;
+
+    /** The hosted window stays open while the editor is closed. */
     bool keepWindow = false;
 
     /** Guards identifierString and selected. */
@@ -127,6 +136,7 @@ public:
     /** True while a state is read or written: no reports, no learning. */
     std::atomic<bool> stateLoading { false };
 
+    /** The next hosted window to open shows the MPE set-up guide at once. */
     bool showGuideOnNextOpen = true;
 
 private:
