@@ -13,24 +13,32 @@ ForwardingParameter::~ForwardingParameter() = default;
 ForwardingParameter::Access::Access (const ForwardingParameter& p) : owner (p)
 {
     const juce::ScopedLock sl (p.linkLock);
-    p.callsInside.fetch_add (1);
+    epoch = p.currentEpoch;
+    p.callsInside[epoch].fetch_add (1);
     parameter = p.linked.load();
 }
 
 ForwardingParameter::Access::~Access()
 {
-    owner.callsInside.fetch_sub (1);
+    owner.callsInside[epoch].fetch_sub (1);
 }
 
 //==============================================================================
 void ForwardingParameter::setLinkedParameter (juce::AudioProcessorParameter* parameter)
 {
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+
     juce::AudioProcessorParameter* old = nullptr;
+    int oldEpoch = 0;
 
     {
         const juce::ScopedLock sl (linkLock);
         old = linked.exchange (parameter);
         linkedIndex = parameter != nullptr ? parameter->getParameterIndex() : -1;
+
+        // Calls from now on count in the other epoch, so the old one drains.
+        oldEpoch = currentEpoch;
+        currentEpoch ^= 1;
     }
 
     if (old != nullptr && old != parameter)
@@ -38,7 +46,7 @@ void ForwardingParameter::setLinkedParameter (juce::AudioProcessorParameter* par
         old->removeListener (this);
 
         // Calls that copied the old pointer before the swap finish first.
-        while (callsInside.load() > 0)
+        while (callsInside[oldEpoch].load() > 0)
             std::this_thread::yield();
 
         if (gestureActive.exchange (false))

@@ -18,7 +18,7 @@ struct ForwardingSlots;
     taken around its reports, so calling it under linkLock could deadlock.
     Unlinking waits until calls already inside the old parameter have returned
     (they never wait for anything), so the host manager can then delete the
-    instance safely. Linking runs on the message thread.
+    instance safely. Linking runs on the message thread only (one link change at a time).
 */
 class ForwardingParameter : public juce::AudioProcessorParameter,
                             private juce::AudioProcessorParameter::Listener
@@ -78,6 +78,7 @@ private:
         juce::AudioProcessorParameter* get() const noexcept { return parameter; }
         const ForwardingParameter& owner;
         juce::AudioProcessorParameter* parameter = nullptr;
+        int epoch = 0;
     };
 
     void parameterValueChanged (int parameterIndex, float newValue) override;
@@ -87,7 +88,10 @@ private:
     std::atomic<float> storedValue { 0.0f };
     std::atomic<juce::AudioProcessorParameter*> linked { nullptr };
     std::atomic<int> linkedIndex { -1 };
-    mutable std::atomic<int> callsInside { 0 };
+    // Calls inside the linked parameter, counted per epoch; each link change
+    // starts a new epoch and waits for the previous one to drain.
+    mutable std::atomic<int> callsInside[2] { { 0 }, { 0 } };
+    int currentEpoch = 0; // guarded by linkLock
     const int index;
     std::atomic<bool> inValueCallback { false };
     std::atomic<bool> gestureActive { false };

@@ -7,6 +7,8 @@ const char* const HostManager::scanQuestionMessage = "The plugin you are trying 
 
 namespace
 {
+    constexpr int pollIntervalMs = 10;
+
     enum DetailBits
     {
         latencyBit = 1,
@@ -54,6 +56,31 @@ HostManager::HostManager (juce::AudioProcessor& processorToTell,
     for (auto& p : pendingLearn)
         p = -1;
 
+    // Reports from a hosted instance's own threads are collected while it is installed.
+    onInstanceInstalled.callback = [this]
+    {
+        pollRunning = true;
+        pollTimer.startTimer (pollIntervalMs);
+    };
+
+    // Runs under the forwarder's lock, before the old instance is deleted: links
+    // learned from it are dropped, a waiting report is handed to a posted job.
+    onInstanceRemoved.callback = [this]
+    {
+        pollTimer.stopTimer();
+        pollRunning = false;
+        learnPending = false;
+
+        for (auto& p : pendingLearn)
+            p = -1;
+
+        if (reportPending.load() && canPost())
+            reportJob.triggerAsyncUpdate();
+    };
+
+    forwarder.instanceInstalled.add (onInstanceInstalled);
+    forwarder.instanceRemoved.add (onInstanceRemoved);
+
     formatManager.addFormat (new juce::VSTPluginFormat());
     formatManager.addFormat (new juce::VST3PluginFormat());
 
@@ -62,6 +89,7 @@ HostManager::HostManager (juce::AudioProcessor& processorToTell,
 
 HostManager::~HostManager()
 {
+    pollTimer.stopTimer();
     closePluginWindow();
 
     // The instance outlives this object for a moment (the processor destroys the
@@ -325,14 +353,39 @@ void HostManager::audioProcessorChanged (juce::AudioProcessor* source, const Cha
     if (! reportArmed.compare_exchange_strong (armed, false))
         return;
 
-    if (! canPost())
-    {
+    pendingDetails = toMask (details);
+
+    if (! requestJob (reportJob, reportPending))
         reportArmed = true;
-        return;
+}
+
+bool HostManager::requestJob (AsyncJob& job, std::atomic<bool>& pending)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        if (! canPost())
+            return false;
+
+        pending = true;
+        job.triggerAsyncUpdate();
+        return true;
     }
 
-    pendingDetails = toMask (details);
-    reportJob.triggerAsyncUpdate();
+    // Only atomics here: this may be the audio thread inside the instance's block.
+    if (! pollRunning.load())
+        return false;
+
+    pending = true;
+    return true;
+}
+
+void HostManager::runPendingJobs()
+{
+    if (reportPending.exchange (false))
+        runReport();
+
+    if (learnPending.exchange (false))
+        runLearning();
 }
 
 void HostManager::runReport()
@@ -409,9 +462,7 @@ void HostManager::audioProcessorParameterChanged (juce::AudioProcessor* source, 
     }
 
     pendingLearn[(size_t) slot] = parameterIndex;
-
-    if (canPost())
-        learnJob.triggerAsyncUpdate();
+    requestJob (learnJob, learnPending);
 }
 
 void HostManager::runLearning()

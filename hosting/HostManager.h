@@ -21,8 +21,10 @@
 
     Threads: processBlock on the audio thread; the reports from the hosted
     instance (audioProcessorChanged, audioProcessorParameterChanged) on any
-    thread, where they only touch atomics and trigger pre-allocated async
-    updates; everything else on the message thread.
+    thread. Off the message thread they only store atomics, which a message-
+    thread timer collects while an instance is installed: posting a message
+    from there would allocate and take the message queue's lock. On the
+    message thread they post at once. Everything else runs on the message thread.
 */
 class HostManager : public juce::AudioProcessorListener,
                     public juce::ComponentListener
@@ -133,19 +135,28 @@ public:
     /** The support contact named when a plug-in file cannot be found. */
     static const char* const supportContact;
 
+    /** Screen position of the hosted window's top-left corner; x below 0: not chosen yet. */
     juce::Point<int> savedWindowPosition { -1, 200 };
+
+    /** The instrument to host (kept after a failed creation). Guarded by lock. */
     MPEPluginDescription selected;
+
+    /** The instruments the scanner found; read by the sound menu and the preset lists. */
     CustomKnownPluginList knownPlugins;
 
     /** Set by the sound preset before every reflect: true for preset files. */
     bool reflectingPresetFile = true;
 
+    /** VST2, then VST3: the only formats hosted. */
     juce::AudioPluginFormatManager formatManager;
 
     /** The saved form's strings (written and read by the saved form of this part). */
     juce::String identifierString, pluginState, pluginFileOrIdentifier;
 
+    /** The hosted window was open when last seen (it reopens with the editor). */
     bool windowLastOpen = true;
+
+    /** The hosted window stays open while the editor is closed. */
     bool keepWindow = false;
 
     /** Guards identifierString and selected. */
@@ -154,6 +165,7 @@ public:
     /** True while a state is read or written: no reports, no learning. */
     std::atomic<bool> stateLoading { false };
 
+    /** The next hosted window to open shows the MPE set-up guide at once. */
     bool showGuideOnNextOpen = true;
 
 private:
@@ -174,6 +186,10 @@ private:
     void runLearning();
     void closePluginWindow();
     bool canPost() const;
+
+    /** Runs the job now-ish: posted when on the message thread, else left for the poll. */
+    bool requestJob (AsyncJob& job, std::atomic<bool>& pending);
+    void runPendingJobs();
     static int toMask (const ChangeDetails& details);
     static ChangeDetails fromMask (int mask);
 
@@ -198,9 +214,23 @@ private:
     // Held by whoever prepares the test synthesiser; the audio thread only tries it.
     juce::CriticalSection synthLock;
 
-    AsyncJob reportJob { [this] { runReport(); } };
-    AsyncJob learnJob { [this] { runLearning(); } };
+    std::atomic<bool> reportPending { false }, learnPending { false };
+    std::atomic<bool> pollRunning { false };
+
+    AsyncJob reportJob { [this] { if (reportPending.exchange (false)) runReport(); } };
+    AsyncJob learnJob { [this] { if (learnPending.exchange (false)) runLearning(); } };
     AsyncJob openWindowJob { [this] { openPluginWindow(); } };
+
+    /** Collects reports made off the message thread; runs while an instance is installed. */
+    struct PollTimer : public juce::Timer
+    {
+        explicit PollTimer (HostManager& o) : owner (o) {}
+        void timerCallback() override { owner.runPendingJobs(); }
+        HostManager& owner;
+    };
+
+    PollTimer pollTimer { *this };
+    Zel::Events::ScopedCallback onInstanceInstalled, onInstanceRemoved;
 
     void loadSavedSound (const std::shared_ptr<const SavedSound>& saved);
     void askToScan (const std::shared_ptr<const SavedSound>& saved);

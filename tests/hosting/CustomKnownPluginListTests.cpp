@@ -1,6 +1,8 @@
 #include "hosting/CustomKnownPluginList.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -89,6 +91,25 @@ TEST_F (ListFileFixture, RereadsOnlyWhenTheTimeChanges)
     moveFileTime (file, -50);
     EXPECT_TRUE (list.reloadIfChanged());
     EXPECT_FALSE (list.reloadIfChanged());
+}
+
+TEST_F (ListFileFixture, ARewriteWithinTheSameSecondCountsAsAChange)
+{
+    const auto setTime = [this] (long nanoseconds)
+    {
+        const timespec times[2] = { { 1700000000, nanoseconds }, { 1700000000, nanoseconds } };
+        return ::utimensat (AT_FDCWD, file.getFullPathName().toRawUTF8(), times, 0) == 0;
+    };
+
+    writeListFile (file, pluginXml ("A", 1, true));
+    ASSERT_TRUE (setTime (300000000));
+    CustomKnownPluginList list (file);
+    EXPECT_TRUE (list.reloadIfChanged());
+
+    writeListFile (file, pluginXml ("A", 1, true) + pluginXml ("B", 2, true));
+    ASSERT_TRUE (setTime (700000000));
+    EXPECT_TRUE (list.reloadIfChanged());
+    EXPECT_EQ (list.getNumTypes(), 2);
 }
 
 TEST_F (ListFileFixture, MissingFileSetsStatusThreeAndKeepsEntries)

@@ -209,6 +209,30 @@ TEST (HostManager, HostsARealDebianInstrument)
     EXPECT_GT (peak, 0.001f);
 }
 
+TEST (HostManager, HostsAmsynthWhoseParametersAreNotAutomatable)
+{
+    const juce::File amsynth ("/usr/lib/vst/amsynth_vst.so");
+    ASSERT_TRUE (amsynth.existsAsFile()) << "amsynth is not installed";
+
+    HostRig rig;
+    ASSERT_TRUE (rig.selectAndHost (describePlugin (amsynth, false))) << rig.alerts.joinIntoString ("\n");
+
+    // Parameters that the instrument does not mark automatable take no slot.
+    int automatable = 0;
+    for (auto* parameter : rig.forwarder.getInstance()->getParameters())
+        if (parameter->isAutomatable())
+            ++automatable;
+
+    for (int slot = 0; slot < ForwardingSlots::numSlots; ++slot)
+        EXPECT_EQ (rig.slots.slots[(size_t) slot]->isLinked(), slot < automatable);
+
+    float peak = 0.0f;
+    for (int block = 0; block < 8; ++block)
+        peak = juce::jmax (peak, peakOf (rig.render (block == 0 ? chordNoteOns() : juce::MidiBuffer())));
+
+    EXPECT_GT (peak, 0.001f);
+}
+
 TEST (HostManager, AFailedCreationLeavesSilenceAndAnAlert)
 {
     HostRig rig;
@@ -280,6 +304,7 @@ TEST (HostManager, ABurstOfReportsTogglesDummyOnceWithTheFirstDetails)
 TEST (HostManager, ReportsFromManyThreadsPostOneJob)
 {
     HostRig rig;
+    rig.forwarder.setInstance (std::make_unique<PlainInstrument>(), rig.manager.get());
     rig.host.displayUpdates = 0;
     std::vector<std::thread> threads;
 
@@ -293,8 +318,10 @@ TEST (HostManager, ReportsFromManyThreadsPostOneJob)
     for (auto& t : threads)
         t.join();
 
+    EXPECT_TRUE (pumpUntil ([&] { return rig.host.displayUpdates.load() > 0; }));
     pumpMessages();
     EXPECT_EQ (rig.host.displayUpdates.load(), 1);
+    rig.manager->setHostType (HostManager::silence, false);
 }
 
 TEST (HostManager, NoReportsWhileLoadingOrOfflineAndReportsAgainAfterwards)
@@ -364,7 +391,7 @@ TEST (HostManager, LearnOneLinksTheMovedParameterOnTheMessageThread)
 
     EXPECT_EQ (rig.slots.learnSlot.load(), -1);
     EXPECT_FALSE (rig.slots.slots[4]->isLinked()); // linking waits for the message thread
-    pumpMessages();
+    EXPECT_TRUE (pumpUntil ([&] { return rig.slots.slots[4]->isLinked(); }));
 
     EXPECT_EQ (rig.slots.slots[4]->getLinkedIndex(), 12);
     EXPECT_EQ (rig.slots.lastLearnedIndex.load(), -1);
