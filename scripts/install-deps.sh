@@ -16,6 +16,7 @@ PACKAGES=(
     xvfb xauth
     amsynth dpf-plugins-vst
     fonts-roboto-unhinted fonts-lato fonts-noto-core fonts-jetbrains-mono
+    clang libclang-rt-14-dev
 )
 
 missing=()
