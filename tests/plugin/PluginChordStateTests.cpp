@@ -12,6 +12,7 @@ namespace juce
 
 namespace
 {
+#if ! JUCE_WINDOWS
 /** The built plug-ins and the in-process reference read the known-plug-in
     list and presets below the home folder; every test here gets one of its own.
 */
@@ -31,7 +32,9 @@ private:
     juce::File folder;
 };
 
+// (Under Wine the test prefix is thrown away after every run.)
 const auto* const environment = ::testing::AddGlobalTestEnvironment (new TemporaryHome());
+#endif
 
 struct Step
 {
