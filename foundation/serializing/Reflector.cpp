@@ -143,12 +143,44 @@ std::optional<juce::String> stringFromUntrustedUtf8 (const char* data, size_t si
     return juce::String::fromUTF8 (data, (int) i);
 }
 
+namespace
+{
+    // JUCE's parser steps past the end of the text after a hexadecimal
+    // character reference that the text ends in ("&#x4"); only complete ones pass.
+    bool hexReferencesAreComplete (const juce::String& text)
+    {
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            if (*p == '&' && p[1] == '#' && (p[2] == 'x' || p[2] == 'X'))
+            {
+                p += 3;
+                int digits = 0;
+
+                while (juce::CharacterFunctions::getHexDigitValue (*p) >= 0 && digits <= 8)
+                {
+                    ++p;
+                    ++digits;
+                }
+
+                if (*p != ';' || digits == 0 || digits > 8)
+                    return false;
+            }
+            else
+            {
+                ++p;
+            }
+        }
+
+        return true;
+    }
+}
+
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
 {
     const auto start = text.trimStart();
     const auto body = start.startsWith ("<?xml") ? start.fromFirstOccurrenceOf ("?>", false, false) : start;
 
-    if (body.contains ("<?"))
+    if (body.contains ("<?") || ! hexReferencesAreComplete (text))
         return {};
 
     return juce::parseXML (text);

@@ -85,3 +85,22 @@ TEST (UntrustedText, OverlongFormInAStateBlockIsRefused)
 
     EXPECT_FALSE (Zel::Serializing::readTreeFromBinary (block.getData(), (int) block.getDataSize()).isValid());
 }
+
+TEST (UntrustedText, UnfinishedHexReferenceIsRefused)
+{
+    // Found by the preset-reader fuzzer: JUCE's parser reads past the text after "&#X" at its end.
+    const char input[] =
+        "\x3c\x3f\x78\x6d\x6c\x20\x2d\x38\x22\x2a\x3f\x3e\x0a\x3c\x54\x72\x65\x65\x3e\x28\x40\x3c\x54\x72"
+        "\x65\x65\x3b\x6e\x26\x23\x26\x26\x26\x26\x6e\x66\x6f\x20\x6e\x3b\x6e\x26\x23\x58\x00\x5c\x58\x58"
+        "\x58\x58\x23\x26\x26\x26\x26\x2e\x33\x2e\x30\x22\x0a";
+
+    EXPECT_EQ (Zel::Serializing::parseUntrustedXml (juce::String::fromUTF8 (input, (int) strlen (input))), nullptr);
+
+    struct Case { const char* text; bool parsed; };
+    const Case cases[] = { { "<a b=\"&#x41;\"/>", true }, { "<a>&#X263a;</a>", true }, { "<a>&#x", false },
+                           { "<a b=\"&#x4", false }, { "<a>&#x;</a>", false }, { "<a>&#x123456789;</a>", false },
+                           { "<a>&amp;&#65;</a>", true } };
+
+    for (auto& c : cases)
+        EXPECT_EQ (Zel::Serializing::parseUntrustedXml (c.text) != nullptr, c.parsed) << c.text;
+}
