@@ -41,13 +41,10 @@ std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file)
 
     // JUCE's parser steps over multi-byte sequences without looking for the
     // end of the text, so malformed UTF-8 would make it read past the buffer.
-    auto* text = static_cast<const char*> (data.getData());
-    const auto size = (int) data.getSize();
+    if (auto checked = Serializing::stringFromUntrustedUtf8 (static_cast<const char*> (data.getData()), data.getSize()))
+        return Serializing::parseUntrustedXml (*checked);
 
-    if (size == 0 || ! juce::CharPointer_UTF8::isValidString (text, size))
-        return {};
-
-    return Serializing::parseUntrustedXml (juce::String::fromUTF8 (text, size));
+    return {};
 }
 
 juce::ValueTree readPresetTree (const juce::File& file)

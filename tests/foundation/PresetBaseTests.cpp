@@ -228,7 +228,7 @@ TEST_F (PresetBaseTest, StateFormCarriesDirtyAndRelativeFile)
     ASSERT_TRUE (info.isValid());
     EXPECT_EQ (info.getPropertyName (6).toString(), "dirty");
     EXPECT_EQ (info.getPropertyName (7).toString(), "lastSelectedFile");
-    EXPECT_EQ (info["lastSelectedFile"].toString(), "Sub/Warm.VCCPreset");
+    EXPECT_EQ (info["lastSelectedFile"].toString(), "Sub" + juce::File::getSeparatorString() + "Warm.VCCPreset");
     EXPECT_TRUE ((bool) info["factory"]);
 
     CountPreset restored;

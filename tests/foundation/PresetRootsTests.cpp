@@ -5,8 +5,10 @@
 
 using namespace Zel::Presets;
 
+#if ! JUCE_WINDOWS
 namespace
 {
+    // On Linux an environment variable stands in for the installer's registry entry.
     struct InstallLocation
     {
         explicit InstallLocation (const char* value)
@@ -20,6 +22,7 @@ namespace
         ~InstallLocation() { unsetenv ("VELTRO_CHORDS_INSTALL_LOCATION"); }
     };
 }
+#endif
 
 TEST (PresetRootsTest, UserRootIsMakerAndProductInDocuments)
 {
@@ -32,6 +35,11 @@ TEST (PresetRootsTest, FactoryRootFollowsInstallLocationWithFallback)
 {
     const auto fallback = Zel::Platform::getPublicDocumentsFolder().getChildFile ("Tessaro").getChildFile ("Veltro Chords");
 
+   #if JUCE_WINDOWS
+    // The registry entry is set by the Windows tests of the platform layer; here only the fallback.
+    if (Zel::Platform::getInstallLocation().isEmpty())
+        EXPECT_EQ (getFactoryPresetRoot(), fallback);
+   #else
     {
         InstallLocation env ("/srv/veltro");
         EXPECT_EQ (getFactoryPresetRoot(), juce::File ("/srv/veltro"));
@@ -44,14 +52,16 @@ TEST (PresetRootsTest, FactoryRootFollowsInstallLocationWithFallback)
         InstallLocation env (nullptr);
         EXPECT_EQ (getFactoryPresetRoot(), fallback);
     }
+   #endif
 }
 
 TEST (PresetRootsTest, TestOverrideReplacesBothRootsUntilCleared)
 {
     const auto systemUser = getUserPresetRoot();
-    setPresetRootsForTesting (juce::File ("/tmp/u"), juce::File ("/tmp/f"));
-    EXPECT_EQ (getUserPresetRoot(), juce::File ("/tmp/u"));
-    EXPECT_EQ (getFactoryPresetRoot(), juce::File ("/tmp/f"));
+    const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    setPresetRootsForTesting (temp.getChildFile ("u"), temp.getChildFile ("f"));
+    EXPECT_EQ (getUserPresetRoot(), temp.getChildFile ("u"));
+    EXPECT_EQ (getFactoryPresetRoot(), temp.getChildFile ("f"));
     setPresetRootsForTesting ({}, {});
     EXPECT_EQ (getUserPresetRoot(), systemUser);
 }
@@ -59,5 +69,6 @@ TEST (PresetRootsTest, TestOverrideReplacesBothRootsUntilCleared)
 TEST (PresetRootsTest, EmptyRootGivesEmptyChildFolder)
 {
     EXPECT_EQ (getPresetChildFolder (juce::File(), { "Presets", "User" }), juce::File());
-    EXPECT_EQ (getPresetChildFolder (juce::File ("/r"), { "Presets", "User" }), juce::File ("/r/Presets/User"));
+    const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    EXPECT_EQ (getPresetChildFolder (temp, { "Presets", "User" }), temp.getChildFile ("Presets").getChildFile ("User"));
 }

@@ -256,7 +256,8 @@ TEST_F (PresetTreeTest, SymbolicLinkLoopsAreNotFollowed)
 {
     const auto root = userChordFolder();
     writePresetFile (root.getChildFile ("Sub/Inner.VCCPreset"), "Inner");
-    ASSERT_TRUE (root.createSymbolicLink (root.getChildFile ("Sub/back"), true));
+    if (! root.createSymbolicLink (root.getChildFile ("Sub/back"), true))
+        GTEST_SKIP() << "this system makes no symbolic links";
 
     auto tree = scan (root);
 
