@@ -8,6 +8,9 @@ ProcessorState::ProcessorState (HostManager* manager)
       noLastBend ("noLastBend", params.mode, [this] { reportStateChange(); }),
       hostManager (manager),
       chordPreset (chords.getLive()),
+      soundPreset (manager != nullptr ? std::make_unique<VC::SoundPreset> (*manager) : nullptr),
+      soundListFirst (manager != nullptr ? std::make_unique<SoundPresetList> (*soundPreset, manager->knownPlugins) : nullptr),
+      soundListSecond (manager != nullptr ? std::make_unique<SoundPresetList> (*soundPreset, manager->knownPlugins) : nullptr),
       chordListFirst (chordPreset),
       chordListSecond (chordPreset),
       stateChangeReport ([] {}),
@@ -103,10 +106,17 @@ void ProcessorState::reflect (Zel::Reflector& r)
     if (auto child = r.getChild ("VeltroChordsPreset"))
         chordPreset.reflectState (*child);
 
+    if (soundPreset != nullptr)
+        if (auto child = r.getChild ("VeltroChordsSoundPreset"))
+            soundPreset->reflectState (*child);
+
     if (loading)
     {
         postEditorRefresh();
         ++chordPreset.state.changeCount;
+
+        if (soundPreset != nullptr)
+            ++soundPreset->state.changeCount;
     }
     else
     {

@@ -3,13 +3,14 @@
 #include "ChordPreset.h"
 #include "ChordPresetList.h"
 #include "ChordSnapshotBuffer.h"
+#include "SoundPreset.h"
+#include "SoundPresetList.h"
 #include "Parameters.h"
 #include "ValuePerMode.h"
 
 #include <atomic>
 #include <functional>
-
-class HostManager;
+#include <memory>
 
 /** The processor's data object: the editor settings, the chord model with its
     snapshot buffer, the parameter set and the per-mode switches. Everything the
@@ -55,9 +56,17 @@ public:
     ValuePerMode noLastBend;
     HostManager* hostManager = nullptr;             ///< not owned
     VC::ChordPreset chordPreset;                    ///< bound to chords.getLive()
+
+    /** The current sound preset, bound to the host manager; null without one
+        (the MIDI-effect edition), and so are the sound lists.
+    */
+    std::unique_ptr<VC::SoundPreset> soundPreset;
     juce::String version;                           ///< "1.4.0" when written; the loaded text after a load
     bool helpTrayVisiblity = true;
     bool chordNameVisibility = true;
+    std::unique_ptr<SoundPresetList> soundListFirst, soundListSecond;   ///< the sound menu's two lists
+    std::atomic<int> soundRefreshState { 0 };
+    bool soundFirstListActive = false;
     ChordPresetList chordListFirst, chordListSecond;   ///< the chord menu's two lists
     std::atomic<int> chordRefreshState { 0 };
     bool chordFirstListActive = false;
