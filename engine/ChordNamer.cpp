@@ -13,12 +13,12 @@ void copySorted (const ChordNoteList& source, ChordNoteList& sorted)
 
 ChordNamer::ChordNamer (ChordTable& tableToUse,
                         const std::atomic<bool>* duplicateNotesNearby,
-                        std::function<void()> markChordPresetModifiedToUse,
+                        Zel::Presets::PresetState* chordPresetStateToUse,
                         std::function<void()> onChangeToUse)
     : voiceLeader (duplicateNotesNearby),
       table (&tableToUse),
       slots (&tableToUse.getSlots()),
-      markChordPresetModified (std::move (markChordPresetModifiedToUse)),
+      chordPresetState (chordPresetStateToUse),
       onChange (std::move (onChangeToUse))
 {
     for (auto* list : { &sortedChord, &sortedDown, &sortedUp, &sortedReference })
@@ -135,8 +135,10 @@ void ChordNamer::update (bool markPresetDirty)
 
     table->callOnChanged();
 
-    if (markPresetDirty && markChordPresetModified != nullptr)
-        markChordPresetModified();
+    // Only the first edit after a load or save changes the flag, and with it
+    // the change count that the preset menu watches.
+    if (markPresetDirty && chordPresetState != nullptr)
+        chordPresetState->setDirty (true);
 
     if (onChange != nullptr)
         onChange();

@@ -4,6 +4,7 @@
 #include "ChordTable.h"
 #include "VoiceLeader.h"
 #include "../foundation/events/CallbackList.h"
+#include "../foundation/presets/PresetState.h"
 
 #include <atomic>
 #include <functional>
@@ -26,14 +27,13 @@ class ChordNamer
 public:
     /** table: the live table, which must outlive the namer.
         duplicateNotesNearby: the "Distribute Notes" setting (may be null: off).
-        markChordPresetModified: sets the chord preset's dirty flag after a user
-        edit; a preset that is already dirty must be left alone, so that its
-        change count moves only once (may be empty).
+        chordPresetState: the chord preset's state, whose dirty flag user edits
+        set (may be null; not owned, must outlive the namer).
         onChange: reports a change of non-parameter state to the host (may be empty).
     */
     ChordNamer (ChordTable& table,
                 const std::atomic<bool>* duplicateNotesNearby,
-                std::function<void()> markChordPresetModified,
+                Zel::Presets::PresetState* chordPresetState,
                 std::function<void()> onChange);
 
     ~ChordNamer();
@@ -54,7 +54,7 @@ private:
     VoiceLeader voiceLeader;
     ChordTable* table = nullptr;
     std::vector<ChordSlot>* slots = nullptr;
-    std::function<void()> markChordPresetModified;
+    Zel::Presets::PresetState* chordPresetState = nullptr;
     std::function<void()> onChange;
     ChordNameDictionary dictionary;
 

@@ -22,25 +22,7 @@ std::string describe (const ChordNoteList& list)
     return s;
 }
 
-/** Stands for the chord preset's state: a dirty flag, and a change count that
-    moves whenever the flag changes.
-*/
-struct PresetFlag
-{
-    std::atomic<bool> dirty { false };
-    int changeCount = 0;
-
-    void setDirty (bool value)
-    {
-        if (dirty.exchange (value) != value)
-            ++changeCount;
-    }
-
-    bool isDirty() const { return dirty; }
-    int getChangeCount() const { return changeCount; }
-};
-
-/** A snapshot buffer whose live table publishes into it, a preset flag and a
+/** A snapshot buffer whose live table publishes into it, a preset state and a
     namer on them, as the processor wires them.
 */
 class ChordNamerTest : public ::testing::Test
@@ -56,10 +38,10 @@ protected:
     ChordSnapshotBuffer buffer;
     ChordTable& table = buffer.getLive();
     std::atomic<bool> nearby { false };
-    PresetFlag preset;
+    Zel::Presets::PresetState preset;
     int publishes = 0;
     int reports = 0;
-    std::unique_ptr<ChordNamer> namer = std::make_unique<ChordNamer> (table, &nearby, [this] { preset.setDirty (true); }, [this] { ++reports; });
+    std::unique_ptr<ChordNamer> namer = std::make_unique<ChordNamer> (table, &nearby, &preset, [this] { ++reports; });
 };
 } // namespace
 
