@@ -2,21 +2,73 @@
 
 VeltroChordsProcessor::VeltroChordsProcessor()
     : Zel::Audio::ProcessorBase (defaultBuses()),
-      wrapperTypeName (juce::AudioProcessor::getWrapperTypeDescription (wrapperType))
+      wrapperTypeName (juce::AudioProcessor::getWrapperTypeDescription (wrapperType)),
+      state (nullptr),
+      namer (state.chords.getLive(), &state.duplicateNotesNearby, &state.chordPreset.state,
+             [this] { updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true)); }),
+      voiceLeader (&state.duplicateNotesNearby),
+      router (&learn),
+      engine (state, &voiceLeader),
+      bendRangeParameter (state.params.bendRange.getParameter())
 {
+    blockMidi.ensureSize ((size_t) ChordEngine::outputBufferBytes);
+    state.params.addParametersTo (this);
 }
 
 VeltroChordsProcessor::~VeltroChordsProcessor() = default;
 
 void VeltroChordsProcessor::prepareToPlay (double, int)
 {
+    engine.resetBendFollowing();
+
+    // Whatever sounds after a (re)start must learn the bend range again.
+    requestBendRangeAnnouncement();
 }
 
-void VeltroChordsProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer&)
+void VeltroChordsProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
 
+    // The host's buffer is only read here and written back at the end: a host
+    // may hand over a new, unreserved buffer every block, and swapping our
+    // reserved storage into it would lose that storage to the host.
+    blockMidi.clear();
+    blockMidi.data.addArray (midi.data.begin(), midi.data.size());
+
+    announceBendRange (blockMidi);
+
+    router.process (blockMidi);
+
+    if (monitorEnabled.load())
+        engine.processBlockLogged (blockMidi);
+    else
+        engine.processBlock (blockMidi);
+
+    router.appendPassThrough (blockMidi);
+    engine.appendBendMessages (blockMidi);
+
+    midi.clear();
+    midi.ensureSize ((size_t) blockMidi.data.size());
+    midi.data.addArray (blockMidi.data.begin(), blockMidi.data.size());
+
     audio.clear();
+}
+
+void VeltroChordsProcessor::announceBendRange (juce::MidiBuffer& midi)
+{
+    const int range = bendRangeParameter->getCurrentValue();
+
+    if (lastBendRange.exchange (range) == range)
+        return;
+
+    // Registered parameter 0 (pitch-bend sensitivity): range semitones, 0 cents.
+    const juce::uint8 messages[4][3] { { 0xb0, 100, 0 },
+                                       { 0xb0, 101, 0 },
+                                       { 0xb0, 6, (juce::uint8) (range & 0x7f) },
+                                       { 0xb0, 38, 0 } };
+
+    for (auto& message : messages)
+        midi.addEvent (message, 3, 0);
 }
 
 void VeltroChordsProcessor::setNonRealtime (bool isNonRealtime) noexcept

@@ -1,6 +1,12 @@
 #pragma once
 
 #include "../foundation/audio/ProcessorBase.h"
+#include "ChordEngine.h"
+#include "ChordNamer.h"
+#include "LearnState.h"
+#include "MidiInputRouter.h"
+#include "ProcessorState.h"
+#include "VoiceLeader.h"
 
 #include <atomic>
 
@@ -38,6 +44,30 @@ public:
     /** "VST" or "VST3": the wrapper that created this processor. */
     const juce::String wrapperTypeName;
 
+    /** Makes the next block announce the pitch-bend range again, as a newly
+        installed sound source needs it. Any thread.
+    */
+    void requestBendRangeAnnouncement() noexcept { lastBendRange = -1; }
+
+    ProcessorState state;
+    LearnState learn;
+    ChordNamer namer;
+    VoiceLeader voiceLeader;
+    MidiInputRouter router;
+    ChordEngine engine;
+
 private:
+    void announceBendRange (juce::MidiBuffer& midi);
+
+    TargetRangeParameter* bendRangeParameter = nullptr;
+
+    /** Semitones last announced with the pitch-bend-range message; -1 asks for a new announcement. */
+    std::atomic<int> lastBendRange { -1 };
+
+    /** Carries the block through router and engine, so that their reserved
+        buffers circulate among themselves and never leave with the host's.
+    */
+    juce::MidiBuffer blockMidi;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltroChordsProcessor)
 };
