@@ -89,11 +89,8 @@ ChordEngine::ChordEngine (ProcessorState& s, VoiceLeader* leader)
       performance (&s.params.performance),
       voiceLeader (leader)
 {
-    if (output.data.getNumAllocated() < 10000)
-        output.ensureSize (outputBufferBytes);
-
-    if (bendOutput.data.getNumAllocated() < 10000)
-        bendOutput.ensureSize (outputBufferBytes);
+    output.ensureSize (outputBufferBytes);
+    bendOutput.ensureSize (outputBufferBytes);
 
     mergeScratch.ensureSize (2 * outputBufferBytes);
 
@@ -166,7 +163,7 @@ void ChordEngine::appendInOrder (juce::MidiBuffer& buffer, int& lastTime, const 
     juce::uint8 header[sizeof (juce::int32) + sizeof (juce::uint16)];
     juce::writeUnaligned<juce::int32> (header, (juce::int32) time);
     juce::writeUnaligned<juce::uint16> (header + sizeof (juce::int32), (juce::uint16) numBytes);
-    buffer.data.addArray (header, (int) sizeof (header));
+    buffer.data.addArray (static_cast<const juce::uint8*> (header), (int) sizeof (header));
     buffer.data.addArray (bytes, numBytes);
     lastTime = time;
 }
@@ -387,7 +384,7 @@ void ChordEngine::handleParameters (juce::MidiBuffer& midi)
 
     for (int i = 0; i < 8; ++i)
     {
-        const bool on = params->chordTrigger[(size_t) i]->getValue() >= 0.5f;
+        const bool on = params->chordTrigger[(size_t) i]->get();
 
         if (on == triggerParamState[(size_t) i])
             continue;
@@ -460,25 +457,34 @@ void ChordEngine::handleNoteOn (int note, int velocity, const juce::uint8* data,
         return;
     }
 
+    passedThrough[(size_t) (data[0] & 0x0f)][(size_t) note] = true;
     appendInOrder (output, lastOutputTime, data, numBytes, samplePosition);
 }
 
 void ChordEngine::handleNoteOff (int note, const juce::uint8* data, int numBytes)
 {
+    // A key whose note-on went out unchanged gets its note-off out too, even when
+    // the key has become a trigger or the mode has changed since.
+    auto& passed = passedThrough[(size_t) (data[0] & 0x0f)][(size_t) note];
+    const bool wasPassedThrough = std::exchange (passed, false);
+
     if (mode == 3)
     {
         realTimeNoteOff (note);
-        return;
     }
-
-    if (! isPressed (note))
+    else if (! isPressed (note))
     {
         appendInOrder (output, lastOutputTime, data, numBytes, samplePosition);
         return;
     }
+    else
+    {
+        removePressed (note);
+        releaseTrigger (note);
+    }
 
-    removePressed (note);
-    releaseTrigger (note);
+    if (wasPassedThrough)
+        appendInOrder (output, lastOutputTime, data, numBytes, samplePosition);
 }
 
 void ChordEngine::handlePedal (const juce::uint8* data, int numBytes)

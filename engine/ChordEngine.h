@@ -196,6 +196,9 @@ private:
     // whatever still sounds.
     std::array<bool, 128> realTimeKeyDown {};
 
+    // Note-ons that left unchanged, per channel and key: their note-offs always follow.
+    std::array<std::array<bool, 128>, 16> passedThrough {};
+
     // Scratch lists for REAL TIME work, reserved so that the audio thread does not allocate.
     NoteList scratchNotes;
     NoteList scratchReference;

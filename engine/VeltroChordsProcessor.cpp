@@ -4,14 +4,19 @@ VeltroChordsProcessor::VeltroChordsProcessor()
     : Zel::Audio::ProcessorBase (defaultBuses()),
       wrapperTypeName (juce::AudioProcessor::getWrapperTypeDescription (wrapperType)),
       state (nullptr),
-      namer (state.chords.getLive(), &state.duplicateNotesNearby, &state.chordPreset.state,
+      namer (state.chords.getLive(), &state.duplicateNotesNearby, nullptr,
              [this] { updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true)); }),
       voiceLeader (&state.duplicateNotesNearby),
       router (&learn),
       engine (state, &voiceLeader),
       bendRangeParameter (state.params.bendRange.getParameter())
 {
+    // The block's buffers rotate between the processor, the router and the
+    // engine; all three start with room enough for a busy block.
     blockMidi.ensureSize ((size_t) ChordEngine::outputBufferBytes);
+    router.getEngineInput().ensureSize ((size_t) ChordEngine::outputBufferBytes);
+
+    // The 14 own parameters, in the order in which the host sees them.
     state.params.addParametersTo (this);
 }
 
@@ -69,6 +74,11 @@ void VeltroChordsProcessor::announceBendRange (juce::MidiBuffer& midi)
 
     for (auto& message : messages)
         midi.addEvent (message, 3, 0);
+}
+
+juce::AudioProcessorParameter* VeltroChordsProcessor::getBypassParameter() const
+{
+    return state.params.bypass.getParameter();
 }
 
 void VeltroChordsProcessor::setNonRealtime (bool isNonRealtime) noexcept

@@ -27,6 +27,9 @@ public:
     bool supportsDoublePrecisionProcessing() const override { return false; }
     bool producesMidi() const override { return true; }
 
+    /** The "byps" placeholder; its value is never read. */
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+
     void setNonRealtime (bool isNonRealtime) noexcept override;
 
     bool hasEditor() const override { return false; }
@@ -44,24 +47,36 @@ public:
     /** "VST" or "VST3": the wrapper that created this processor. */
     const juce::String wrapperTypeName;
 
+    /** Settings, chords with snapshot buffer, parameters, per-mode switches. */
+    ProcessorState state;
+
+    /** Learn target and captured notes shared with the editor. */
+    LearnState learn;
+
+    /** Names, neighbours and voicings of the chords after every change (message thread). */
+    ChordNamer namer;
+
+    /** Lent to the engine; audio thread only. */
+    VoiceLeader voiceLeader;
+
+    /** First stage of every block: engine input, pass-through, learn capture. */
+    MidiInputRouter router;
+
+    /** Chords, bends and REAL TIME mode; audio thread only. */
+    ChordEngine engine;
+
+    /** The "MPEBendRange" parameter held by state.params. */
+    TargetRangeParameter* const bendRangeParameter;
+
     /** Makes the next block announce the pitch-bend range again, as a newly
         installed sound source needs it. Any thread.
     */
     void requestBendRangeAnnouncement() noexcept { lastBendRange = -1; }
 
-    ProcessorState state;
-    LearnState learn;
-    ChordNamer namer;
-    VoiceLeader voiceLeader;
-    MidiInputRouter router;
-    ChordEngine engine;
-
 private:
     void announceBendRange (juce::MidiBuffer& midi);
 
-    TargetRangeParameter* bendRangeParameter = nullptr;
-
-    /** Semitones last announced with the pitch-bend-range message; -1 asks for a new announcement. */
+    /** Bend range in semitones last announced; -1 asks for a new announcement. */
     std::atomic<int> lastBendRange { -1 };
 
     /** Carries the block through router and engine, so that their reserved

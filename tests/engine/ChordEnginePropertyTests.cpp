@@ -13,6 +13,12 @@ namespace
     constexpr int firstTrigger = 36, lastTrigger = 48;
     constexpr int firstOther = 90, lastOther = 100;
 
+    /** Triggers play on channel 1, other notes on several channels (the same one per key). */
+    int channelOf (int key)
+    {
+        return key < firstOther || key % 3 == 0 ? 1 : 1 + key % 16;
+    }
+
     /** What the output left sounding, per channel and note. */
     struct SoundingNotes
     {
@@ -141,10 +147,16 @@ namespace
             const int numSamples = 1 + rng.nextInt (512);
             const int numEvents = rng.nextInt (10);
             std::vector<ProcessorHarness::Event> events;
+            std::vector<int> positions;
 
             for (int i = 0; i < numEvents; ++i)
+                positions.push_back (rng.nextInt (numSamples));
+
+            // Keys are tracked in time order, so positions come first.
+            std::sort (positions.begin(), positions.end());
+
+            for (int pos : positions)
             {
-                const int pos = rng.nextInt (numSamples);
                 const int kind = rng.nextInt (10);
 
                 if (kind < 4)
@@ -156,12 +168,12 @@ namespace
                     // or a note-off of a key that is up.
                     if (keysDown.count (key) > 0 && rng.nextInt (4) != 0)
                     {
-                        events.push_back ({ pos, ProcessorHarness::off (key) });
+                        events.push_back ({ pos, ProcessorHarness::off (key, channelOf (key)) });
                         keysDown.erase (key);
                     }
                     else
                     {
-                        events.push_back ({ pos, ProcessorHarness::on (key, 1 + rng.nextInt (127)) });
+                        events.push_back ({ pos, ProcessorHarness::on (key, 1 + rng.nextInt (127), channelOf (key)) });
                         keysDown.insert (key);
                     }
                 }
@@ -178,7 +190,6 @@ namespace
                 }
             }
 
-            std::stable_sort (events.begin(), events.end(), [] (auto& a, auto& b) { return a.sample < b.sample; });
             h.run (events, numSamples);
 
             if (auto problem = check (h.lastOutput, block); ! problem.empty())
@@ -189,7 +200,7 @@ namespace
         std::vector<ProcessorHarness::Event> release;
 
         for (int key : keysDown)
-            release.push_back ({ 0, ProcessorHarness::off (key) });
+            release.push_back ({ 0, ProcessorHarness::off (key, channelOf (key)) });
 
         release.push_back ({ 1, ProcessorHarness::pedal (false) });
 
@@ -213,7 +224,7 @@ namespace
 
 TEST (ChordEngineProperty, RandomStreamsEndSilentOffChannelOneAndInRange)
 {
-    for (juce::int64 seed = 1; seed <= 120; ++seed)
+    for (juce::int64 seed = 1; seed <= 200; ++seed)
     {
         const auto problem = runStream (seed, 150);
         ASSERT_TRUE (problem.empty()) << "seed " << seed << ": " << problem;

@@ -73,6 +73,34 @@ TEST_P (BuiltPlugin, RunsBlocksWithMidi)
     p.releaseResources();
 }
 
+TEST_P (BuiltPlugin, PublishesItsFourteenParametersFirst)
+{
+    auto loaded = loadPlugin (GetParam());
+    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+
+    struct Expected { juce::String name, text; };
+    std::vector<Expected> expected { { "MPE Bend Range", "48" },
+                                     { "Mode", "Fixed" },
+                                     { "Dummy Bypass", "Active" },
+                                     { "Save State Change", "Off" },
+                                     { "Pitch Bend", "0" } };
+
+    for (int i = 1; i <= 8; ++i)
+        expected.push_back ({ "Chord Trigger " + juce::String (i), "Off" });
+
+    expected.push_back ({ "Chord Trigger Velocity", "100" });
+
+    const auto& parameters = loaded.instance->getParameters();
+    ASSERT_GE (parameters.size(), (int) expected.size());
+
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        auto* parameter = parameters[(int) i];
+        EXPECT_EQ (parameter->getName (100), expected[i].name) << "parameter " << i;
+        EXPECT_EQ (parameter->getCurrentValueAsText(), expected[i].text) << expected[i].name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, BuiltPlugin,
                           ::testing::Values (PluginKind::vst2, PluginKind::vst3),
                           [] (const auto& info) { return kindName (info.param).toStdString(); });

@@ -1,0 +1,7 @@
+#include "PerformanceState.h"
+
+PerformanceState::PerformanceState()
+{
+    for (auto& offset : voiceOffset)
+        offset.store (0.0f);
+}
