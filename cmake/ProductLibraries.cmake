@@ -23,23 +23,17 @@ endfunction()
 veltro_collect_sources (VELTRO_PROCESSING_SOURCES foundation hosting engine)
 add_library (veltro_processing STATIC ${VELTRO_PROCESSING_SOURCES})
 target_include_directories (veltro_processing PUBLIC "${CMAKE_SOURCE_DIR}")
-target_link_libraries (veltro_processing PUBLIC veltro_juce)
+# The embedded resources (provider "BinaryData") come with the registry that serves them.
+target_link_libraries (veltro_processing PUBLIC veltro_juce veltro_binary_data)
 target_compile_definitions (veltro_processing PUBLIC
     VELTRO_VERSION_STRING="${PROJECT_VERSION}")
 
 veltro_collect_sources (VELTRO_GUI_SOURCES gui/toolkit gui/editor)
-if (VELTRO_GUI_SOURCES)
-    add_library (veltro_gui STATIC ${VELTRO_GUI_SOURCES})
-else()
-    add_library (veltro_gui INTERFACE)
-endif()
-target_include_directories (veltro_gui INTERFACE "${CMAKE_SOURCE_DIR}")
-target_link_libraries (veltro_gui INTERFACE veltro_processing)
-if (VELTRO_GUI_SOURCES)
-    target_link_libraries (veltro_gui PUBLIC veltro_processing)
-endif()
+add_library (veltro_gui STATIC ${VELTRO_GUI_SOURCES})
+target_include_directories (veltro_gui PUBLIC "${CMAKE_SOURCE_DIR}")
+target_link_libraries (veltro_gui PUBLIC veltro_processing)
 
-foreach (lib veltro_processing)
+foreach (lib veltro_processing veltro_gui)
     set_target_properties (${lib} PROPERTIES
         VISIBILITY_INLINES_HIDDEN TRUE
         C_VISIBILITY_PRESET hidden

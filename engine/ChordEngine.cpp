@@ -180,6 +180,7 @@ void ChordEngine::process (juce::MidiBuffer& midi, bool logged)
     bendOutput.clear();
     lastOutputTime = lastBendTime = 0;
     samplePosition = 0;
+    logging = logged;
 
     checkMode();
     checkSnapshot();
@@ -189,7 +190,10 @@ void ChordEngine::process (juce::MidiBuffer& midi, bool logged)
         dispatch (meta.data, meta.numBytes, meta.samplePosition);
 
     if (logged && loggedTriggers != pressedTriggers)
+    {
         loggedTriggers.assign (pressedTriggers.begin(), pressedTriggers.end());
+        log.addPressed (loggedTriggers);
+    }
 
     output.swapWith (midi);
 }
@@ -404,11 +408,17 @@ void ChordEngine::handleParameters (juce::MidiBuffer& midi)
             const int velocity = juce::jlimit (0, 127, params->triggerVelocity->get() - 1);
             const juce::uint8 bytes[] { 0x90, (juce::uint8) t, (juce::uint8) velocity };
             midi.addEvent (bytes, 3, 0);
+
+            if (logging)
+                log.addGuiNote (true, t, velocity);
         }
         else
         {
             const juce::uint8 bytes[] { 0x80, (juce::uint8) t, 100 };
             midi.addEvent (bytes, 3, 0);
+
+            if (logging)
+                log.addGuiNote (false, t, 100);
         }
     }
 }

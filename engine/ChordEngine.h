@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../foundation/midi/TextLog.h"
 #include "ProcessorState.h"
 #include "VoiceLeader.h"
 
@@ -33,10 +34,14 @@ public:
     */
     void processBlock (juce::MidiBuffer& midi);
 
-    /** The same as processBlock, and also keeps the pressed-trigger record that
-        the MIDI monitor shows.
+    /** The same as processBlock, and also writes the engine's own lines for the
+        MIDI monitor into the log: the held triggers whenever they change and the
+        notes played by the chord-trigger parameters.
     */
     void processBlockLogged (juce::MidiBuffer& midi);
+
+    /** The engine's lines for the MIDI monitor; drained on the message thread. */
+    Zel::Midi::TextLog& getLog() noexcept { return log; }
 
     /** Adds the block's per-channel pitch bends to `midi`, each after the events
         already there at its sample position.
@@ -131,6 +136,9 @@ private:
     static int soundingPitch (const ChordNote& n) noexcept { return n.noteNumber + n.offset; }
 
     //==============================================================================
+    Zel::Midi::TextLog log;
+    bool logging = false;
+
     ProcessorState* state;
     Parameters* params;
     PerformanceState* performance;

@@ -18,16 +18,21 @@ VeltroChordsProcessor::VeltroChordsProcessor()
 
     // The 14 own parameters, in the order in which the host sees them.
     state.params.addParametersTo (this);
+
+    testSynth.enableLegacyMode (bendRangeParameter->getCurrentValue(), juce::Range<int> (1, 17));
 }
 
 VeltroChordsProcessor::~VeltroChordsProcessor() = default;
 
-void VeltroChordsProcessor::prepareToPlay (double, int)
+void VeltroChordsProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    // Without this the wheel would never bend.
     engine.resetBendFollowing();
 
     // Whatever sounds after a (re)start must learn the bend range again.
     requestBendRangeAnnouncement();
+
+    testSynth.prepare (getTotalNumOutputChannels(), sampleRate, maximumExpectedSamplesPerBlock);
 }
 
 void VeltroChordsProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
@@ -42,15 +47,23 @@ void VeltroChordsProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
 
     announceBendRange (blockMidi);
 
+    const auto monitoring = monitorEnabled.load();
+
+    if (monitoring)
+        inputLog.process (blockMidi);
+
     router.process (blockMidi);
 
-    if (monitorEnabled.load())
+    if (monitoring)
         engine.processBlockLogged (blockMidi);
     else
         engine.processBlock (blockMidi);
 
     router.appendPassThrough (blockMidi);
     engine.appendBendMessages (blockMidi);
+
+    if (monitoring)
+        outputLog.process (blockMidi);
 
     midi.clear();
     midi.ensureSize ((size_t) blockMidi.data.size());
@@ -74,6 +87,8 @@ void VeltroChordsProcessor::announceBendRange (juce::MidiBuffer& midi)
 
     for (auto& message : messages)
         midi.addEvent (message, 3, 0);
+
+    testSynth.applyBendRange (range);
 }
 
 juce::AudioProcessorParameter* VeltroChordsProcessor::getBypassParameter() const

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "../foundation/audio/ProcessorBase.h"
+#include "../foundation/audio/TestSynth.h"
+#include "../foundation/midi/TextLogger.h"
 #include "ChordEngine.h"
 #include "ChordNamer.h"
 #include "LearnState.h"
@@ -44,6 +46,10 @@ public:
     /** Written by the MIDI monitor (message thread), read once per block. */
     std::atomic<bool> monitorEnabled { false };
 
+    /** The MIDI as it arrives and as it leaves, recorded while monitorEnabled is set. */
+    Zel::Midi::Processors::TextLogger inputLog;
+    Zel::Midi::Processors::TextLogger outputLog;
+
     /** "VST" or "VST3": the wrapper that created this processor. */
     const juce::String wrapperTypeName;
 
@@ -72,6 +78,9 @@ public:
         installed sound source needs it. Any thread.
     */
     void requestBendRangeAnnouncement() noexcept { lastBendRange = -1; }
+
+    /** The built-in sound source ("Internal Synth"), in legacy MPE mode on channels 1 to 16. */
+    Zel::Audio::TestSynth testSynth;
 
 private:
     void announceBendRange (juce::MidiBuffer& midi);

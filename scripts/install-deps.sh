@@ -15,7 +15,7 @@ PACKAGES=(
     libxcursor-dev libxcomposite-dev libxrender-dev libpng-dev libjpeg-dev zlib1g-dev
     xvfb xauth
     amsynth dpf-plugins-vst
-    fonts-roboto-unhinted fonts-lato fonts-noto-core
+    fonts-roboto-unhinted fonts-lato fonts-noto-core fonts-jetbrains-mono
 )
 
 missing=()

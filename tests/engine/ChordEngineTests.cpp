@@ -588,3 +588,31 @@ TEST (RealTimeMode, AGlideEndedWithThePedalUpEndsWhenTheLastKeyIsReleased)
     const auto out = h.run ({ { 0, H::off (60) }, { 1, H::off (64) } });
     EXPECT_EQ (H::only (out, "off"), (Lines { "1 off 2 60 0", "1 off 3 64 0" }));
 }
+
+//==============================================================================
+TEST (MonitorLog, PressedTriggersAndParameterNotesAreLoggedOnlyWhileTheMonitorIsOpen)
+{
+    H h;
+    h.setChord (0, { 60, 64, 67 });
+    h.run ({ { 0, H::on (36) } });
+    h.run ({ { 0, H::off (36) } });
+
+    juce::String text;
+    h.processor.engine.getLog().drainTo (text);
+    EXPECT_TRUE (text.isEmpty());
+
+    h.processor.monitorEnabled = true;
+    h.run ({ { 0, H::on (36) } });
+    h.run ({ { 0, H::off (36) } });
+    h.processor.state.params.chordTrigger[0]->setValueNotifyingHost (1.0f);
+    h.run();
+
+    h.processor.engine.getLog().drainTo (text);
+    juce::StringArray lines;
+    lines.addLines (text);
+    lines.removeEmptyStrings();
+
+    // Newest first.
+    EXPECT_EQ (lines, juce::StringArray ({ "[pressed] [36] ", "[GUI] [Note On] 36 [Velocity] 99",
+                                           "[pressed] ", "[pressed] [36] " }));
+}

@@ -55,11 +55,13 @@ namespace
 {
     using Events = std::vector<ProcessorHarness::Event>;
 
-    /** Adds a wheel event every 16 samples, sweeping the whole wheel. */
+    /** Adds a wheel event every 16 samples, sweeping within 4000 of the centre
+        (no no-return glide reaches its end and cuts the script short).
+    */
     void addWheelSweep (Events& events, int numSamples, int phase)
     {
         for (int s = 0; s < numSamples; s += 16)
-            events.push_back ({ s, ProcessorHarness::wheel ((phase * 977 + s * 61) % 16384) });
+            events.push_back ({ s, ProcessorHarness::wheel (4192 + (phase * 977 + s * 61) % 8000) });
     }
 
     /** A few blocks that start, bend, re-target, sustain and release 15-note chords
@@ -122,6 +124,16 @@ namespace
             h.setChord (slot, notes);
         }
     }
+}
+
+TEST (CountingAllocator, SeesHeapAllocationsOfEveryKind)
+{
+    AllocationCounter counter;
+    auto vector = std::make_unique<std::vector<int>> (100);
+    juce::MidiBuffer midi;
+    midi.ensureSize (1000);
+    juce::String text ("a string long enough to live on the heap, not inside the object");
+    EXPECT_GE (counter.count(), 3);
 }
 
 class ProcessBlockAllocations : public ::testing::TestWithParam<int> {};

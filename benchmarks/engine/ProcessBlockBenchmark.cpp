@@ -5,7 +5,6 @@
 #include "engine/VeltroChordsProcessor.h"
 
 #include <benchmark/benchmark.h>
-#include <juce_events/juce_events.h>
 
 namespace
 {
@@ -43,6 +42,9 @@ namespace
     {
         const int mode = (int) st.range (0);
         const int blockSize = (int) st.range (1);
+
+        // Chord edits are announced on the message thread only: this thread is it.
+        juce::MessageManager::getInstance();
 
         VeltroChordsProcessor p;
         p.prepareToPlay (sampleRate, blockSize);
@@ -115,12 +117,3 @@ namespace
 BENCHMARK (processBlock)
     ->ArgsProduct ({ { 1, 2, 3 }, { 64, 512 } })
     ->Unit (benchmark::kMicrosecond);
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,0 +1,23 @@
+#include "MPESynthVoice.h"
+
+namespace Zel::Audio
+{
+
+void MPESynthVoice::startNote (const juce::MPENote& note, juce::uint32 stamp)
+{
+    currentlyPlayingNote = note;
+    noteOnTime = stamp;
+    noteStarted();
+}
+
+void MPESynthVoice::updateNote (const juce::MPENote& note) noexcept
+{
+    currentlyPlayingNote = note;
+}
+
+void MPESynthVoice::freeVoice() noexcept
+{
+    clearCurrentNote();
+}
+
+} // namespace Zel::Audio

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "foundation/events/SharedTimer.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace juce
+{
+    // JUCE's own step of the message loop (defined in juce_events for each platform).
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace ToolkitTest
+{
+
+/** Runs every message already posted to the message thread, without waiting. */
+inline void dispatchPendingMessages()
+{
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
+/** One tick of the shared 10 ms timer, run by hand. */
+inline void tick (int count = 1)
+{
+    for (int i = 0; i < count; ++i)
+        Zel::Events::SharedTimer::getInstance()->tick();
+}
+
+/** True when the component lets mouse clicks pass through itself and its children. */
+inline bool ignoresClicks (juce::Component& c)
+{
+    bool self = true, children = true;
+    c.getInterceptsMouseClicks (self, children);
+    return ! self && ! children;
+}
+
+} // namespace ToolkitTest
