@@ -616,3 +616,31 @@ TEST (MonitorLog, PressedTriggersAndParameterNotesAreLoggedOnlyWhileTheMonitorIs
     EXPECT_EQ (lines, juce::StringArray ({ "[pressed] [36] ", "[GUI] [Note On] 36 [Velocity] 99",
                                            "[pressed] ", "[pressed] [36] " }));
 }
+
+TEST (Bending, ChordsOfMoreThanSixteenVoicesBendNoMoreThanSixteen)
+{
+    // Only a damaged state or a hand-made file can hold such a chord.
+    H h;
+    std::vector<int> big, other;
+
+    for (int i = 0; i < 20; ++i)
+    {
+        big.push_back (40 + i * 2);
+        other.push_back (41 + i * 2);
+    }
+
+    h.setChord (0, big);
+    h.setChord (1, other);
+    h.run();
+
+    const auto out = h.run ({ { 0, H::on (36) }, { 5, H::wheel (16383) }, { 9, H::off (36) } });
+    EXPECT_EQ (H::only (out, "on").size(), 20u);
+    EXPECT_EQ (H::only (out, "off").size(), 20u);
+
+    int bendsAtFive = 0;
+
+    for (auto& line : H::only (out, "pb"))
+        bendsAtFive += line.rfind ("5 pb", 0) == 0 ? 1 : 0;
+
+    EXPECT_EQ (bendsAtFive, 16);
+}
