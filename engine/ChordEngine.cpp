@@ -23,48 +23,6 @@ namespace
         return juce::jlimit (0, wheelMax, w);
     }
 
-    bool removeFirstSounding (std::vector<ChordNote>& list, int pitch) noexcept
-    {
-        for (auto it = list.begin(); it != list.end(); ++it)
-        {
-            if (it->noteNumber + it->offset == pitch)
-            {
-                list.erase (it);
-                return true;
-            }
-        }
-
-        return false;
-    }
-
-    bool removeFirstSoundingOrPlayed (std::vector<ChordNote>& list, int pitch) noexcept
-    {
-        for (auto it = list.begin(); it != list.end(); ++it)
-        {
-            if (it->noteNumber == pitch || it->noteNumber + it->offset == pitch)
-            {
-                list.erase (it);
-                return true;
-            }
-        }
-
-        return false;
-    }
-
-    bool removeFirstNumber (std::vector<ChordNote>& list, int n) noexcept
-    {
-        for (auto it = list.begin(); it != list.end(); ++it)
-        {
-            if (it->noteNumber == n)
-            {
-                list.erase (it);
-                return true;
-            }
-        }
-
-        return false;
-    }
-
     bool containsNumber (const std::vector<ChordNote>& list, int n) noexcept
     {
         for (auto& note : list)
@@ -968,9 +926,7 @@ void ChordEngine::endGlide()
         copyInto (veltroRebased, voicedLists[triggerMap[currentTrigger]]);
         source = &veltroRebased;
 
-        if (veltroRebased.size() == homeList->size() && ! veltroRebased.empty())
-            for (size_t i = 0; i < veltroRebased.size(); ++i)
-                veltroRebased[i].offset = soundingPitch ((*homeList)[i]) - veltroRebased[i].noteNumber;
+        matchSoundingPitches (veltroRebased, *homeList);
     }
 
     performance->bendEnded = true;
@@ -1088,7 +1044,7 @@ void ChordEngine::collectNote (int note)
 
 void ChordEngine::removeCollectedNote (int note)
 {
-    if (removeFirstNumber (rtCollected, note))
+    if (removeFirstWithNumber (rtCollected, note))
         rtTargetChanged = true;
 
     if (rtTargetChanged)
@@ -1155,7 +1111,7 @@ void ChordEngine::revoiceRealTime()
             if (rtNotes.size() <= rtMatched.size())
                 break;
 
-            if (! removeFirstSounding (scratchReference, soundingPitch (playing)))
+            if (! removeFirstSoundingAt (scratchReference, playing))
                 stopRealTimeNote (playing.noteNumber, false);
         }
     }
@@ -1168,7 +1124,7 @@ void ChordEngine::revoiceRealTime()
 
             const int pitch = soundingPitch (voice);
 
-            if (! removeFirstSoundingOrPlayed (scratchNotes, pitch))
+            if (! removeFirstSoundingOrPlayedAt (scratchNotes, ChordNote (pitch)))
                 startRealTimeNote (pitch, false);
         }
     }
@@ -1249,9 +1205,7 @@ void ChordEngine::endRealTimeGlide()
         if (pedalDown)
             rtCollected.clear();
 
-        if (rtNotes.size() == rtMatched.size() && ! rtNotes.empty())
-            for (size_t i = 0; i < rtNotes.size(); ++i)
-                rtNotes[i].offset = soundingPitch (rtMatched[i]) - rtNotes[i].noteNumber;
+        matchSoundingPitches (rtNotes, rtMatched);
 
         revoiceRealTime();
         performance->bendEnded = true;
