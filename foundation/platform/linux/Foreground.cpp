@@ -10,6 +10,26 @@ namespace Zel::Platform
 
 namespace
 {
+    using ErrorHandler = int (*) (Display*, XErrorEvent*);
+
+    // While an ErrorTrap is alive, errors of our own connection (the active
+    // window may close between two requests) are noted here instead of reaching
+    // the process's handler: Xlib's default one, or a host's, may end the process.
+    Display* trappedDisplay = nullptr;
+    bool trappedError = false;
+    ErrorHandler previousHandler = nullptr;
+
+    int noteError (Display* display, XErrorEvent* event)
+    {
+        if (display == trappedDisplay)
+        {
+            trappedError = true;
+            return 0;
+        }
+
+        return previousHandler != nullptr ? previousHandler (display, event) : 0;
+    }
+
     /** libX11 is loaded at run time, as JUCE does, so hosts without X still load the plug-in. */
     struct X11Calls
     {
@@ -23,9 +43,13 @@ namespace
             getWindowProperty = (decltype (getWindowProperty)) dlsym (lib, "XGetWindowProperty");
             freeData = (decltype (freeData)) dlsym (lib, "XFree");
             defaultRoot = (decltype (defaultRoot)) dlsym (lib, "XDefaultRootWindow");
+            setErrorHandler = (decltype (setErrorHandler)) dlsym (lib, "XSetErrorHandler");
+            sync = (decltype (sync)) dlsym (lib, "XSync");
+            closeDisplay = (decltype (closeDisplay)) dlsym (lib, "XCloseDisplay");
 
             if (openDisplay == nullptr || internAtom == nullptr || getWindowProperty == nullptr
-                || freeData == nullptr || defaultRoot == nullptr)
+                || freeData == nullptr || defaultRoot == nullptr || setErrorHandler == nullptr
+                || sync == nullptr || closeDisplay == nullptr)
                 return;
 
             if ((display = openDisplay (nullptr)) == nullptr)
@@ -33,6 +57,12 @@ namespace
 
             activeWindowAtom = internAtom (display, "_NET_ACTIVE_WINDOW", True);
             pidAtom = internAtom (display, "_NET_WM_PID", True);
+        }
+
+        ~X11Calls()
+        {
+            if (display != nullptr)
+                closeDisplay (display);
         }
 
         /** The first 32-bit-format item of a property, or false. */
@@ -68,6 +98,29 @@ namespace
                                   unsigned long*, unsigned long*, unsigned char**) = nullptr;
         int (*freeData) (void*) = nullptr;
         Window (*defaultRoot) (Display*) = nullptr;
+        ErrorHandler (*setErrorHandler) (ErrorHandler) = nullptr;
+        int (*sync) (Display*, Bool) = nullptr;
+        int (*closeDisplay) (Display*) = nullptr;
+    };
+
+    /** Routes the errors of x11's connection to noteError for its lifetime. */
+    struct ErrorTrap
+    {
+        explicit ErrorTrap (const X11Calls& calls) : x11 (calls)
+        {
+            trappedDisplay = x11.display;
+            trappedError = false;
+            previousHandler = x11.setErrorHandler (noteError);
+        }
+
+        ~ErrorTrap()
+        {
+            x11.sync (x11.display, False); // collect every error of our requests first
+            x11.setErrorHandler (previousHandler);
+            trappedDisplay = nullptr;
+        }
+
+        const X11Calls& x11;
     };
 }
 
@@ -78,14 +131,18 @@ bool isForegroundWindowOursOrUnknown()
     if (x11.display == nullptr || x11.activeWindowAtom == None || x11.pidAtom == None)
         return true;
 
-    unsigned long active = 0;
+    unsigned long active = 0, pid = 0;
+    bool answered = false;
 
-    if (! x11.readCardinal (x11.defaultRoot (x11.display), x11.activeWindowAtom, XA_WINDOW, active) || active == 0)
-        return true;
+    {
+        ErrorTrap trap (x11);
 
-    unsigned long pid = 0;
+        answered = x11.readCardinal (x11.defaultRoot (x11.display), x11.activeWindowAtom, XA_WINDOW, active)
+                && active != 0
+                && x11.readCardinal ((Window) active, x11.pidAtom, XA_CARDINAL, pid);
+    }
 
-    if (! x11.readCardinal ((Window) active, x11.pidAtom, XA_CARDINAL, pid))
+    if (! answered || trappedError)
         return true;
 
     return (pid_t) pid == getpid();

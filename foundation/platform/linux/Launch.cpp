@@ -1,8 +1,9 @@
 #include "../Platform.h"
 
-#include <spawn.h>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/wait.h>
-#include <thread>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -12,9 +13,44 @@ namespace Zel::Platform
 
 namespace
 {
-    /** posix_spawn with an argument vector: no shell ever sees the arguments. */
+    /** The executable that execvp would run for name, searched in PATH; empty when there is none. */
+    juce::String findExecutable (const juce::String& name)
+    {
+        if (name.containsChar ('/'))
+            return access (name.toRawUTF8(), X_OK) == 0 ? name : juce::String();
+
+        const auto* path = getenv ("PATH");
+        const auto folders = juce::StringArray::fromTokens (path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin", ":", {});
+
+        for (auto& folder : folders)
+        {
+            if (folder.isEmpty())
+                continue;
+
+            const auto candidate = folder.trimCharactersAtEnd ("/") + "/" + name;
+
+            if (access (candidate.toRawUTF8(), X_OK) == 0 && ! juce::File (candidate).isDirectory())
+                return candidate;
+        }
+
+        return {};
+    }
+
+    /** Starts program with an argument vector (no shell ever sees the arguments)
+        as a grandchild that the system adopts: the caller waits only for the
+        short-lived middle process, so no thread of this library has to reap the
+        program later (a plug-in may be unloaded while the program still runs).
+        False when the program could not be started, exec failures included.
+    */
     bool spawnDetached (const juce::String& program, const juce::StringArray& arguments, bool searchPath)
     {
+        const auto executable = searchPath ? findExecutable (program) : program;
+
+        if (executable.isEmpty())
+            return false;
+
+        // Everything the children need is prepared here: after fork only
+        // async-signal-safe calls are allowed.
         std::vector<std::string> storage;
         storage.push_back (program.toStdString());
 
@@ -27,17 +63,80 @@ namespace
             argv.push_back (s.data());
 
         argv.push_back (nullptr);
+        const auto path = executable.toStdString();
 
-        pid_t pid = 0;
-        const auto result = searchPath ? posix_spawnp (&pid, storage[0].c_str(), nullptr, nullptr, argv.data(), environ)
-                                       : posix_spawn (&pid, storage[0].c_str(), nullptr, nullptr, argv.data(), environ);
+        // The grandchild reports a failed exec through this pipe; a successful
+        // exec closes it (close-on-exec) and the parent reads end-of-file.
+        int report[2];
 
-        if (result != 0)
+        if (pipe2 (report, O_CLOEXEC) != 0)
             return false;
 
-        // Reap the child when it ends, without blocking the caller.
-        std::thread ([pid] { int status = 0; waitpid (pid, &status, 0); }).detach();
-        return true;
+        const auto middle = fork();
+
+        if (middle < 0)
+        {
+            close (report[0]);
+            close (report[1]);
+            return false;
+        }
+
+        if (middle == 0)
+        {
+            close (report[0]);
+            setsid();
+
+            const auto grandchild = fork();
+
+            if (grandchild == 0)
+            {
+                execve (path.c_str(), argv.data(), environ);
+                const int error = errno;
+                [[maybe_unused]] auto written = write (report[1], &error, sizeof (error));
+                _exit (127);
+            }
+
+            _exit (grandchild < 0 ? 1 : 0);
+        }
+
+        close (report[1]);
+
+        int status = 0;
+
+        while (waitpid (middle, &status, 0) < 0 && errno == EINTR)
+        {
+        }
+
+        int execError = 0;
+        ssize_t got;
+
+        while ((got = read (report[0], &execError, sizeof (execError))) < 0 && errno == EINTR)
+        {
+        }
+
+        close (report[0]);
+
+        return WIFEXITED (status) && WEXITSTATUS (status) == 0 && got == 0;
+    }
+
+    /** Characters a fixed web or mail link may hold: the URL characters
+        without quotes, "$", ";", backslashes, spaces or anything non-ASCII,
+        so that no handler script down the line can read more into it.
+    */
+    bool hasOnlyPlainLinkCharacters (const juce::String& link)
+    {
+        return link.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-._~:/?#[]@!&()*+,=%");
+    }
+
+    bool isFixedLink (const juce::String& link)
+    {
+        if (! hasOnlyPlainLinkCharacters (link))
+            return false;
+
+        if (link.startsWithIgnoreCase ("https://"))
+            return link.length() > 8 && link[8] != '/';
+
+        return link.startsWithIgnoreCase ("mailto:") && link.length() > 7;
     }
 }
 
@@ -51,11 +150,9 @@ bool startProgram (const juce::File& program, const juce::StringArray& arguments
 
 bool openLinkOrFolder (const juce::String& linkOrFolderPath)
 {
-    const auto isLink = linkOrFolderPath.startsWithIgnoreCase ("https:")
-                     || linkOrFolderPath.startsWithIgnoreCase ("mailto:");
-
-    if (! isLink)
+    if (! isFixedLink (linkOrFolderPath))
     {
+        // A folder: an absolute path (so it cannot be read as an option) that exists.
         if (! juce::File::isAbsolutePath (linkOrFolderPath) || ! juce::File (linkOrFolderPath).isDirectory())
             return false;
     }
