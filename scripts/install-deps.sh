@@ -16,6 +16,9 @@ PACKAGES=(
     xvfb xauth
     amsynth dpf-plugins-vst
     fonts-roboto-unhinted fonts-lato fonts-noto-core fonts-jetbrains-mono
+    # Windows x64 cross build and its tests under Wine
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+    libz-mingw-w64-dev wine wine64 nasm dpkg-dev
 )
 
 missing=()
@@ -29,4 +32,32 @@ if [ "${#missing[@]}" -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     $SUDO apt-get update -q
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The Windows build compiles libjpeg-turbo and libpng from Debian's own source
+# packages (Debian ships no MinGW build of either), so apt needs deb-src entries:
+# the same archives as the binary entries, for sources.
+has_deb_src() {
+    grep -Eqs '^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)' \
+        /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources
+}
+
+if ! has_deb_src; then
+    added=0
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -e "$f" ] && grep -q '^URIs:.*debian' "$f" || continue
+        out="/etc/apt/sources.list.d/veltro-src-$(basename "$f")"
+        sed -E 's/^Types:[[:space:]]*deb[[:space:]]*$/Types: deb-src/' "$f" | $SUDO tee "$out" > /dev/null
+        added=1
+    done
+    if [ -f /etc/apt/sources.list ] && grep -Eq '^[[:space:]]*deb[[:space:]].*debian' /etc/apt/sources.list; then
+        grep -E '^[[:space:]]*deb[[:space:]].*debian' /etc/apt/sources.list \
+            | sed -E 's/^[[:space:]]*deb[[:space:]]/deb-src /' \
+            | $SUDO tee /etc/apt/sources.list.d/veltro-src.list > /dev/null
+        added=1
+    fi
+    if [ "$added" -eq 1 ]; then
+        echo "Added deb-src entries for Debian's archives"
+        $SUDO apt-get update -q
+    fi
 fi

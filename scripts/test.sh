@@ -12,3 +12,7 @@ cmake --build build --parallel "$jobs"
 cd build
 xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest --output-on-failure --parallel "$jobs" --timeout 600
+
+# Then the Windows x64 build (MinGW-w64, in build-windows/) and its tests under Wine.
+cd ..
+VELTRO_JOBS="$jobs" scripts/test-windows.sh

@@ -12,7 +12,7 @@ struct LoadedPlugin
 
 enum class PluginKind { vst2, vst3 };
 
-/** The built file of each format (for VST3 the bundle folder). */
+/** The built file of each format (for VST3 the bundle folder; on Windows the DLL inside it). */
 juce::File getBuiltPluginFile (PluginKind kind);
 
 LoadedPlugin loadPlugin (PluginKind kind, double sampleRate = 48000.0, int blockSize = 512);

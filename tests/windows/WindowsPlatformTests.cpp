@@ -1,0 +1,252 @@
+// The platform layer's Windows side, run under Wine. Setting up a case may use
+// the Windows API directly (a registry value, a window of another process); the
+// calls under test go through Zel::Platform only.
+#include "foundation/platform/Platform.h"
+
+#ifndef NOMINMAX
+ #define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    const wchar_t* const uninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Veltro Chords_is1";
+    const juce::String installedByReg ("C:\\Program Files\\Tessaro\\Veltro Chords");
+
+    /** Polls until the condition holds or about twenty seconds pass. */
+    template <typename Condition>
+    bool waitFor (Condition&& condition)
+    {
+        for (int i = 0; i < 200; ++i)
+        {
+            if (condition())
+                return true;
+
+            juce::Thread::sleep (100);
+        }
+
+        return condition();
+    }
+
+    juce::File makeTempFolder()
+    {
+        auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("veltro-platform-test", {}, false);
+        folder.createDirectory();
+        return folder;
+    }
+}
+
+//==============================================================================
+TEST (WindowsShellFolders, AreTheShellFolders)
+{
+    struct Case { juce::File actual; juce::File::SpecialLocationType juceType; const char* name; };
+
+    // JUCE asks the shell for the same CSIDLs, which makes it a second opinion.
+    const Case cases[] = {
+        { Zel::Platform::getUserDocumentsFolder(),   juce::File::userDocumentsDirectory,       "documents" },
+        { Zel::Platform::getPublicDocumentsFolder(), juce::File::commonDocumentsDirectory,     "public documents" },
+        { Zel::Platform::getApplicationDataFolder(), juce::File::userApplicationDataDirectory, "application data" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_TRUE (juce::File::isAbsolutePath (c.actual.getFullPathName())) << c.actual.getFullPathName();
+        EXPECT_TRUE (c.actual.isDirectory()) << c.actual.getFullPathName();
+        EXPECT_EQ (c.actual, juce::File::getSpecialLocation (c.juceType));
+    }
+
+    EXPECT_NE (cases[0].actual, cases[1].actual);
+    EXPECT_NE (cases[0].actual, cases[2].actual);
+}
+
+//==============================================================================
+// One test for every registry case: they share the one uninstall entry, which
+// ends as the fixture wrote it.
+TEST (WindowsInstallLocation, ReadsTheUninstallEntry)
+{
+    // Written by "wine reg add" before the tests run.
+    EXPECT_EQ (Zel::Platform::getInstallLocation(), installedByReg);
+
+    HKEY key = nullptr;
+    ASSERT_EQ (RegCreateKeyExW (HKEY_LOCAL_MACHINE, uninstallKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+               ERROR_SUCCESS);
+
+    auto setValue = [key] (DWORD type, const void* data, size_t size)
+    {
+        return RegSetValueExW (key, L"InstallLocation", 0, type, static_cast<const BYTE*> (data), (DWORD) size);
+    };
+
+    const wchar_t text[] = L"D:\\Musik \x00dcbung\\Veltro Chords";
+    const wchar_t noNull[] = { L'E', L':', L'\\', L'V' };
+    const wchar_t expandable[] = L"%ProgramFiles%\\Tessaro";
+    const wchar_t multi[] = L"C:\\one\0C:\\two\0";
+    const DWORD smallNumber = 1234, largeNumber = 0xffffffffu;
+    const unsigned long long quad = 5;
+    const unsigned char bytes[] = { 1, 2, 3 };
+
+    struct Case { const char* name; DWORD type; const void* data; size_t size; juce::String expected; };
+
+    const Case cases[] = {
+        { "text",                 REG_SZ,        text,        sizeof (text),        juce::String (juce::CharPointer_UTF16 ((const juce::CharPointer_UTF16::CharType*) text)) },
+        { "text without its end", REG_SZ,        noNull,      sizeof (noNull),      "E:\\V" },
+        { "empty text",           REG_SZ,        L"",         sizeof (wchar_t),     "" },
+        { "number",               REG_DWORD,     &smallNumber, sizeof (DWORD),      "1234" },
+        { "largest number",       REG_DWORD,     &largeNumber, sizeof (DWORD),      "4294967295" },
+        { "expandable text",      REG_EXPAND_SZ, expandable,  sizeof (expandable),  "" },
+        { "text list",            REG_MULTI_SZ,  multi,       sizeof (multi),       "" },
+        { "64-bit number",        REG_QWORD,     &quad,       sizeof (quad),        "" },
+        { "bytes",                REG_BINARY,    bytes,       sizeof (bytes),       "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_EQ (setValue (c.type, c.data, c.size), ERROR_SUCCESS);
+        EXPECT_EQ (Zel::Platform::getInstallLocation(), c.expected);
+    }
+
+    ASSERT_EQ (RegDeleteValueW (key, L"InstallLocation"), ERROR_SUCCESS);
+    EXPECT_EQ (Zel::Platform::getInstallLocation(), "") << "no value";
+
+    const auto restored = installedByReg.toWideCharPointer();
+    setValue (REG_SZ, restored, (wcslen (restored) + 1) * sizeof (wchar_t));
+    RegCloseKey (key);
+    EXPECT_EQ (Zel::Platform::getInstallLocation(), installedByReg);
+}
+
+//==============================================================================
+TEST (WindowsFileTimes, ReportsModificationTimeInMilliseconds)
+{
+    const auto folder = makeTempFolder();
+    const auto file = folder.getChildFile ("state.xml");
+    ASSERT_TRUE (file.replaceWithText ("<x/>"));
+
+    // A time with a fraction of a second: two writes within one second must differ.
+    const juce::int64 first = 1614834367891;  // 2021-03-04 05:06:07.891 UTC
+
+    for (const auto time : { first, first + 250, first + 1 })
+    {
+        ASSERT_TRUE (file.setLastModificationTime (juce::Time (time)));
+        EXPECT_EQ (Zel::Platform::getFileModificationTimeMs (file), time);
+    }
+
+    EXPECT_GT (Zel::Platform::getFileModificationTimeMs (folder), 0);
+    EXPECT_EQ (Zel::Platform::getFileModificationTimeMs (folder.getChildFile ("missing.xml")), 0);
+    EXPECT_EQ (Zel::Platform::getFileModificationTimeMs (juce::File()), 0);
+
+    folder.deleteRecursively();
+}
+
+//==============================================================================
+TEST (WindowsLaunch, PassesEveryArgumentUnchanged)
+{
+    const juce::File echo (VELTRO_ARGUMENT_ECHO);
+    ASSERT_TRUE (echo.existsAsFile()) << echo.getFullPathName();
+
+    const auto folder = makeTempFolder();
+    const auto output = folder.getChildFile ("arguments out.txt");
+
+    // Spaces, quotes, backslashes next to quotes and at the end, empty arguments,
+    // and text that a shell would act on.
+    const juce::StringArray arguments { "plain", "with space", "", "quote\"inside", "back\\slash",
+                                        "trailing\\", "spaced trailing\\ \\\\", "\\\"both\\\"", "a & b | c",
+                                        "%PATH%", "\x00dc" "ber" };
+
+    juce::StringArray all (output.getFullPathName());
+    all.addArray (arguments);
+    ASSERT_TRUE (Zel::Platform::startProgram (echo, all));
+
+    ASSERT_TRUE (waitFor ([&] { return output.existsAsFile(); }));
+
+    juce::MemoryBlock written;
+    ASSERT_TRUE (output.loadFileAsData (written));
+
+    juce::StringArray received;
+    const auto* start = static_cast<const char*> (written.getData());
+
+    for (size_t i = 0, begin = 0; i < written.getSize(); ++i)
+    {
+        if (start[i] == 0)
+        {
+            received.add (juce::String::fromUTF8 (start + begin, (int) (i - begin)));
+            begin = i + 1;
+        }
+    }
+
+    EXPECT_EQ (received, arguments);
+    folder.deleteRecursively();
+}
+
+TEST (WindowsLaunch, RefusesMissingPrograms)
+{
+    const auto folder = makeTempFolder();
+
+    EXPECT_FALSE (Zel::Platform::startProgram (folder.getChildFile ("missing.exe"), {}));
+    EXPECT_FALSE (Zel::Platform::startProgram (folder, {})) << "a folder is no program";
+    EXPECT_FALSE (Zel::Platform::startProgram (juce::File(), {}));
+
+    folder.deleteRecursively();
+}
+
+TEST (WindowsLaunch, OpensOnlyFixedLinkKindsAndExistingFolders)
+{
+    // Accepted kinds are not opened here: that would start a browser or Explorer.
+    for (const auto* refused : { "", "http://example.com", "file:///C:/windows", "javascript:alert(1)",
+                                 "https://", "https:///C:/windows", "mailto:", "https://example.com/a b",
+                                 "https://example.com/\"&calc", "mailto:a@b.c;calc", "https://example.com/\\x",
+                                 "C:\\no\\such\\folder", "relative\\folder", "notepad.exe" })
+    {
+        SCOPED_TRACE (refused);
+        EXPECT_FALSE (Zel::Platform::openLinkOrFolder (refused));
+    }
+
+    EXPECT_FALSE (Zel::Platform::openLinkOrFolder (juce::String::fromUTF8 ("https://example.com/\xc3\xa4"))) << "not ASCII";
+}
+
+//==============================================================================
+TEST (WindowsForeground, TellsOurWindowFromAnotherProcessWindow)
+{
+    const auto folder = makeTempFolder();
+    const auto ready = folder.getChildFile ("ready");
+    const auto done = folder.getChildFile ("done");
+
+    ASSERT_TRUE (Zel::Platform::startProgram (juce::File (VELTRO_ARGUMENT_ECHO),
+                                              { "--window", ready.getFullPathName(), done.getFullPathName() }));
+    ASSERT_TRUE (waitFor ([&] { return ready.existsAsFile(); }));
+
+    // The other process's window is in front.
+    EXPECT_TRUE (waitFor ([] { return ! Zel::Platform::isForegroundWindowOursOrUnknown(); }));
+
+    // Now one of ours.
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW (nullptr);
+    windowClass.lpszClassName = L"VeltroForegroundTest";
+    RegisterClassW (&windowClass);
+
+    const auto window = CreateWindowExW (WS_EX_TOPMOST, windowClass.lpszClassName, L"Ours", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                         20, 20, 200, 100, nullptr, nullptr, windowClass.hInstance, nullptr);
+    ASSERT_NE (window, nullptr);
+    SetForegroundWindow (window);
+
+    EXPECT_TRUE (waitFor ([window]
+    {
+        MSG message;
+
+        while (PeekMessageW (&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW (&message);
+
+        return GetForegroundWindow() == window;
+    }));
+    EXPECT_TRUE (Zel::Platform::isForegroundWindowOursOrUnknown());
+
+    DestroyWindow (window);
+    done.create();
+    EXPECT_TRUE (waitFor ([&] { return ! ready.exists(); })) << "the helper did not end";
+    folder.deleteRecursively();
+}
