@@ -4,7 +4,7 @@ VeltroChordsProcessor::VeltroChordsProcessor()
     : Zel::Audio::ProcessorBase (defaultBuses()),
       wrapperTypeName (juce::AudioProcessor::getWrapperTypeDescription (wrapperType)),
       state (nullptr),
-      namer (state.chords.getLive(), &state.duplicateNotesNearby, nullptr,
+      namer (state.chords.getLive(), &state.duplicateNotesNearby, {},
              [this] { updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true)); }),
       voiceLeader (&state.duplicateNotesNearby),
       router (&learn),

@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 
-// A counting allocator: every allocation of this program goes through malloc and
-// its relatives (operator new included), which count while the calling thread
-// has switched counting on. glibc's own entry points do the work.
+// A counting allocator at the malloc level: every allocation of this program goes
+// through malloc and its relatives, operator new included, and so does the storage
+// of juce::MidiBuffer, which a counter of operator new alone would not see. They
+// count while the calling thread has switched counting on; glibc's own entry
+// points do the work.
 extern "C"
 {
     void* __libc_malloc (size_t);
@@ -27,10 +29,10 @@ namespace
     }
 
     /** Counts the allocations made on this thread while it lives. */
-    struct AllocationCounter
+    struct MallocCounter
     {
-        AllocationCounter() { allocationCount = 0; countingAllocations = true; }
-        ~AllocationCounter() { countingAllocations = false; }
+        MallocCounter() { allocationCount = 0; countingAllocations = true; }
+        ~MallocCounter() { countingAllocations = false; }
         int count() const { return allocationCount; }
     };
 }
@@ -128,7 +130,7 @@ namespace
 
 TEST (CountingAllocator, SeesHeapAllocationsOfEveryKind)
 {
-    AllocationCounter counter;
+    MallocCounter counter;
     auto vector = std::make_unique<std::vector<int>> (100);
     juce::MidiBuffer midi;
     midi.ensureSize (1000);
@@ -160,7 +162,7 @@ TEST_P (ProcessBlockAllocations, NoneAfterTheFirstBlockWhenTheHostReusesItsBuffe
             for (auto& e : events)
                 hostBuffer.addEvent (e.message, e.sample);
 
-            AllocationCounter counter;
+            MallocCounter counter;
             h.processor.processBlock (audio, hostBuffer);
             total += counted ? counter.count() : 0;
         }
@@ -197,7 +199,7 @@ TEST_P (ProcessBlockAllocations, OnlyTheHostsOwnBufferGrowsWhenItIsFreshEveryBlo
             int allocations = 0;
 
             {
-                AllocationCounter counter;
+                MallocCounter counter;
                 h.processor.processBlock (audio, fresh);
                 allocations = counter.count();
             }
