@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChordPreset.h"
+#include "ChordPresetList.h"
 #include "ChordSnapshotBuffer.h"
 #include "Parameters.h"
 #include "ValuePerMode.h"
@@ -33,6 +35,16 @@ public:
     /** Replaces the function reportStateChange() calls; null restores the no-op. */
     void setStateChangeReport (std::function<void()> report);
 
+    /** Saves or loads the tree "VeltroChordsState" under the lock. Loaded values
+        are checked; a missing child leaves its fields unchanged. Message thread.
+    */
+    void reflect (Zel::Reflector& r);
+
+    /** Run on the message thread after a load while an editor is showing (the
+        editor installs it: help tray and size). Never runs after this state is gone.
+    */
+    std::function<void()> refreshEditorAfterLoad;
+
     //==============================================================================
     double pluginGUIWidthMultiplier = 1.0;          ///< editor width / 942
     std::atomic<bool> duplicateNotesNearby { false };
@@ -42,13 +54,34 @@ public:
     ValuePerMode noReturnBend;
     ValuePerMode noLastBend;
     HostManager* hostManager = nullptr;             ///< not owned
-    juce::String version;
+    VC::ChordPreset chordPreset;                    ///< bound to chords.getLive()
+    juce::String version;                           ///< "1.4.0" when written; the loaded text after a load
     bool helpTrayVisiblity = true;
     bool chordNameVisibility = true;
+    ChordPresetList chordListFirst, chordListSecond;   ///< the chord menu's two lists
+    std::atomic<int> chordRefreshState { 0 };
+    bool chordFirstListActive = false;
     juce::CriticalSection lock;                     ///< held for a whole save or load
 
 private:
+    void postEditorRefresh();
+    bool editorIsShowing() const;
+
     std::function<void()> stateChangeReport;
+
+    // Lets a posted editor refresh find out that this state is gone.
+    std::shared_ptr<ProcessorState*> selfToken;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProcessorState)
 };
+
+/** Writes the state as a host state block: the tree's XML in JUCE's binary
+    form (magic number, length, UTF-8 text, terminating zero). Message thread.
+*/
+void saveStateToBinary (ProcessorState& state, juce::MemoryBlock& dest, const juce::String& rootName);
+
+/** Loads a host state block; anything that is not a valid block of XML
+    changes nothing and gives false. The root element's type plays no part.
+    Message thread.
+*/
+bool loadStateFromBinary (ProcessorState& state, const void* data, int size);

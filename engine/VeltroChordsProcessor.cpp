@@ -3,26 +3,70 @@
 VeltroChordsProcessor::VeltroChordsProcessor()
     : Zel::Audio::ProcessorBase (defaultBuses()),
       wrapperTypeName (juce::AudioProcessor::getWrapperTypeDescription (wrapperType)),
-      state (nullptr),
-      namer (state.chords.getLive(), &state.duplicateNotesNearby, {},
-             [this] { updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true)); }),
+      state (&hostManager),
+      namer (state.chords.getLive(), &state.duplicateNotesNearby, &state.chordPreset.state,
+             [this]
+             {
+                 // A state the host is restoring is no change to report back to it.
+                 if (! restoringState)
+                     hostManager.reportChange (ChangeDetails().withNonParameterStateChanged (true));
+             }),
       voiceLeader (&state.duplicateNotesNearby),
       router (&learn),
       engine (state, &voiceLeader),
-      bendRangeParameter (state.params.bendRange.getParameter())
+      bendRangeParameter (state.params.bendRange.getParameter()),
+      hostManager (*this, forwarder, testSynth, state.params.stateChange, state.params.forwarding)
 {
     // The block's buffers rotate between the processor, the router and the
     // engine; all three start with room enough for a busy block.
     blockMidi.ensureSize ((size_t) ChordEngine::outputBufferBytes);
     router.getEngineInput().ensureSize ((size_t) ChordEngine::outputBufferBytes);
 
-    // The 14 own parameters, in the order in which the host sees them.
+    // A new sound source has to learn the bend range.
+    hostManager.onSourceInstalled = [this] { requestBendRangeAnnouncement(); };
+
+    // The 14 own parameters, in the order in which the host sees them, then the 32 forwarding ones.
     state.params.addParametersTo (this);
+    createForwardingParameters (state.params.forwarding, *this);
+    forwarder.setOwner (this);
+
+    state.setStateChangeReport ([this]
+    {
+        hostManager.reportChange (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
+    });
 
     testSynth.enableLegacyMode (bendRangeParameter->getCurrentValue(), juce::Range<int> (1, 17));
+
+    initialiseSavedState();
 }
 
-VeltroChordsProcessor::~VeltroChordsProcessor() = default;
+VeltroChordsProcessor::~VeltroChordsProcessor()
+{
+    *aliveToken = nullptr;
+    removeListener (&changeCounter);
+    state.setStateChangeReport (nullptr);
+}
+
+void VeltroChordsProcessor::initialiseSavedState()
+{
+    aliveToken = std::make_shared<VeltroChordsProcessor*> (this);
+    addListener (&changeCounter);
+
+    auto count = [this] { savedState.markChanged(); };
+    auto& live = state.chords.getLive();
+    chordsEditedCount.callback = count;
+    chordsReplacedCount.callback = count;
+    noReturnBendCount.callback = count;
+    noLastBendCount.callback = count;
+    live.chordsEdited.add (chordsEditedCount);
+    live.chordsReplaced.add (chordsReplacedCount);
+    state.noReturnBend.listeners.add (noReturnBendCount);
+    state.noLastBend.listeners.add (noLastBendCount);
+
+    // Nothing else can reach the state while the processor is being built, so
+    // the first copy is taken here on whatever thread the host constructs on.
+    savedState.captureNow();
+}
 
 void VeltroChordsProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
@@ -32,7 +76,7 @@ void VeltroChordsProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     // Whatever sounds after a (re)start must learn the bend range again.
     requestBendRangeAnnouncement();
 
-    testSynth.prepare (getTotalNumOutputChannels(), sampleRate, maximumExpectedSamplesPerBlock);
+    hostManager.prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
 }
 
 void VeltroChordsProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
@@ -69,7 +113,8 @@ void VeltroChordsProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
     midi.ensureSize ((size_t) blockMidi.data.size());
     midi.data.addArray (blockMidi.data.begin(), blockMidi.data.size());
 
-    audio.clear();
+    // Last: the sound source. With a hosted instrument, midi comes back holding its output.
+    hostManager.processBlock (audio, midi);
 }
 
 void VeltroChordsProcessor::announceBendRange (juce::MidiBuffer& midi)
@@ -85,10 +130,10 @@ void VeltroChordsProcessor::announceBendRange (juce::MidiBuffer& midi)
                                        { 0xb0, 6, (juce::uint8) (range & 0x7f) },
                                        { 0xb0, 38, 0 } };
 
+    // The test synthesiser takes the range from these messages when it renders
+    // them, under the host manager's lock, so it is not touched here.
     for (auto& message : messages)
         midi.addEvent (message, 3, 0);
-
-    testSynth.applyBendRange (range);
 }
 
 juce::AudioProcessorParameter* VeltroChordsProcessor::getBypassParameter() const
@@ -99,14 +144,51 @@ juce::AudioProcessorParameter* VeltroChordsProcessor::getBypassParameter() const
 void VeltroChordsProcessor::setNonRealtime (bool isNonRealtime) noexcept
 {
     juce::AudioProcessor::setNonRealtime (isNonRealtime);
+    hostManager.setNonRealtime (isNonRealtime);
 }
 
-void VeltroChordsProcessor::getStateInformation (juce::MemoryBlock&)
+void VeltroChordsProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // A thread that holds the message manager's lock has the state to itself too.
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    const bool mayReadState = mm != nullptr && (mm->isThisTheMessageThread() || mm->currentThreadHasLockedMessageManager());
+
+    if (! mayReadState)
+    {
+        savedState.copyLatest (destData);
+        return;
+    }
+
+    destData.reset();
+    saveStateToBinary (state, destData, "VeltroChordsState");
+    savedState.store (destData);
 }
 
-void VeltroChordsProcessor::setStateInformation (const void*, int)
+void VeltroChordsProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        const juce::ScopedValueSetter<bool> restoring (restoringState, true);
+
+        if (loadStateFromBinary (state, data, sizeInBytes))
+            savedState.captureNow();
+
+        return;
+    }
+
+    // The caller may free its data as soon as this returns.
+    juce::MemoryBlock copy (data, (size_t) sizeInBytes);
+    std::weak_ptr<VeltroChordsProcessor*> token = aliveToken;
+
+    juce::MessageManager::callAsync ([token, copy]
+    {
+        if (auto alive = token.lock())
+            if (auto* self = *alive)
+                self->setStateInformation (copy.getData(), (int) copy.getSize());
+    });
 }
 
 bool VeltroChordsProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "../foundation/audio/ForwardingProcessor.h"
 #include "../foundation/audio/ProcessorBase.h"
 #include "../foundation/audio/TestSynth.h"
 #include "../foundation/midi/TextLogger.h"
+#include "../hosting/HostManager.h"
 #include "ChordEngine.h"
 #include "ChordNamer.h"
 #include "LearnState.h"
 #include "MidiInputRouter.h"
 #include "ProcessorState.h"
+#include "SavedStateCache.h"
 #include "VoiceLeader.h"
 
 #include <atomic>
@@ -37,7 +40,15 @@ public:
     bool hasEditor() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
 
+    /** On the message thread the state is written fresh; on any other thread
+        the host gets the copy last captured on the message thread.
+    */
     void getStateInformation (juce::MemoryBlock& destData) override;
+
+    /** On the message thread the state is loaded at once; from any other
+        thread a copy of the block is loaded later on the message thread (never
+        after this processor is gone).
+    */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     /** Stereo or disabled main buses and no channels on any other bus. */
@@ -82,16 +93,45 @@ public:
     /** The built-in sound source ("Internal Synth"), in legacy MPE mode on channels 1 to 16. */
     Zel::Audio::TestSynth testSynth;
 
+    /** Holds the hosted instrument; renders it without ever blocking. */
+    Zel::Audio::ForwardingProcessor forwarder;
+
+    /** Chooses and renders the sound source; tells the host of non-parameter changes. */
+    HostManager hostManager;
+
+    /** The state block served to hosts that ask off the message thread. */
+    SavedStateCache savedState { [this] (juce::MemoryBlock& block) { saveStateToBinary (state, block, "VeltroChordsState"); } };
+
 private:
     void announceBendRange (juce::MidiBuffer& midi);
 
     /** Bend range in semitones last announced; -1 asks for a new announcement. */
     std::atomic<int> lastBendRange { -1 };
 
+    /** Set while setStateInformation loads a state (message thread). */
+    bool restoringState = false;
+
     /** Carries the block through router and engine, so that their reserved
         buffers circulate among themselves and never leave with the host's.
     */
     juce::MidiBuffer blockMidi;
+
+    void initialiseSavedState();
+
+    /** Counts every change that the saved state holds, for savedState. */
+    struct ChangeCounter : public juce::AudioProcessorListener
+    {
+        explicit ChangeCounter (SavedStateCache& c) : cache (c) {}
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { cache.markChanged(); }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { cache.markChanged(); }
+        SavedStateCache& cache;
+    };
+
+    ChangeCounter changeCounter { savedState };
+    Zel::Events::ScopedCallback chordsEditedCount, chordsReplacedCount, noReturnBendCount, noLastBendCount;
+
+    // Lets a posted state load find out that the processor is gone.
+    std::shared_ptr<VeltroChordsProcessor*> aliveToken;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltroChordsProcessor)
 };

@@ -19,6 +19,8 @@ PACKAGES=(
     # Windows x64 cross build and its tests under Wine
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
     libz-mingw-w64-dev wine wine64 nasm dpkg-dev
+    # libFuzzer targets (scripts/fuzz.sh)
+    clang libclang-rt-14-dev
 )
 
 missing=()

@@ -47,6 +47,7 @@ namespace
         juce::MessageManager::getInstance();
 
         VeltroChordsProcessor p;
+        p.hostManager.setHostType (1, false); // no sound source: the MIDI pipeline alone
         p.prepareToPlay (sampleRate, blockSize);
         storeFifteenNoteChords (p);
         p.state.params.mode->setMode (mode);

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Zel
@@ -75,6 +76,19 @@ void writeTreeToBinary (const juce::ValueTree& tree, juce::MemoryBlock& destData
 
 /** An invalid tree for any block that fails the reader's checks or is not XML. */
 juce::ValueTree readTreeFromBinary (const void* data, int sizeInBytes);
+
+/** Bytes of text from outside turned into a String, or nothing when they are
+    not strict UTF-8 (overlong forms, surrogates and bytes beyond U+10FFFF
+    included: JUCE's string code miscounts those and writes past its buffers).
+    The text ends at the first zero byte.
+*/
+std::optional<juce::String> stringFromUntrustedUtf8 (const char* data, size_t size);
+
+/** Parses XML text that came from outside (a file, a host block, the clipboard).
+    Text with a processing instruction after the XML declaration is refused:
+    JUCE's parser loops for ever on one that is followed by text inside an element.
+*/
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);
 
 /** Preset file form: default XML text format ("\r\n" line ends, indented). */
 bool writeTreeToFile (const juce::ValueTree& tree, const juce::File& file);

@@ -114,6 +114,15 @@ namespace
         return blocks;
     }
 
+    /** The pipeline alone: host type 1 renders silence. (JUCE's MPE instrument
+        inside the test synthesiser grows and shrinks its note list as notes
+        come and go, which is the sound source's own business.)
+    */
+    void withoutSoundSource (ProcessorHarness& h)
+    {
+        h.processor.hostManager.setHostType (1, false);
+    }
+
     void storeFifteenNoteChords (ProcessorHarness& h)
     {
         for (int slot = 0; slot < 8; ++slot)
@@ -146,6 +155,7 @@ TEST_P (ProcessBlockAllocations, NoneAfterTheFirstBlockWhenTheHostReusesItsBuffe
     ProcessorHarness h;
     storeFifteenNoteChords (h);
     h.setMode (GetParam());
+    withoutSoundSource (h);
 
     juce::AudioBuffer<float> audio (2, 512);
     juce::MidiBuffer hostBuffer;
@@ -182,6 +192,7 @@ TEST_P (ProcessBlockAllocations, OnlyTheHostsOwnBufferGrowsWhenItIsFreshEveryBlo
     ProcessorHarness h;
     storeFifteenNoteChords (h);
     h.setMode (GetParam());
+    withoutSoundSource (h);
 
     juce::AudioBuffer<float> audio (2, 512);
     const auto blocks = script (GetParam(), 512);

@@ -1,0 +1,365 @@
+#include "CustomKnownPluginList.h"
+#include "../foundation/platform/Platform.h"
+
+#include <algorithm>
+
+namespace
+{
+    const juce::Identifier pluginListKey ("pluginList");
+}
+
+CustomKnownPluginList::CustomKnownPluginList (const juce::File& overrideFile)
+    : listFileOverride (overrideFile)
+{
+    triggerAsyncUpdate();
+}
+
+CustomKnownPluginList::~CustomKnownPluginList()
+{
+    listChanged.detachAll();
+    cancelPendingUpdate();
+}
+
+juce::PropertiesFile::Options CustomKnownPluginList::getPropertiesOptions (bool readOnly)
+{
+    juce::PropertiesFile::Options o;
+    o.applicationName = "Plugin Scanner";
+    o.filenameSuffix = "settings";
+    o.folderName = "Tessaro/Veltro Chords";
+    o.osxLibrarySubFolder = "Application Support";
+    o.commonToAllUsers = false;
+    o.ignoreCaseOfKeyNames = false;
+    o.doNotSave = readOnly;
+    o.millisecondsBeforeSaving = 3000;
+    o.storageFormat = juce::PropertiesFile::storeAsXML;
+    o.processLock = nullptr;
+    return o;
+}
+
+juce::File CustomKnownPluginList::getListFile() const
+{
+    if (listFileOverride != juce::File())
+        return listFileOverride;
+
+    return getPropertiesOptions (true).getDefaultFile();
+}
+
+// Reading and writing go through here, so that a scan writes exactly the file that is read.
+std::unique_ptr<juce::PropertiesFile> CustomKnownPluginList::openPropertiesFile (bool readOnly) const
+{
+    return std::make_unique<juce::PropertiesFile> (getListFile(), getPropertiesOptions (readOnly));
+}
+
+void CustomKnownPluginList::handleAsyncUpdate()
+{
+    reloadIfChanged();
+}
+
+bool CustomKnownPluginList::reloadIfChanged()
+{
+    const juce::ScopedLock sl (fileLock);
+
+    if (propertiesFile == nullptr)
+        propertiesFile = openPropertiesFile (true);
+
+    const auto file = propertiesFile->getFile();
+
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+    {
+        status = 3;
+        return false;
+    }
+
+    const auto t = Zel::Platform::getFileModificationTimeMs (file);
+
+    if (t != fileTime && propertiesFile->reload())
+    {
+        status = 1;
+        loadFromSettings();
+        fileTime = t;
+        status = 2;
+        return true;
+    }
+
+    return false;
+}
+
+void CustomKnownPluginList::loadFromSettings()
+{
+    const auto text = propertiesFile != nullptr ? propertiesFile->getValue (pluginListKey.toString())
+                                                : juce::String();
+
+    if (auto xml = juce::parseXML (text))
+    {
+        {
+            const juce::ScopedLock sl (typesLock);
+            types.clear();
+        }
+
+        blacklist.clear();
+
+        if (xml->getTagName().equalsIgnoreCase ("KNOWNPLUGINS"))
+        {
+            for (auto* child : xml->getChildIterator())
+            {
+                if (child->hasTagName ("BLACKLISTED"))
+                    continue;
+
+                MPEPluginDescription d;
+
+                if (pluginDescriptionFromXml (d, *child) && d.doesSupportMPE)
+                    addType (d);
+            }
+        }
+    }
+
+    sortTypes();
+    listChanged.callAll();
+}
+
+void CustomKnownPluginList::sortTypes()
+{
+    const juce::ScopedLock sl (typesLock);
+    std::stable_sort (types.begin(), types.end(), [] (const MPEPluginDescription& a, const MPEPluginDescription& b)
+    {
+        return a.name.compareNatural (b.name, false) < 0;
+    });
+}
+
+std::unique_ptr<juce::XmlElement> CustomKnownPluginList::createXml() const
+{
+    auto e = std::make_unique<juce::XmlElement> ("KNOWNPLUGINS");
+
+    {
+        const juce::ScopedLock sl (typesLock);
+
+        for (auto& d : types)
+            e->addChildElement (pluginDescriptionToXml (d).release());
+    }
+
+    for (auto& b : blacklist)
+        e->createNewChildElement ("BLACKLISTED")->setAttribute ("id", b);
+
+    return e;
+}
+
+bool CustomKnownPluginList::saveToSettings()
+{
+    return writeMerged();
+}
+
+bool CustomKnownPluginList::writeMerged()
+{
+    auto merged = createXml();
+    auto writer = openPropertiesFile (false);
+
+    // Keep what the scanner wrote that this list does not hold: instruments
+    // without MPE support and its blacklist.
+    if (auto existing = juce::parseXML (writer->getValue (pluginListKey.toString())))
+    {
+        if (existing->getTagName().equalsIgnoreCase ("KNOWNPLUGINS"))
+        {
+            const auto ours = getTypes();
+            juce::StringArray listed;
+
+            for (auto* b : merged->getChildWithTagNameIterator ("BLACKLISTED"))
+                listed.add (b->getStringAttribute ("id"));
+
+            juce::OwnedArray<juce::XmlElement> keptPlugins, keptBlacklist;
+
+            for (auto* child : existing->getChildIterator())
+            {
+                if (child->hasTagName ("BLACKLISTED"))
+                {
+                    const auto id = child->getStringAttribute ("id");
+
+                    if (! listed.contains (id))
+                    {
+                        listed.add (id);
+                        keptBlacklist.add (new juce::XmlElement (*child));
+                    }
+
+                    continue;
+                }
+
+                MPEPluginDescription d;
+
+                if (! pluginDescriptionFromXml (d, *child))
+                    continue;
+
+                const auto replaced = std::any_of (ours.begin(), ours.end(), [&d] (const MPEPluginDescription& o)
+                {
+                    return o.isDuplicateOf (d);
+                });
+
+                if (! replaced)
+                    keptPlugins.add (new juce::XmlElement (*child));
+            }
+
+            // Plug-in entries first, then the blacklist.
+            auto combined = std::make_unique<juce::XmlElement> ("KNOWNPLUGINS");
+
+            for (auto* p : merged->getChildWithTagNameIterator ("PLUGIN"))
+                combined->addChildElement (new juce::XmlElement (*p));
+
+            for (auto* p : keptPlugins)
+                combined->addChildElement (new juce::XmlElement (*p));
+
+            for (auto* b : merged->getChildWithTagNameIterator ("BLACKLISTED"))
+                combined->addChildElement (new juce::XmlElement (*b));
+
+            for (auto* b : keptBlacklist)
+                combined->addChildElement (new juce::XmlElement (*b));
+
+            merged = std::move (combined);
+        }
+    }
+
+    writer->setValue (pluginListKey.toString(), merged.get());
+    const auto saved = writer->save();
+    writer->setNeedsToBeSaved (false);
+    return saved;
+}
+
+juce::Array<MPEPluginDescription> CustomKnownPluginList::getTypes() const
+{
+    const juce::ScopedLock sl (typesLock);
+    return types;
+}
+
+MPEPluginDescription CustomKnownPluginList::getType (int index) const
+{
+    const juce::ScopedLock sl (typesLock);
+    return juce::isPositiveAndBelow (index, types.size()) ? types.getReference (index) : MPEPluginDescription();
+}
+
+int CustomKnownPluginList::getNumTypes() const
+{
+    const juce::ScopedLock sl (typesLock);
+    return types.size();
+}
+
+std::unique_ptr<MPEPluginDescription> CustomKnownPluginList::getTypeForFile (const juce::String& file) const
+{
+    const juce::ScopedLock sl (typesLock);
+
+    for (auto& d : types)
+        if (d.fileOrIdentifier == file)
+            return std::make_unique<MPEPluginDescription> (d);
+
+    return {};
+}
+
+std::unique_ptr<MPEPluginDescription> CustomKnownPluginList::getTypeForIdentifierString (const juce::String& identifier) const
+{
+    const juce::ScopedLock sl (typesLock);
+
+    for (auto& d : types)
+        if (matchesIdentifierString (d, identifier))
+            return std::make_unique<MPEPluginDescription> (d);
+
+    return {};
+}
+
+bool CustomKnownPluginList::addType (const MPEPluginDescription& description)
+{
+    const juce::ScopedLock sl (typesLock);
+
+    for (auto& d : types)
+    {
+        if (d.isDuplicateOf (description))
+        {
+            d = description;
+            return false;
+        }
+    }
+
+    types.insert (0, description);
+    return true;
+}
+
+void CustomKnownPluginList::clear()
+{
+    const juce::ScopedLock sl (typesLock);
+    types.clear();
+}
+
+void CustomKnownPluginList::addToBlacklist (const juce::String& fileOrIdentifier)
+{
+    blacklist.addIfNotAlreadyThere (fileOrIdentifier);
+}
+
+void CustomKnownPluginList::clearBlacklist()
+{
+    blacklist.clear();
+}
+
+juce::StringArray CustomKnownPluginList::getBlacklist() const
+{
+    return blacklist;
+}
+
+bool CustomKnownPluginList::scanAndAddFile (const juce::String& fileOrIdentifier,
+                                            juce::OwnedArray<MPEPluginDescription>& found,
+                                            juce::AudioPluginFormat& format)
+{
+    const juce::ScopedLock sl (scanLock);
+
+    if (getTypeForFile (fileOrIdentifier) != nullptr)
+    {
+        bool needsRescan = false;
+
+        {
+            const juce::ScopedLock tl (typesLock);
+
+            for (auto& d : types)
+            {
+                if (d.fileOrIdentifier == fileOrIdentifier && d.pluginFormatName == format.getName())
+                {
+                    if (format.pluginNeedsRescanning (d))
+                        needsRescan = true;
+                    else
+                        found.add (new MPEPluginDescription (d));
+                }
+            }
+        }
+
+        if (! needsRescan)
+            return false;
+    }
+
+    if (blacklist.contains (fileOrIdentifier))
+        return false;
+
+    juce::OwnedArray<juce::PluginDescription> results;
+
+    {
+        // The plug-in may take long to examine; other scans may queue meanwhile.
+        const juce::ScopedUnlock su (scanLock);
+
+        if (scanner != nullptr)
+        {
+            if (! scanner->findPluginTypesFor (format, results, fileOrIdentifier))
+                addToBlacklist (fileOrIdentifier);
+        }
+        else
+        {
+            format.findAllTypesForFile (results, fileOrIdentifier);
+        }
+    }
+
+    for (auto* r : results)
+    {
+        MPEPluginDescription d (*r);
+        d.doesSupportMPE = true;
+        addType (d);
+        found.add (new MPEPluginDescription (d));
+    }
+
+    if (results.isEmpty())
+        return false;
+
+    sortTypes();
+    writeMerged();
+    return true;
+}

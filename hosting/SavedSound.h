@@ -1,0 +1,71 @@
+#pragma once
+
+#include "../foundation/serializing/Reflector.h"
+
+#include <array>
+
+/** The host manager's part of one loaded sound ("identifierString",
+    "pluginFileOrIdentifier", "hostType", "pluginState" and the
+    "forwardingParameters" links), read and checked in one go.
+
+    Every load reads into a new object, so nothing of an earlier load can leak
+    into the next one, and the scan question keeps the very object it was asked
+    with: a save that happens while the question is open cannot change what is
+    restored after the answer.
+*/
+struct SavedSound
+{
+    static constexpr int numLinkSlots = 32;
+    static constexpr int noLink = -1;
+
+    /** A hosted instrument's state larger than this is refused (64 MiB). */
+    static constexpr size_t maxPluginStateBytes = (size_t) 64 * 1024 * 1024;
+
+    /** Reads the keys of the element r stands on. Missing or malformed values
+        give the empty defaults below; nothing else is touched.
+    */
+    static SavedSound read (Zel::Reflector& r);
+
+    /** True when the saved sound names an instrument and a host type of 1..3. */
+    bool isUsable() const;
+
+    /** The hosted parameter that the slot links to, or noLink for an absent,
+        malformed or out-of-range index (at or beyond parameterCount).
+    */
+    int linkFor (int slot, int parameterCount) const;
+
+    /** Decodes pluginState into dest; false (dest cleared) for absent,
+        malformed or oversized text.
+    */
+    bool decodePluginState (juce::MemoryBlock& dest) const;
+
+    //==============================================================================
+    /** A link index as saved: decimal text of a non-negative int with nothing
+        else around it (or an int value); noLink for anything else.
+    */
+    static int parseLinkIndex (const juce::var& value);
+
+    /** JUCE's MemoryBlock base64 form ("size.chars"), checked before anything is
+        allocated: plain decimal size within maxBytes, exactly as many characters
+        as that size needs, all from the encoding's alphabet.
+    */
+    static bool decodeBase64Block (const juce::String& text, juce::MemoryBlock& dest,
+                                   size_t maxBytes = maxPluginStateBytes);
+
+    /** True when path is an absolute path to something that exists and that the
+        format itself would load: a ".so" file for "VST" (".dll" on Windows), a
+        ".vst3" bundle folder for "VST3" (on Windows also a ".vst3" file).
+        Nothing else is ever loaded in-process from a saved state.
+    */
+    static bool isLoadablePluginFile (const juce::String& path, const juce::String& formatName);
+
+    //==============================================================================
+    juce::String identifierString;
+    juce::String pluginFileOrIdentifier;
+    int hostType = 0;                   ///< 0 when absent or outside 1..3
+    juce::String pluginState;           ///< the saved base64 text; empty when absent
+    bool hasForwardingParameters = false;
+    std::array<int, numLinkSlots> links;  ///< parsed per slot; noLink when absent or malformed
+
+    SavedSound();
+};

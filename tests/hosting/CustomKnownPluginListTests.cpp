@@ -1,0 +1,246 @@
+#include "hosting/CustomKnownPluginList.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace
+{
+juce::String pluginXml (const juce::String& name, int uid, bool mpe, const juce::String& format = "VST")
+{
+    return "<PLUGIN name=\"" + name + "\" format=\"" + format + "\" category=\"Synth\" manufacturer=\"M\""
+           " version=\"1\" file=\"/plugins/" + name + ".so\" uniqueId=\"" + juce::String::toHexString (uid) + "\""
+           " isInstrument=\"1\" doesSupportMPE=\"" + (mpe ? "1" : "0") + "\" fileTime=\"0\" infoUpdateTime=\"0\""
+           " numInputs=\"0\" numOutputs=\"2\" isShell=\"0\"/>";
+}
+
+void writeListFile (const juce::File& file, const juce::String& knownPluginsChildren)
+{
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"pluginList\">"
+                          "<KNOWNPLUGINS>" + knownPluginsChildren + "</KNOWNPLUGINS></VALUE></PROPERTIES>\n");
+}
+
+std::unique_ptr<juce::XmlElement> readPluginList (const juce::File& file)
+{
+    juce::PropertiesFile props (file, CustomKnownPluginList::getPropertiesOptions (true));
+    return juce::parseXML (props.getValue ("pluginList"));
+}
+
+void moveFileTime (const juce::File& file, int seconds)
+{
+    file.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (seconds));
+}
+
+struct ListFileFixture : public ::testing::Test
+{
+    juce::TemporaryFile temp { ".settings" };
+    juce::File file = temp.getFile();
+};
+} // namespace
+
+TEST (CustomKnownPluginList, FileResolvesWhereJuceAndTheScannerPutIt)
+{
+    CustomKnownPluginList list;
+    const auto expected = juce::File ("~/Tessaro/Veltro Chords/Plugin Scanner.settings");
+    EXPECT_EQ (list.getListFile(), expected);
+
+    const auto options = CustomKnownPluginList::getPropertiesOptions (false);
+    EXPECT_EQ (options.storageFormat, juce::PropertiesFile::storeAsXML);
+    EXPECT_FALSE (options.doNotSave);
+    EXPECT_TRUE (CustomKnownPluginList::getPropertiesOptions (true).doNotSave);
+}
+
+TEST_F (ListFileFixture, KeepsOnlyMpeEntriesSortedNaturally)
+{
+    writeListFile (file, pluginXml ("Plug 10", 10, true) + pluginXml ("Plug 2", 2, true)
+                         + pluginXml ("NoMPE", 3, false) + "<BLACKLISTED id=\"/bad.so\"/>");
+
+    CustomKnownPluginList list (file);
+    int fired = 0;
+    Zel::Events::ScopedCallback onList;
+    onList.callback = [&fired] { ++fired; };
+    list.listChanged.add (onList);
+
+    EXPECT_EQ (list.status.load(), 0);
+    EXPECT_TRUE (list.reloadIfChanged());
+    EXPECT_EQ (list.status.load(), 2);
+    EXPECT_EQ (fired, 1);
+
+    const auto types = list.getTypes();
+    ASSERT_EQ (types.size(), 2);
+    EXPECT_EQ (types[0].name, "Plug 2");
+    EXPECT_EQ (types[1].name, "Plug 10");
+    EXPECT_TRUE (list.getBlacklist().isEmpty());
+}
+
+TEST_F (ListFileFixture, RereadsOnlyWhenTheTimeChanges)
+{
+    writeListFile (file, pluginXml ("A", 1, true));
+    CustomKnownPluginList list (file);
+
+    EXPECT_TRUE (list.reloadIfChanged());
+    EXPECT_FALSE (list.reloadIfChanged());
+
+    writeListFile (file, pluginXml ("A", 1, true) + pluginXml ("B", 2, true));
+    moveFileTime (file, 5);
+    EXPECT_TRUE (list.reloadIfChanged());
+    EXPECT_EQ (list.getNumTypes(), 2);
+
+    // An older time counts as a change too.
+    moveFileTime (file, -50);
+    EXPECT_TRUE (list.reloadIfChanged());
+    EXPECT_FALSE (list.reloadIfChanged());
+}
+
+TEST_F (ListFileFixture, ARewriteWithinTheSameSecondCountsAsAChange)
+{
+    const auto setTime = [this] (long nanoseconds)
+    {
+        const timespec times[2] = { { 1700000000, nanoseconds }, { 1700000000, nanoseconds } };
+        return ::utimensat (AT_FDCWD, file.getFullPathName().toRawUTF8(), times, 0) == 0;
+    };
+
+    writeListFile (file, pluginXml ("A", 1, true));
+    ASSERT_TRUE (setTime (300000000));
+    CustomKnownPluginList list (file);
+    EXPECT_TRUE (list.reloadIfChanged());
+
+    writeListFile (file, pluginXml ("A", 1, true) + pluginXml ("B", 2, true));
+    ASSERT_TRUE (setTime (700000000));
+    EXPECT_TRUE (list.reloadIfChanged());
+    EXPECT_EQ (list.getNumTypes(), 2);
+}
+
+TEST_F (ListFileFixture, MissingFileSetsStatusThreeAndKeepsEntries)
+{
+    writeListFile (file, pluginXml ("A", 1, true));
+    CustomKnownPluginList list (file);
+    ASSERT_TRUE (list.reloadIfChanged());
+
+    file.deleteFile();
+    EXPECT_FALSE (list.reloadIfChanged());
+    EXPECT_EQ (list.status.load(), 3);
+    EXPECT_EQ (list.getNumTypes(), 1);
+}
+
+TEST_F (ListFileFixture, MalformedListKeepsEntries)
+{
+    writeListFile (file, pluginXml ("A", 1, true));
+    CustomKnownPluginList list (file);
+    ASSERT_TRUE (list.reloadIfChanged());
+
+    file.replaceWithText ("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"pluginList\" val=\"not xml &lt;\"/></PROPERTIES>");
+    moveFileTime (file, 7);
+    EXPECT_TRUE (list.reloadIfChanged());
+    EXPECT_EQ (list.getNumTypes(), 1);
+
+    file.replaceWithText ("garbage that is no properties file");
+    moveFileTime (file, 9);
+    EXPECT_FALSE (list.reloadIfChanged());
+    EXPECT_EQ (list.getNumTypes(), 1);
+    EXPECT_EQ (list.status.load(), 2);
+}
+
+TEST_F (ListFileFixture, WriteAndReadBackGiveTheSameEntries)
+{
+    file.deleteFile();
+    CustomKnownPluginList writer (file);
+    MPEPluginDescription a, b;
+    a.name = "Alpha"; a.pluginFormatName = "VST3"; a.fileOrIdentifier = "/a.vst3"; a.uniqueId = 0x1a; a.doesSupportMPE = true;
+    b.name = "Beta"; b.pluginFormatName = "VST"; b.fileOrIdentifier = "/b.so"; b.uniqueId = -2; b.doesSupportMPE = true;
+    writer.addType (b);
+    writer.addType (a);
+    ASSERT_TRUE (writer.saveToSettings());
+
+    const auto xml = readPluginList (file);
+    ASSERT_NE (xml, nullptr);
+    for (auto* p : xml->getChildWithTagNameIterator ("PLUGIN"))
+        EXPECT_EQ (p->getStringAttribute ("doesSupportMPE"), "1");
+
+    CustomKnownPluginList reader (file);
+    ASSERT_TRUE (reader.reloadIfChanged());
+    const auto types = reader.getTypes();
+    ASSERT_EQ (types.size(), 2);
+    EXPECT_EQ (createIdentifierString (types[0]), "VST3-Alpha-1a");
+    EXPECT_EQ (createIdentifierString (types[1]), "VST-Beta-fffffffe");
+}
+
+TEST (CustomKnownPluginList, DuplicatesShareOneEntryAndLookupsFindThem)
+{
+    CustomKnownPluginList list (juce::File ("/nonexistent/list.settings"));
+    MPEPluginDescription first;
+    first.name = "Old"; first.fileOrIdentifier = "/x.so"; first.uniqueId = 0xabc;
+    auto second = first;
+    second.name = "New"; second.doesSupportMPE = true;
+
+    EXPECT_TRUE (list.addType (first));
+    EXPECT_FALSE (list.addType (second));
+    ASSERT_EQ (list.getNumTypes(), 1);
+    EXPECT_EQ (list.getType (0).name, "New");
+    EXPECT_TRUE (list.getType (0).doesSupportMPE);
+    EXPECT_TRUE (list.getType (5).name.isEmpty());
+
+    EXPECT_NE (list.getTypeForFile ("/x.so"), nullptr);
+    EXPECT_EQ (list.getTypeForFile ("/X.so"), nullptr);
+    ASSERT_NE (list.getTypeForIdentifierString ("VST3-Whatever-ABC"), nullptr);
+    EXPECT_EQ (list.getTypeForIdentifierString ("VST3-Whatever-abd"), nullptr);
+
+    EXPECT_FALSE (list.reloadIfChanged());
+    EXPECT_EQ (list.status.load(), 3);
+}
+
+TEST_F (ListFileFixture, InProcessScanMergesWithWhatTheScannerWrote)
+{
+    const juce::File kars ("/usr/lib/vst/Kars-vst.so");
+    ASSERT_TRUE (kars.existsAsFile()) << "dpf-plugins-vst is not installed";
+
+    writeListFile (file, pluginXml ("Plug 2", 2, true) + pluginXml ("NoMPE", 3, false)
+                         + "<BLACKLISTED id=\"/bad.so\"/>");
+    CustomKnownPluginList list (file);
+    ASSERT_TRUE (list.reloadIfChanged());
+
+    juce::VSTPluginFormat format;
+    juce::OwnedArray<MPEPluginDescription> found;
+    ASSERT_TRUE (list.scanAndAddFile (kars.getFullPathName(), found, format));
+    ASSERT_EQ (found.size(), 1);
+    EXPECT_TRUE (found[0]->doesSupportMPE);
+    EXPECT_EQ (list.getNumTypes(), 2);
+
+    const auto xml = readPluginList (file);
+    ASSERT_NE (xml, nullptr);
+    juce::StringArray names, blacklisted;
+    for (auto* p : xml->getChildWithTagNameIterator ("PLUGIN"))
+        names.add (p->getStringAttribute ("name"));
+    for (auto* b : xml->getChildWithTagNameIterator ("BLACKLISTED"))
+        blacklisted.add (b->getStringAttribute ("id"));
+
+    EXPECT_TRUE (names.contains ("NoMPE"));
+    EXPECT_TRUE (names.contains ("Plug 2"));
+    EXPECT_TRUE (names.contains (found[0]->name));
+    EXPECT_EQ (names.size(), 3);
+    EXPECT_EQ (blacklisted, juce::StringArray ("/bad.so"));
+
+    // The list re-reads its own write and keeps the scanned entry.
+    moveFileTime (file, 3);
+    EXPECT_TRUE (list.reloadIfChanged());
+    EXPECT_NE (list.getTypeForFile (kars.getFullPathName()), nullptr);
+
+    // Scanning the same, unchanged file again finds it in the list and writes nothing.
+    juce::OwnedArray<MPEPluginDescription> again;
+    EXPECT_FALSE (list.scanAndAddFile (kars.getFullPathName(), again, format));
+    EXPECT_EQ (again.size(), 1);
+}
+
+TEST_F (ListFileFixture, ScanThatFindsNothingWritesNothing)
+{
+    file.deleteFile();
+    CustomKnownPluginList list (file);
+    juce::VSTPluginFormat format;
+    juce::OwnedArray<MPEPluginDescription> found;
+    EXPECT_FALSE (list.scanAndAddFile ("/nonexistent/none.so", found, format));
+    EXPECT_FALSE (file.exists());
+
+    list.addToBlacklist ("/blocked.so");
+    EXPECT_FALSE (list.scanAndAddFile ("/blocked.so", found, format));
+}

@@ -1,0 +1,425 @@
+#include "HostingTestHelpers.h"
+
+#include "foundation/audio/ProcessorBase.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace
+{
+/** The parts that the plug-in processor owns around a host manager, with the
+    scan question recorded instead of shown.
+*/
+struct StateRig
+{
+    StateRig()
+    {
+        dummyHolder.addTo (owner);
+        createForwardingParameters (slots, owner);
+        forwarder.setOwner (&owner);
+        synth.enableLegacyMode (48, juce::Range<int> (1, 17));
+        manager = std::make_unique<HostManager> (owner, forwarder, synth, dummyHolder, slots, listFile.getFile());
+        manager->showAlert = [this] (const juce::String& title, const juce::String& message) { alerts.add (title + ": " + message); };
+        manager->askQuestion = [this] (const juce::String& title, const juce::String& message, std::function<void (bool)> answer)
+        {
+            questions.add (title + "|" + message);
+            pendingAnswer = std::move (answer);
+        };
+        manager->prepareToPlay (48000.0, 512);
+        pumpMessages();
+    }
+
+    bool host (const MPEPluginDescription& d)
+    {
+        manager->knownPlugins.addType (d);
+        return manager->selectKnownPlugin (createIdentifierString (d))
+            && (manager->setHostType (HostManager::hostedPlugin, false), manager->getHostType() == HostManager::hostedPlugin);
+    }
+
+    juce::ValueTree save (bool asFile = false)
+    {
+        manager->reflectingPresetFile = asFile;
+        Zel::Serializing::TreeSaver saver ("hostManager");
+        manager->reflect (saver);
+        return saver.tree;
+    }
+
+    void load (const juce::ValueTree& tree, bool asFile = false)
+    {
+        manager->reflectingPresetFile = asFile;
+        Zel::Serializing::TreeLoader loader (tree);
+        manager->reflect (loader);
+    }
+
+    juce::AudioProcessor* instance() { return forwarder.getInstance(); }
+    int linkOf (int slot) const { return slots.slots[(size_t) slot]->getLinkedIndex(); }
+
+    juce::TemporaryFile listFile { ".settings" };
+    Zel::Audio::ProcessorBase owner;
+    Zel::Audio::ParamHolder<juce::AudioParameterBool> dummyHolder { new juce::AudioParameterBool (juce::ParameterID ("dummy", 1), "Save State Change", false) };
+    ForwardingSlots slots;
+    Zel::Audio::TestSynth synth;
+    Zel::Audio::ForwardingProcessor forwarder;
+    juce::StringArray alerts, questions;
+    std::function<void (bool)> pendingAnswer;
+    std::unique_ptr<HostManager> manager;
+};
+
+juce::StringArray propertyNames (const juce::ValueTree& tree)
+{
+    juce::StringArray names;
+
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        names.add (tree.getPropertyName (i).toString());
+
+    return names;
+}
+
+/** A saved sound of a hosted fixture whose parameter 10 is 0.75 and whose slot 0 links parameter 7. */
+juce::ValueTree savedFixtureSound (bool vst3)
+{
+    StateRig rig;
+    const auto d = describePlugin (getFixtureFile (vst3), vst3);
+
+    if (! rig.host (d))
+        return {};
+
+    rig.instance()->getParameters()[10]->setValue (0.75f);
+    ForwardingParameter::linkSlot (rig.slots, rig.instance()->getParameters()[7], 0);
+    rig.manager->savedWindowPosition = { 120, 340 };
+    rig.manager->windowLastOpen = false;
+    return rig.save();
+}
+} // namespace
+
+class HostManagerState : public ::testing::TestWithParam<bool> {};
+
+TEST_P (HostManagerState, SavesTheHostedInstrumentWithLinksAndState)
+{
+    const auto vst3 = GetParam();
+    const auto tree = savedFixtureSound (vst3);
+    ASSERT_TRUE (tree.isValid());
+
+    EXPECT_EQ (propertyNames (tree), juce::StringArray ({ "savedPluginWindowPosX", "savedPluginWindowPosY",
+                                                          "hostedPluginWindowLastOpenState", "identifierString",
+                                                          "pluginFileOrIdentifier", "hostType", "pluginState" }));
+    EXPECT_EQ ((int) tree["savedPluginWindowPosX"], 120);
+    EXPECT_EQ ((int) tree["savedPluginWindowPosY"], 340);
+    EXPECT_FALSE ((bool) tree["hostedPluginWindowLastOpenState"]);
+
+    const auto d = describePlugin (getFixtureFile (vst3), vst3);
+    EXPECT_EQ (tree["identifierString"].toString(), createIdentifierString (d));
+    EXPECT_EQ (tree["pluginFileOrIdentifier"].toString(), d.fileOrIdentifier);
+    EXPECT_EQ ((int) tree["hostType"], 3);
+
+    // Slot 0 was relinked to parameter 7, so the swap's link of 7 in slot 2 moved;
+    // the other slots keep the first-32-automatable links (parameters 5 to 36).
+    auto links = tree.getChildWithName ("forwardingParameters");
+    ASSERT_TRUE (links.isValid());
+    EXPECT_EQ (links["index_0"].toString(), "7");
+    EXPECT_FALSE (links.hasProperty ("index_2"));
+    EXPECT_EQ (links["index_1"].toString(), "6");
+    EXPECT_EQ (links["index_31"].toString(), "36");
+    EXPECT_TRUE (links["index_0"].isString());
+
+    // The format wrapper's own form of the instrument's state.
+    juce::MemoryBlock state;
+    ASSERT_TRUE (SavedSound::decodeBase64Block (tree["pluginState"].toString(), state));
+    EXPECT_GE (state.getSize(), 40u * sizeof (float));
+}
+
+TEST_P (HostManagerState, RestoresTheInstrumentItsLinksAndItsState)
+{
+    const auto vst3 = GetParam();
+    const auto tree = savedFixtureSound (vst3);
+    ASSERT_TRUE (tree.isValid());
+
+    StateRig rig;
+    rig.manager->knownPlugins.addType (describePlugin (getFixtureFile (vst3), vst3));
+    rig.load (tree);
+
+    ASSERT_EQ (rig.manager->getHostType(), HostManager::hostedPlugin) << rig.alerts.joinIntoString ("\n");
+    ASSERT_NE (rig.instance(), nullptr);
+    EXPECT_NEAR (rig.instance()->getParameters()[10]->getValue(), 0.75f, 1.0e-6);
+    EXPECT_EQ (rig.linkOf (0), 7);
+    EXPECT_EQ (rig.linkOf (1), 6);
+    EXPECT_EQ (rig.linkOf (2), -1);
+    EXPECT_EQ (rig.linkOf (31), 36);
+    EXPECT_EQ (rig.manager->savedWindowPosition, juce::Point<int> (120, 340));
+    EXPECT_FALSE (rig.manager->windowLastOpen);
+    EXPECT_FALSE (rig.manager->stateLoading.load());
+    EXPECT_TRUE (rig.questions.isEmpty());
+    EXPECT_TRUE (rig.alerts.isEmpty());
+
+    // A chord reaches the restored instrument, which sounds.
+    juce::AudioBuffer<float> audio (2, 512);
+    audio.clear();
+    auto midi = chordNoteOns();
+    rig.manager->processBlock (audio, midi);
+    EXPECT_GT (peakOf (audio), 0.01f);
+
+    // A second load of the same sound keeps the running instance and still
+    // applies links and state.
+    auto* running = rig.instance();
+    rig.instance()->getParameters()[10]->setValue (0.1f);
+    ForwardingParameter::linkSlot (rig.slots, nullptr, 0);
+    rig.load (tree);
+    EXPECT_EQ (rig.instance(), running);
+    EXPECT_NEAR (rig.instance()->getParameters()[10]->getValue(), 0.75f, 1.0e-6);
+    EXPECT_EQ (rig.linkOf (0), 7);
+}
+
+TEST_P (HostManagerState, ASavedPluginMissingFromTheListIsOfferedForScanningWithItsPath)
+{
+    const auto vst3 = GetParam();
+    auto tree = savedFixtureSound (vst3);
+    ASSERT_TRUE (tree.isValid());
+
+    StateRig rig;   // its list does not know the fixture
+    rig.manager->windowLastOpen = true;
+    rig.load (tree);
+
+    ASSERT_EQ (rig.questions.size(), 1);
+    const auto path = getFixtureFile (vst3).getFullPathName();
+    EXPECT_EQ (rig.questions[0], juce::String (HostManager::scanQuestionTitle) + "|"
+                                     + HostManager::scanQuestionMessage + "\n\n" + path);
+    EXPECT_EQ (rig.questions[0].upToFirstOccurrenceOf ("|", false, false), "Plugin Scan needed");
+    EXPECT_FALSE (rig.manager->windowLastOpen);
+    EXPECT_EQ (rig.manager->getHostType(), HostManager::internalSynth);
+    EXPECT_EQ (rig.instance(), nullptr);
+
+    // What the manager keeps may change while the question is open (here by
+    // another load); OK still restores what was asked about.
+    juce::ValueTree other ("hostManager");
+    other.setProperty ("pluginState", "3.AAAA", nullptr);
+    rig.load (other);
+    rig.save();
+    EXPECT_EQ (rig.manager->pluginState, "3.AAAA");
+
+    rig.pendingAnswer (true);
+    ASSERT_EQ (rig.manager->getHostType(), HostManager::hostedPlugin) << rig.alerts.joinIntoString ("\n");
+    ASSERT_NE (rig.instance(), nullptr);
+    EXPECT_NEAR (rig.instance()->getParameters()[10]->getValue(), 0.75f, 1.0e-6);
+    EXPECT_EQ (rig.manager->knownPlugins.getNumTypes(), 1);
+
+    // The saved links are not applied on this path: the swap's own links stand.
+    EXPECT_EQ (rig.linkOf (0), 5);
+}
+
+TEST_P (HostManagerState, CancelKeepsTheCurrentSource)
+{
+    const auto tree = savedFixtureSound (GetParam());
+    ASSERT_TRUE (tree.isValid());
+
+    StateRig rig;
+    rig.load (tree);
+    ASSERT_NE (rig.pendingAnswer, nullptr);
+    rig.pendingAnswer (false);
+
+    EXPECT_EQ (rig.manager->getHostType(), HostManager::internalSynth);
+    EXPECT_EQ (rig.manager->knownPlugins.getNumTypes(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostManagerState, ::testing::Values (false, true),
+                          [] (const auto& info) { return info.param ? std::string ("VST3") : std::string ("VST2"); });
+
+TEST (HostManagerState, OnlyPluginFilesTheFormatLoadsAreScanned)
+{
+    juce::TemporaryFile tempRoot;
+    const auto root = tempRoot.getFile();
+    ASSERT_TRUE (root.createDirectory());
+    const auto text = root.getChildFile ("NotAPlugin.txt");
+    ASSERT_TRUE (text.replaceWithText ("hello"));
+    const auto fakeSo = root.getChildFile ("Fake.so");
+    ASSERT_TRUE (fakeSo.replaceWithText ("not an ELF file"));
+
+    const juce::String paths[] = {
+        "Veltro Fixture.so",                                  // relative
+        "../" + getFixtureFile (false).getFileName(),
+        root.getChildFile ("Missing.so").getFullPathName(),
+        root.getChildFile ("Missing.vst3").getFullPathName(),
+        text.getFullPathName(),
+        root.getFullPathName(),                               // a folder that is no bundle
+        fakeSo.getFullPathName(),                             // accepted, but no plug-in in it
+    };
+
+    for (auto& path : paths)
+    {
+        StateRig rig;
+        juce::ValueTree tree ("hostManager");
+        tree.setProperty ("identifierString", "VST-Ghost-deadbeef", nullptr);
+        tree.setProperty ("pluginFileOrIdentifier", path, nullptr);
+        tree.setProperty ("hostType", 3, nullptr);
+        rig.load (tree);
+
+        ASSERT_NE (rig.pendingAnswer, nullptr) << path;
+        EXPECT_TRUE (rig.questions[0].endsWith ("\n\n" + path)) << path;
+        rig.pendingAnswer (true);
+
+        EXPECT_EQ (rig.manager->getHostType(), HostManager::internalSynth) << path;
+        EXPECT_EQ (rig.manager->knownPlugins.getNumTypes(), 0) << path;
+        EXPECT_TRUE (rig.alerts.isEmpty()) << path;
+    }
+
+    root.deleteRecursively();
+}
+
+TEST (HostManagerState, AnAnswerAfterTheManagerIsGoneDoesNothing)
+{
+    std::function<void (bool)> answer;
+
+    {
+        StateRig rig;
+        juce::ValueTree tree ("hostManager");
+        tree.setProperty ("identifierString", "VST3-Ghost-deadbeef", nullptr);
+        tree.setProperty ("pluginFileOrIdentifier", getFixtureFile (true).getFullPathName(), nullptr);
+        tree.setProperty ("hostType", 3, nullptr);
+        rig.load (tree);
+        answer = rig.pendingAnswer;
+    }
+
+    ASSERT_NE (answer, nullptr);
+    answer (true);
+}
+
+TEST (HostManagerState, CheckedValuesDecideWhatALoadTouches)
+{
+    const auto tree = savedFixtureSound (false);
+    ASSERT_TRUE (tree.isValid());
+    const auto d = describePlugin (getFixtureFile (false), false);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (juce::ValueTree&)> edit;
+        bool hosted;
+        float parameter10;    // after the load; 0.5 is the fixture's default
+        int link0, link1;
+    };
+
+    const Case cases[] = {
+        { "as saved", [] (juce::ValueTree&) {}, true, 0.75f, 7, 6 },
+        { "no identifier", [] (juce::ValueTree& t) { t.removeProperty ("identifierString", nullptr); }, false, 0, 0, 0 },
+        { "unknown host type", [] (juce::ValueTree& t) { t.setProperty ("hostType", 7, nullptr); }, false, 0, 0, 0 },
+        { "no host type", [] (juce::ValueTree& t) { t.removeProperty ("hostType", nullptr); }, false, 0, 0, 0 },
+        { "no plug-in state", [] (juce::ValueTree& t) { t.removeProperty ("pluginState", nullptr); }, true, 0.5f, 7, 6 },
+        { "malformed plug-in state", [] (juce::ValueTree& t) { t.setProperty ("pluginState", "160.AAAA", nullptr); }, true, 0.5f, 7, 6 },
+        { "huge claimed plug-in state", [] (juce::ValueTree& t) { t.setProperty ("pluginState", "99999999999.AAAA", nullptr); }, true, 0.5f, 7, 6 },
+        { "negative size", [] (juce::ValueTree& t) { t.setProperty ("pluginState", "-5.AAAA", nullptr); }, true, 0.5f, 7, 6 },
+        { "links beyond the parameters", [] (juce::ValueTree& t)
+            {
+                auto links = t.getChildWithName ("forwardingParameters");
+                links.setProperty ("index_0", "40", nullptr);
+                links.setProperty ("index_1", "2147483647", nullptr);
+            }, true, 0.75f, -1, -1 },
+        { "malformed links", [] (juce::ValueTree& t)
+            {
+                auto links = t.getChildWithName ("forwardingParameters");
+                links.setProperty ("index_0", "7abc", nullptr);
+                links.setProperty ("index_1", "-6", nullptr);
+            }, true, 0.75f, -1, -1 },
+        { "no links element", [] (juce::ValueTree& t) { t.removeChild (t.getChildWithName ("forwardingParameters"), nullptr); },
+            true, 0.75f, 5, 6 },
+    };
+
+    for (auto& c : cases)
+    {
+        StateRig rig;
+        rig.manager->knownPlugins.addType (d);
+        auto edited = tree.createCopy();
+        c.edit (edited);
+        rig.load (edited);
+
+        EXPECT_TRUE (rig.questions.isEmpty()) << c.what;
+
+        if (! c.hosted)
+        {
+            EXPECT_EQ (rig.manager->getHostType(), HostManager::internalSynth) << c.what;
+            EXPECT_EQ (rig.instance(), nullptr) << c.what;
+            continue;
+        }
+
+        ASSERT_NE (rig.instance(), nullptr) << c.what;
+        EXPECT_NEAR (rig.instance()->getParameters()[10]->getValue(), c.parameter10, 1.0e-6) << c.what;
+        EXPECT_EQ (rig.linkOf (0), c.link0) << c.what;
+        EXPECT_EQ (rig.linkOf (1), c.link1) << c.what;
+    }
+}
+
+TEST (HostManagerState, NothingOfAnEarlierLoadLeaksIntoTheNext)
+{
+    StateRig rig;
+
+    juce::ValueTree first ("hostManager");
+    first.setProperty ("pluginFileOrIdentifier", "/somewhere/First.so", nullptr);
+    first.setProperty ("pluginState", "3.AAAA", nullptr);
+    rig.load (first);
+    EXPECT_EQ (rig.manager->pluginState, "3.AAAA");
+
+    rig.load (juce::ValueTree ("hostManager"));
+    EXPECT_TRUE (rig.manager->pluginState.isEmpty());
+    EXPECT_TRUE (rig.manager->pluginFileOrIdentifier.isEmpty());
+    EXPECT_TRUE (rig.manager->identifierString.isEmpty());
+
+    // Without an instance, a save writes what the last load kept: nothing.
+    EXPECT_EQ (rig.save()["pluginState"].toString(), "");
+}
+
+TEST (HostManagerState, SoundPresetFilesCarryNoWindowKeys)
+{
+    StateRig rig;
+    rig.manager->savedWindowPosition = { 10, 20 };
+    const auto tree = rig.save (true);
+    EXPECT_EQ (propertyNames (tree), juce::StringArray ({ "identifierString", "pluginFileOrIdentifier", "hostType", "pluginState" }));
+    EXPECT_EQ ((int) tree["hostType"], 2);
+    EXPECT_FALSE (tree.getChildWithName ("forwardingParameters").isValid());
+
+    juce::ValueTree withWindow ("hostManager");
+    withWindow.setProperty ("savedPluginWindowPosX", 999, nullptr);
+    rig.load (withWindow, true);
+    EXPECT_EQ (rig.manager->savedWindowPosition, juce::Point<int> (10, 20));
+}
+
+namespace
+{
+/** An in-process instrument that checks, while it writes its state, whether
+    the audio thread could take the forwarder's lock.
+*/
+struct LockProbe : public Zel::Audio::ProcessorBase
+{
+    explicit LockProbe (Zel::Audio::ForwardingProcessor& f) : forwarder (f) {}
+
+    void getStateInformation (juce::MemoryBlock& dest) override
+    {
+        std::thread audio ([this]
+        {
+            renderLockFree = forwarder.getLock().tryEnter();
+
+            if (renderLockFree)
+                forwarder.getLock().exit();
+        });
+        audio.join();
+        dest.append ("probe", 5);
+    }
+
+    Zel::Audio::ForwardingProcessor& forwarder;
+    bool renderLockFree = false;
+};
+} // namespace
+
+TEST (HostManagerState, SavingLeavesTheRenderLockFree)
+{
+    StateRig rig;
+    auto probe = std::make_unique<LockProbe> (rig.forwarder);
+    auto* p = probe.get();
+    rig.forwarder.setInstance (std::move (probe), rig.manager.get());
+
+    const auto tree = rig.save();
+    EXPECT_TRUE (p->renderLockFree);
+
+    juce::MemoryBlock state;
+    ASSERT_TRUE (SavedSound::decodeBase64Block (tree["pluginState"].toString(), state));
+    EXPECT_EQ (state, juce::MemoryBlock ("probe", 5));
+
+    rig.forwarder.setInstance (nullptr, rig.manager.get());
+}

@@ -1,0 +1,544 @@
+#include "HostingTestHelpers.h"
+
+#include "foundation/audio/ProcessorBase.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace
+{
+/** A plain in-process instrument: 40 parameters, the first 5 not automatable. */
+struct PlainInstrument : public Zel::Audio::ProcessorBase
+{
+    struct Param : public juce::AudioParameterFloat
+    {
+        Param (int i, bool automatable)
+            : juce::AudioParameterFloat (juce::ParameterID ("p" + juce::String (i), 1), "P" + juce::String (i), 0.0f, 1.0f, 0.5f),
+              canAutomate (automatable) {}
+        bool isAutomatable() const override { return canAutomate; }
+        const bool canAutomate;
+    };
+
+    PlainInstrument()
+    {
+        for (int i = 0; i < 40; ++i)
+            addParameter (new Param (i, i >= 5));
+    }
+};
+
+/** The parts that the plug-in processor owns around a host manager. */
+struct HostRig
+{
+    HostRig()
+    {
+        dummyHolder.addTo (owner);
+        createForwardingParameters (slots, owner);
+        forwarder.setOwner (&owner);
+        owner.addListener (&host);
+        synth.enableLegacyMode (48, juce::Range<int> (1, 17));
+        manager = std::make_unique<HostManager> (owner, forwarder, synth, dummyHolder, slots, listFile.getFile());
+        manager->showAlert = [this] (const juce::String& title, const juce::String& message) { alerts.add (title + ": " + message); };
+        manager->prepareToPlay (48000.0, 512);
+        pumpMessages();
+    }
+
+    ~HostRig()
+    {
+        manager.reset();
+        owner.removeListener (&host);
+    }
+
+    juce::AudioBuffer<float> render (const juce::MidiBuffer& in, int numSamples = 512)
+    {
+        juce::AudioBuffer<float> audio (2, numSamples);
+        audio.clear();
+        juce::MidiBuffer midi (in);
+        manager->processBlock (audio, midi);
+        return audio;
+    }
+
+    bool selectAndHost (const MPEPluginDescription& d)
+    {
+        manager->knownPlugins.addType (d);
+
+        if (! manager->selectKnownPlugin (createIdentifierString (d)))
+            return false;
+
+        manager->setHostType (HostManager::hostedPlugin, true);
+        return manager->getHostType() == HostManager::hostedPlugin;
+    }
+
+    juce::TemporaryFile listFile { ".settings" };
+    Zel::Audio::ProcessorBase owner;
+    Zel::Audio::ParamHolder<juce::AudioParameterBool> dummyHolder { new juce::AudioParameterBool (juce::ParameterID ("dummy", 1), "Save State Change", false) };
+    ForwardingSlots slots;
+    Zel::Audio::TestSynth synth;
+    Zel::Audio::ForwardingProcessor forwarder;
+    HostListener host;
+    juce::StringArray alerts;
+    std::unique_ptr<HostManager> manager;
+};
+} // namespace
+
+TEST (HostManager, AFreshManagerRendersTheInternalSynth)
+{
+    HostRig rig;
+    EXPECT_EQ (rig.manager->getHostType(), HostManager::internalSynth);
+    EXPECT_GT (peakOf (rig.render (chordNoteOns())), 0.01f);
+    EXPECT_EQ (rig.slots.slots[0]->getName (100), "Synth Param 1");
+}
+
+TEST (HostManager, SilenceTypeClearsTheBuffer)
+{
+    HostRig rig;
+    rig.manager->setHostType (HostManager::silence, false);
+    EXPECT_EQ (rig.manager->getHostType(), HostManager::silence);
+    EXPECT_EQ (peakOf (rig.render (chordNoteOns())), 0.0f);
+    EXPECT_FALSE (rig.forwarder.hasInstance());
+}
+
+class HostedFixture : public ::testing::TestWithParam<bool> {};
+
+TEST_P (HostedFixture, HostsTheInstrumentLinksItsAutomatableParametersAndSounds)
+{
+    const auto vst3 = GetParam();
+    HostRig rig;
+    const auto description = describePlugin (getFixtureFile (vst3), vst3);
+    ASSERT_TRUE (description.name.isNotEmpty());
+
+    ASSERT_TRUE (rig.selectAndHost (description)) << rig.alerts.joinIntoString ("\n");
+    EXPECT_TRUE (rig.alerts.isEmpty());
+    ASSERT_TRUE (rig.forwarder.hasInstance());
+    EXPECT_EQ (rig.forwarder.getInstance()->wrapperType,
+               vst3 ? juce::AudioProcessor::wrapperType_VST3 : juce::AudioProcessor::wrapperType_VST);
+
+    // 40 parameters, the first 5 not automatable: parameters 5 to 36 in slots 0 to 31.
+    for (int slot = 0; slot < ForwardingSlots::numSlots; ++slot)
+    {
+        EXPECT_EQ (rig.slots.slots[(size_t) slot]->getLinkedIndex(), slot + 5);
+        EXPECT_EQ (rig.slots.slots[(size_t) slot]->getName (100), "Knob " + juce::String (slot + 1));
+    }
+
+    EXPECT_EQ (rig.owner.getLatencySamples(), 64);
+    EXPECT_GT (peakOf (rig.render (chordNoteOns())), 0.01f);
+
+    // The host's change of a forwarding parameter reaches the instrument.
+    rig.slots.slots[0]->setValue (0.9f);
+    EXPECT_NEAR (rig.forwarder.getInstance()->getParameters()[5]->getValue(), 0.9f, 1.0e-4);
+
+    // Back to the internal synth: everything unlinked, instance gone, latency 0.
+    rig.manager->setHostType (HostManager::internalSynth, false);
+    EXPECT_FALSE (rig.forwarder.hasInstance());
+    EXPECT_EQ (rig.slots.slots[0]->getName (100), "Synth Param 1");
+    EXPECT_FALSE (rig.slots.slots[31]->isLinked());
+    EXPECT_EQ (rig.owner.getLatencySamples(), 0);
+    EXPECT_GT (peakOf (rig.render (chordNoteOns())), 0.01f);
+}
+
+namespace
+{
+juce::MidiBuffer controller (int number, int value)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, number, value), 0);
+    return midi;
+}
+} // namespace
+
+TEST_P (HostedFixture, ReportsFromTheInstrumentsAudioThreadReachTheHost)
+{
+    const auto vst3 = GetParam();
+    HostRig rig;
+    ASSERT_TRUE (rig.selectAndHost (describePlugin (getFixtureFile (vst3), vst3)));
+    pumpMessages();
+
+    // A non-parameter change of the instrument toggles "dummy".
+    const auto dummyBefore = rig.dummyHolder->get();
+    rig.render (controller (103, 0));
+    EXPECT_TRUE (pumpUntil ([&] { return rig.dummyHolder->get() != dummyBefore; }));
+
+    // A linked parameter (index 6, slot 1) is passed on to the host by its slot.
+    // JUCE's VST2 hosting passes on reports made on the instrument's audio
+    // thread (CC 102); its VST3 hosting only those from its message thread (CC 106).
+    const auto report = vst3 ? 106 : 102;
+    rig.host.parameterChanges = 0;
+    rig.render (controller (report, 6));
+    EXPECT_TRUE (pumpUntil ([&] { return rig.slots.slots[1]->getValue() < 0.3f; }));
+    EXPECT_EQ (rig.host.lastParameter.load(), 2); // the dummy is the owner's first parameter
+    EXPECT_NEAR (rig.slots.slots[1]->getValue(), 0.25f, 1.0e-3);
+
+    // Learning: the moved parameter (not automatable, index 2) goes to the armed slot.
+    // JUCE's VST3 hosting turns the controller itself into a change of a MIDI-mapping
+    // parameter, reported at once; learning is armed after it there.
+    if (! vst3)
+        rig.slots.learnSlot = 7;
+
+    rig.render (controller (report, 2));
+
+    if (vst3)
+        rig.slots.learnSlot = 7;
+    EXPECT_TRUE (pumpUntil ([&] { return rig.slots.slots[7]->getLinkedIndex() == 2; }));
+    EXPECT_EQ (rig.slots.learnSlot.load(), -1);
+
+    // A parameter that no slot carries (index 3) is reported as a change of the project.
+    const auto dummyNow = rig.dummyHolder->get();
+    rig.render (controller (report, 3));
+    EXPECT_TRUE (pumpUntil ([&] { return rig.dummyHolder->get() != dummyNow; }));
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedFixture, ::testing::Values (false, true),
+                          [] (const auto& info) { return info.param ? "VST3" : "VST2"; });
+
+TEST (HostManager, HostsARealDebianInstrument)
+{
+    const juce::File nekobi ("/usr/lib/vst/Nekobi-vst.so");
+    ASSERT_TRUE (nekobi.existsAsFile()) << "dpf-plugins-vst is not installed";
+
+    HostRig rig;
+    ASSERT_TRUE (rig.selectAndHost (describePlugin (nekobi, false))) << rig.alerts.joinIntoString ("\n");
+    EXPECT_TRUE (rig.slots.slots[0]->isLinked());
+
+    // Nekobi is mono: one note.
+    juce::MidiBuffer note;
+    note.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 120), 0);
+    float peak = 0.0f;
+
+    for (int block = 0; block < 8; ++block)
+        peak = juce::jmax (peak, peakOf (rig.render (block == 0 ? note : juce::MidiBuffer())));
+
+    EXPECT_GT (peak, 0.001f);
+}
+
+TEST (HostManager, HostsAmsynthWhoseParametersAreNotAutomatable)
+{
+    const juce::File amsynth ("/usr/lib/vst/amsynth_vst.so");
+    ASSERT_TRUE (amsynth.existsAsFile()) << "amsynth is not installed";
+
+    HostRig rig;
+    ASSERT_TRUE (rig.selectAndHost (describePlugin (amsynth, false))) << rig.alerts.joinIntoString ("\n");
+
+    // Parameters that the instrument does not mark automatable take no slot.
+    int automatable = 0;
+    for (auto* parameter : rig.forwarder.getInstance()->getParameters())
+        if (parameter->isAutomatable())
+            ++automatable;
+
+    for (int slot = 0; slot < ForwardingSlots::numSlots; ++slot)
+        EXPECT_EQ (rig.slots.slots[(size_t) slot]->isLinked(), slot < automatable);
+
+    float peak = 0.0f;
+    for (int block = 0; block < 8; ++block)
+        peak = juce::jmax (peak, peakOf (rig.render (block == 0 ? chordNoteOns() : juce::MidiBuffer())));
+
+    EXPECT_GT (peak, 0.001f);
+}
+
+TEST (HostManager, AFailedCreationLeavesSilenceAndAnAlert)
+{
+    HostRig rig;
+    MPEPluginDescription missing;
+    missing.name = "Gone";
+    missing.pluginFormatName = "VST";
+    missing.fileOrIdentifier = "/nonexistent/Gone.so";
+    missing.uniqueId = 0x600d;
+    missing.doesSupportMPE = true;
+
+    EXPECT_FALSE (rig.selectAndHost (missing));
+    EXPECT_EQ (rig.manager->getHostType(), HostManager::silence);
+    ASSERT_EQ (rig.alerts.size(), 1);
+    EXPECT_TRUE (rig.alerts[0].startsWith ("Couldn't create plugin: No compatible plug-in format exists for this plug-in."));
+    EXPECT_TRUE (rig.alerts[0].contains ("not found in the specified path"));
+    EXPECT_EQ (peakOf (rig.render (chordNoteOns())), 0.0f);
+    EXPECT_EQ (rig.manager->selected.name, "Gone");
+    EXPECT_FALSE (rig.slots.slots[0]->isLinked());
+}
+
+TEST (HostManager, TheMenuChoiceIsAnIdentifierNotAListPosition)
+{
+    HostRig rig;
+    MPEPluginDescription a, b;
+    a.name = "Alpha"; a.pluginFormatName = "VST"; a.fileOrIdentifier = "/a.so"; a.uniqueId = 1; a.doesSupportMPE = true;
+    b.name = "Beta"; b.pluginFormatName = "VST"; b.fileOrIdentifier = "/b.so"; b.uniqueId = 2; b.doesSupportMPE = true;
+    rig.manager->knownPlugins.addType (b);
+
+    const auto chosen = createIdentifierString (b);
+
+    // The list changes (an entry sorted before the chosen one) before the choice arrives.
+    rig.manager->knownPlugins.addType (a);
+
+    EXPECT_TRUE (rig.manager->selectKnownPlugin (chosen));
+    EXPECT_EQ (rig.manager->selected.name, "Beta");
+    EXPECT_EQ (rig.manager->identifierString, chosen);
+
+    EXPECT_FALSE (rig.manager->selectKnownPlugin (chosen));
+    EXPECT_FALSE (rig.manager->selectKnownPlugin ("VST-Unknown-99"));
+    EXPECT_EQ (rig.manager->selected.name, "Beta");
+}
+
+TEST (HostManager, ABurstOfReportsTogglesDummyOnceWithTheFirstDetails)
+{
+    HostRig rig;
+    const auto dummyBefore = rig.dummyHolder->get();
+    rig.host.displayUpdates = 0;
+
+    rig.manager->reportChange (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
+
+    for (int i = 0; i < 9; ++i)
+        rig.manager->reportChange (juce::AudioProcessorListener::ChangeDetails().withProgramChanged (true));
+
+    EXPECT_EQ (rig.host.displayUpdates.load(), 0);
+    pumpMessages();
+
+    EXPECT_EQ (rig.host.displayUpdates.load(), 1);
+    EXPECT_TRUE (rig.host.lastDetails.nonParameterStateChanged);
+    EXPECT_FALSE (rig.host.lastDetails.programChanged);
+    EXPECT_NE (rig.dummyHolder->get(), dummyBefore);
+
+    // Armed again: the next change is reported too.
+    rig.manager->reportChange (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
+    pumpMessages();
+    EXPECT_EQ (rig.host.displayUpdates.load(), 2);
+    EXPECT_EQ (rig.dummyHolder->get(), dummyBefore);
+}
+
+TEST (HostManager, ReportsFromManyThreadsPostOneJob)
+{
+    HostRig rig;
+    rig.forwarder.setInstance (std::make_unique<PlainInstrument>(), rig.manager.get());
+    rig.host.displayUpdates = 0;
+    std::vector<std::thread> threads;
+
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back ([&rig]
+        {
+            for (int i = 0; i < 1000; ++i)
+                rig.manager->audioProcessorChanged (&rig.owner, juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
+        });
+
+    for (auto& t : threads)
+        t.join();
+
+    EXPECT_TRUE (pumpUntil ([&] { return rig.host.displayUpdates.load() > 0; }));
+    pumpMessages();
+    EXPECT_EQ (rig.host.displayUpdates.load(), 1);
+    rig.manager->setHostType (HostManager::silence, false);
+}
+
+TEST (HostManager, NoReportsWhileLoadingOrOfflineAndReportsAgainAfterwards)
+{
+    HostRig rig;
+    rig.host.displayUpdates = 0;
+    const auto change = juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true);
+
+    rig.manager->stateLoading = true;
+    rig.manager->reportChange (change);
+    rig.manager->stateLoading = false;
+    pumpMessages();
+    EXPECT_EQ (rig.host.displayUpdates.load(), 0);
+
+    rig.owner.setNonRealtime (true);
+    rig.manager->reportChange (change);
+    pumpMessages();
+    EXPECT_EQ (rig.host.displayUpdates.load(), 0);
+
+    // A report posted before an offline render starts is dropped by its job, which re-arms.
+    rig.owner.setNonRealtime (false);
+    rig.manager->reportChange (change);
+    rig.owner.setNonRealtime (true);
+    pumpMessages();
+    EXPECT_EQ (rig.host.displayUpdates.load(), 0);
+
+    rig.owner.setNonRealtime (false);
+    rig.manager->reportChange (change);
+    pumpMessages();
+    EXPECT_EQ (rig.host.displayUpdates.load(), 1);
+}
+
+TEST (HostManager, AChangeOfAnUnlinkedInstrumentParameterIsReported)
+{
+    HostRig rig;
+    rig.forwarder.setInstance (std::make_unique<PlainInstrument>(), rig.manager.get());
+    auto* instance = rig.forwarder.getInstance();
+    rig.host.displayUpdates = 0;
+
+    // A non-automatable parameter has no slot.
+    instance->getParameters()[2]->setValueNotifyingHost (0.1f);
+    pumpMessages();
+    EXPECT_EQ (rig.host.displayUpdates.load(), 1);
+    EXPECT_TRUE (rig.host.lastDetails.parameterInfoChanged);
+
+    // A linked one is passed on by its slot and is not a project change.
+    rig.slots.slots[0]->setLinkedParameter (instance->getParameters()[7]);
+    pumpMessages();
+    rig.host.displayUpdates = 0;
+    instance->getParameters()[7]->setValueNotifyingHost (0.2f);
+    pumpMessages();
+    EXPECT_EQ (rig.host.displayUpdates.load(), 0);
+
+    rig.manager->setHostType (HostManager::silence, false);
+}
+
+TEST (HostManager, LearnOneLinksTheMovedParameterOnTheMessageThread)
+{
+    HostRig rig;
+    rig.forwarder.setInstance (std::make_unique<PlainInstrument>(), rig.manager.get());
+    auto* instance = rig.forwarder.getInstance();
+    rig.slots.learnSlot = 4;
+
+    // Reported from another thread, as an instrument's audio thread would.
+    std::thread audio ([instance] { instance->getParameters()[12]->setValueNotifyingHost (0.3f); });
+    audio.join();
+
+    EXPECT_EQ (rig.slots.learnSlot.load(), -1);
+    EXPECT_FALSE (rig.slots.slots[4]->isLinked()); // linking waits for the message thread
+    EXPECT_TRUE (pumpUntil ([&] { return rig.slots.slots[4]->isLinked(); }));
+
+    EXPECT_EQ (rig.slots.slots[4]->getLinkedIndex(), 12);
+    EXPECT_EQ (rig.slots.lastLearnedIndex.load(), -1);
+    EXPECT_FALSE (rig.slots.learnAll.load());
+    rig.manager->setHostType (HostManager::silence, false);
+}
+
+TEST (HostManager, LearnAllFillsTheSlotsInTurnAndEnds)
+{
+    HostRig rig;
+    rig.forwarder.setInstance (std::make_unique<PlainInstrument>(), rig.manager.get());
+    auto* instance = rig.forwarder.getInstance();
+    auto move = [instance] (int index) { instance->getParameters()[index]->setValueNotifyingHost (0.7f); };
+
+    rig.slots.learnAll = true;
+    rig.slots.learnSlot = 0;
+
+    move (10);
+    move (10); // keeps sending: learned once
+    move (10);
+    move (11);
+    move (10); // moved again after another: moves on to the current slot
+    pumpMessages();
+
+    EXPECT_FALSE (rig.slots.slots[0]->isLinked());
+    EXPECT_EQ (rig.slots.slots[1]->getLinkedIndex(), 11);
+    EXPECT_EQ (rig.slots.slots[2]->getLinkedIndex(), 10);
+    EXPECT_EQ (rig.slots.learnSlot.load(), 3);
+
+    for (int index = 0; index < 40 && rig.slots.learnSlot.load() >= 0; ++index)
+        if (index != 10 && index != 11)
+            move (index);
+
+    pumpMessages();
+    EXPECT_EQ (rig.slots.learnSlot.load(), -1);
+    EXPECT_FALSE (rig.slots.learnAll.load());
+    EXPECT_EQ (rig.slots.slots[31]->getLinkedIndex(), 30);
+    rig.manager->setHostType (HostManager::silence, false);
+}
+
+TEST (HostManager, NoLearningWhileAStateLoads)
+{
+    HostRig rig;
+    rig.forwarder.setInstance (std::make_unique<PlainInstrument>(), rig.manager.get());
+    rig.slots.learnSlot = 0;
+    rig.manager->stateLoading = true;
+    rig.forwarder.getInstance()->getParameters()[9]->setValueNotifyingHost (0.4f);
+    rig.manager->stateLoading = false;
+    pumpMessages();
+    EXPECT_EQ (rig.slots.learnSlot.load(), 0);
+    EXPECT_FALSE (rig.slots.slots[0]->isLinked());
+    rig.slots.learnSlot = -1;
+    rig.manager->setHostType (HostManager::silence, false);
+}
+
+TEST (HostManager, ABlockWithTheForwarderLockHeldElsewhereIsSilentAtOnce)
+{
+    HostRig rig;
+    ASSERT_TRUE (rig.selectAndHost (describePlugin (getFixtureFile (false), false)));
+
+    juce::AudioBuffer<float> primed (2, 512);
+    primed.clear();
+    juce::MidiBuffer notes (chordNoteOns());
+    rig.manager->processBlock (primed, notes);
+    ASSERT_GT (peakOf (primed), 0.01f);
+
+    juce::WaitableEvent locked, blockDone;
+    std::atomic<bool> releasedBeforeBlockEnded { false };
+
+    std::thread other ([&]
+    {
+        const juce::ScopedLock sl (rig.forwarder.getLock());
+        locked.signal();
+        // Holds the lock until the block has returned (or gives up after 10 s,
+        // which would mean the block waited for the lock).
+        releasedBeforeBlockEnded = ! blockDone.wait (10000);
+    });
+
+    ASSERT_TRUE (locked.wait (10000));
+    juce::AudioBuffer<float> audio (2, 512);
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::fill (audio.getWritePointer (ch), 0.5f, 512);
+    juce::MidiBuffer midi (chordNoteOns());
+    rig.manager->processBlock (audio, midi);
+    blockDone.signal();
+    other.join();
+
+    EXPECT_FALSE (releasedBeforeBlockEnded.load());
+    EXPECT_EQ (peakOf (audio), 0.0f);
+    EXPECT_GT (peakOf (rig.render ({})), 0.01f); // the next block renders again
+}
+
+TEST (HostManager, SwappingWhileTheAudioThreadRendersIsSafe)
+{
+    HostRig rig;
+    const auto fixture = describePlugin (getFixtureFile (false), false);
+    rig.manager->knownPlugins.addType (fixture);
+    ASSERT_TRUE (rig.manager->selectKnownPlugin (createIdentifierString (fixture)));
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        while (! stop)
+        {
+            juce::MidiBuffer midi (chordNoteOns());
+            rig.manager->processBlock (buffer, midi);
+            ++blocks;
+        }
+    });
+
+    const int types[] = { 2, 2, 3, 2, 1, 3, 3, 2 };
+
+    for (int round = 0; round < 3; ++round)
+        for (auto type : types)
+            rig.manager->setHostType (type, false);
+
+    while (blocks.load() < 100)
+        std::this_thread::yield();
+
+    stop = true;
+    audio.join();
+    EXPECT_EQ (rig.manager->getHostType(), HostManager::internalSynth);
+}
+
+TEST (HostManager, NonRealtimeReachesOnlyAHostedInstance)
+{
+    HostRig rig;
+    ASSERT_TRUE (rig.selectAndHost (describePlugin (getFixtureFile (false), false)));
+    rig.manager->setNonRealtime (true);
+    rig.render ({});
+    EXPECT_TRUE (rig.forwarder.getInstance()->isNonRealtime());
+    rig.manager->setNonRealtime (false);
+    rig.render ({});
+    EXPECT_FALSE (rig.forwarder.getInstance()->isNonRealtime());
+}
+
+TEST (HostManager, TheWindowAndEditorSeamDoNothingYet)
+{
+    HostRig rig;
+    juce::Component editor;
+    rig.manager->setEditor (&editor);
+    EXPECT_FALSE (rig.manager->isEditorShowing());
+    rig.manager->openPluginWindow();
+    rig.manager->setEditor (nullptr);
+    pumpMessages();
+    EXPECT_EQ (rig.manager->savedWindowPosition, juce::Point<int> (-1, 200));
+}

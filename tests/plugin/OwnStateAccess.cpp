@@ -1,0 +1,145 @@
+#include "OwnStateAccess.h"
+
+namespace
+{
+    constexpr juce::uint32 ownMagic = 0x21324356;
+
+    // The processor's block: magic, length, text, zero. Anything after it (the
+    // VST3 wrapper's private data) is not the processor's.
+    juce::MemoryBlock cutToOwnBlock (const juce::MemoryBlock& data)
+    {
+        if (data.getSize() < 8 || juce::ByteOrder::littleEndianInt (data.getData()) != ownMagic)
+            return data;
+
+        const auto length = (size_t) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data.getData(), 4));
+        return juce::MemoryBlock (data.getData(), juce::jmin (data.getSize(), 8 + length + 1));
+    }
+}
+
+juce::MemoryBlock getOwnState (PluginKind kind, juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock result;
+
+    if (kind == PluginKind::vst2)
+    {
+        juce::VSTPluginFormat::getChunkData (&plugin, result, false);
+        return result;
+    }
+
+    juce::MemoryBlock wrapped;
+    plugin.getStateInformation (wrapped);
+
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (wrapped.getData(), (int) wrapped.getSize()))
+        if (auto* component = xml->getChildByName ("IComponent"))
+            if (result.fromBase64Encoding (component->getAllSubText()))
+                return cutToOwnBlock (result);
+
+    return {};
+}
+
+void setOwnState (PluginKind kind, juce::AudioPluginInstance& plugin, const juce::MemoryBlock& block)
+{
+    if (kind == PluginKind::vst2)
+    {
+        juce::VSTPluginFormat::setChunkData (&plugin, block.getData(), (int) block.getSize(), false);
+        return;
+    }
+
+    juce::XmlElement wrapper ("VST3PluginState");
+    wrapper.createNewChildElement ("IComponent")->addTextElement (block.toBase64Encoding());
+
+    juce::MemoryBlock wrapped;
+    juce::AudioProcessor::copyXmlToBinary (wrapper, wrapped);
+    plugin.setStateInformation (wrapped.getData(), (int) wrapped.getSize());
+}
+
+std::unique_ptr<juce::XmlElement> stateXml (const juce::MemoryBlock& block)
+{
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+}
+
+juce::MemoryBlock stateBlock (const juce::XmlElement& xml)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (xml, block);
+    return block;
+}
+
+juce::StringArray childNames (const juce::XmlElement& xml)
+{
+    juce::StringArray names;
+
+    for (auto* child : xml.getChildIterator())
+        names.add (child->getTagName());
+
+    return names;
+}
+
+void setSavedChord (juce::XmlElement& state, int slot, int triggerNote, const juce::Array<int>& notes)
+{
+    auto* preset = state.getChildByName ("VeltroChordsPreset");
+    auto* list = preset != nullptr ? preset->getChildByName ("ChordNoteList") : nullptr;
+    auto* chordNotes = list != nullptr ? list->getChildElement (slot) : nullptr;
+
+    if (chordNotes == nullptr)
+        return;
+
+    chordNotes->setAttribute ("triggerNote", triggerNote);
+    chordNotes->deleteAllChildElementsWithTagName ("chord");
+
+    auto* chord = chordNotes->createNewChildElement ("chord");
+
+    for (auto n : notes)
+        chord->createNewChildElement ("notes")->setAttribute ("number", n);
+}
+
+void setSavedParameter (juce::XmlElement& state, const juce::String& name, const juce::String& value)
+{
+    if (auto* params = state.getChildByName ("Params"))
+        for (auto* p : params->getChildIterator())
+            if (p->getStringAttribute ("Name") == name)
+                p->setAttribute ("Value", value);
+}
+
+namespace juce
+{
+    // JUCE's Linux queue pump (juce_linux_Messaging.cpp); the tests have no modal loops.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+bool waitUntil (const std::function<bool()>& done)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 5000;
+
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+
+        juce::Thread::sleep (2);
+    }
+
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> waitForOwnState (PluginKind kind, juce::AudioPluginInstance& plugin)
+{
+    std::unique_ptr<juce::XmlElement> xml;
+    waitUntil ([&] { return (xml = stateXml (getOwnState (kind, plugin))) != nullptr; });
+    return xml;
+}
+
+std::unique_ptr<juce::XmlElement> setOwnStateAndWait (PluginKind kind, juce::AudioPluginInstance& plugin,
+                                                      const juce::MemoryBlock& block)
+{
+    const auto before = getOwnState (kind, plugin);
+    setOwnState (kind, plugin, block);
+
+    juce::MemoryBlock after;
+    waitUntil ([&] { after = getOwnState (kind, plugin); return after != before; });
+    return stateXml (after);
+}

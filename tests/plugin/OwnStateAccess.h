@@ -1,0 +1,43 @@
+#pragma once
+
+#include "PluginLoader.h"
+
+#include <functional>
+
+/** The plug-in's own state block as its processor writes it, reached through
+    each format's host-side wrapper: the VST2 chunk, or the VST3 component state
+    inside JUCE's "VST3PluginState" XML (the JUCE wrapper's trailer cut off).
+*/
+juce::MemoryBlock getOwnState (PluginKind kind, juce::AudioPluginInstance& plugin);
+
+/** Hands a block to the plug-in's own setStateInformation through the format's wrapper. */
+void setOwnState (PluginKind kind, juce::AudioPluginInstance& plugin, const juce::MemoryBlock& block);
+
+/** The XML of a state block, or null when it is not one. */
+std::unique_ptr<juce::XmlElement> stateXml (const juce::MemoryBlock& block);
+
+/** A state block of the plug-in's own form (JUCE's binary XML) for the XML. */
+juce::MemoryBlock stateBlock (const juce::XmlElement& xml);
+
+/** The names of an element's children, in order. */
+juce::StringArray childNames (const juce::XmlElement& xml);
+
+/** Sets the notes of one chord slot in a saved "VeltroChordsState" tree. */
+void setSavedChord (juce::XmlElement& state, int slot, int triggerNote, const juce::Array<int>& notes);
+
+/** Sets the "Value" of the saved parameter with that "Name". */
+void setSavedParameter (juce::XmlElement& state, const juce::String& name, const juce::String& value);
+
+/** Lets the plug-ins' own message threads and this thread's queue run (a
+    built plug-in on Linux answers state calls from a host thread with its
+    message-thread copy, and applies a set state later on its message thread)
+    until done() holds or about five seconds have passed. Returns done().
+*/
+bool waitUntil (const std::function<bool()>& done);
+
+/** Waits until the plug-in's own state, as the host reads it, is a state block. */
+std::unique_ptr<juce::XmlElement> waitForOwnState (PluginKind kind, juce::AudioPluginInstance& plugin);
+
+/** Sets the block and waits until the state the host reads back differs from before. */
+std::unique_ptr<juce::XmlElement> setOwnStateAndWait (PluginKind kind, juce::AudioPluginInstance& plugin,
+                                                      const juce::MemoryBlock& block);

@@ -1,0 +1,229 @@
+#include "PluginLoader.h"
+#include "engine/VeltroChordsProcessor.h"
+
+#include <gtest/gtest.h>
+#include <cstdlib>
+
+namespace juce
+{
+    // JUCE's own message pump (juce_events): runs the host side's posted work.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+#if ! JUCE_WINDOWS
+/** The built plug-ins and the in-process reference read the known-plug-in
+    list and presets below the home folder; every test here gets one of its own.
+*/
+class TemporaryHome : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("veltro-plugin-home", {}, false);
+        folder.createDirectory();
+        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+private:
+    juce::File folder;
+};
+
+// (Under Wine the test prefix is thrown away after every run.)
+const auto* const environment = ::testing::AddGlobalTestEnvironment (new TemporaryHome());
+#endif
+
+struct Step
+{
+    int block;
+    int sample;
+    juce::MidiMessage message;
+};
+
+/** Trigger the first chord, bend up into the next, release, then the same with the pedal held. */
+std::vector<Step> performance()
+{
+    using M = juce::MidiMessage;
+    return { { 0, 10, M::noteOn (1, 36, (juce::uint8) 100) },
+             { 1, 0, M::pitchWheel (1, 12000) },
+             { 2, 0, M::pitchWheel (1, 16383) },
+             { 3, 5, M::noteOff (1, 36, (juce::uint8) 0) },
+             { 3, 20, M::pitchWheel (1, 8192) },
+             { 4, 0, M::controllerEvent (1, 64, 127) },
+             { 4, 30, M::noteOn (1, 38, (juce::uint8) 90) },
+             { 5, 0, M::pitchWheel (1, 2000) },
+             { 6, 0, M::noteOff (1, 38, (juce::uint8) 0) },
+             { 6, 40, M::controllerEvent (1, 64, 0) } };
+}
+
+/** Every MIDI event that left the processor, one line per event with its block. */
+std::vector<std::string> play (juce::AudioProcessor& p, const std::vector<Step>& steps, int numBlocks = 8, int blockSize = 256)
+{
+    std::vector<std::string> lines;
+
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        juce::MidiBuffer midi;
+
+        // A sample of -1: at the block's start, ahead of the events of sample 0.
+        for (auto& s : steps)
+            if (s.block == b && s.sample < 0)
+                midi.addEvent (s.message, 0);
+
+        for (auto& s : steps)
+            if (s.block == b && s.sample >= 0)
+                midi.addEvent (s.message, s.sample);
+
+        juce::AudioBuffer<float> audio (juce::jmax (2, p.getTotalNumOutputChannels()), blockSize);
+        audio.clear();
+        p.processBlock (audio, midi);
+
+        for (const auto m : midi)
+        {
+            juce::String line;
+            line << b << ":" << m.samplePosition << ":" << juce::String::toHexString (m.data, m.numBytes);
+            lines.push_back (line.toStdString());
+        }
+    }
+
+    return lines;
+}
+
+/** Our own state with two chords and the mode, as the reference processor writes it. */
+juce::MemoryBlock stateWithChords (int mode)
+{
+    VeltroChordsProcessor source;
+    auto& live = source.state.chords.getLive();
+    live.slotAt (0).setNotes ({ 60, 64, 67 });
+    live.slotAt (1).setNotes ({ 62, 65, 69, 72 });
+    live.notifyChanged (true);
+    source.state.params.mode->setMode (mode);
+
+    juce::MemoryBlock block;
+    source.getStateInformation (block);
+    return block;
+}
+
+bool waitUntil (const std::function<bool()>& done)
+{
+    for (int i = 0; i < 2000; ++i)
+    {
+        if (done())
+            return true;
+
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (5);
+    }
+
+    return done();
+}
+
+/** The chords in the plug-in's saved state, as XML text. */
+juce::String chordsIn (const juce::MemoryBlock& own)
+{
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize()))
+        if (auto* preset = xml->getChildByName ("VeltroChordsPreset"))
+            if (auto* chords = preset->getChildByName ("ChordNoteList"))
+                return chords->toString();
+
+    return {};
+}
+
+/** Our state inside what the host saved. */
+juce::MemoryBlock ownState (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock block;
+    plugin.getStateInformation (block);
+
+    juce::MemoryBlock data (block);
+
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()))
+    {
+        data.reset();
+
+        if (auto* component = xml->getChildByName ("IComponent"))
+            data.fromBase64Encoding (component->getAllSubText().trim());
+    }
+
+    const char magic[] = { 'V', 'C', '2', '!' };
+
+    for (size_t i = 0; i + 8 <= data.getSize(); ++i)
+        if (std::memcmp (static_cast<const char*> (data.getData()) + i, magic, 4) == 0)
+            return juce::MemoryBlock (static_cast<const char*> (data.getData()) + i, data.getSize() - i);
+
+    return {};
+}
+
+/** Gives the plug-in our own state block the way its format carries it. */
+void giveState (PluginKind kind, juce::AudioPluginInstance& plugin, const juce::MemoryBlock& own)
+{
+    if (kind == PluginKind::vst2)
+    {
+        juce::VSTPluginFormat::setChunkData (&plugin, own.getData(), (int) own.getSize(), false);
+        return;
+    }
+
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (own.toBase64Encoding());
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (state, block);
+    plugin.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+struct ModeCase
+{
+    PluginKind kind;
+    int mode;
+};
+
+class ChordsFromState : public ::testing::TestWithParam<ModeCase>
+{
+};
+} // namespace
+
+TEST_P (ChordsFromState, PlayLikeTheSameStateInProcess)
+{
+    const auto [kind, mode] = GetParam();
+    const auto own = stateWithChords (mode);
+
+    auto loaded = loadPlugin (kind, 48000.0, 256);
+    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+    auto& plugin = *loaded.instance;
+
+    giveState (kind, plugin, own);
+    ASSERT_TRUE (waitUntil ([&] { return chordsIn (ownState (plugin)) == chordsIn (own); }));
+
+    VeltroChordsProcessor reference;
+    reference.setStateInformation (own.getData(), (int) own.getSize());
+    ASSERT_EQ (reference.state.params.mode->getCurrentValue(), mode);
+
+    plugin.prepareToPlay (48000.0, 256);
+    reference.prepareToPlay (48000.0, 256);
+
+    // JUCE's VST3 hosting hands controllers and pitch bend over as parameter
+    // changes, which reach the plug-in at the start of the block, before the notes.
+    auto referenceInput = performance();
+
+    if (kind == PluginKind::vst3)
+        for (auto& step : referenceInput)
+            if (step.message.isController() || step.message.isPitchWheel())
+                step.sample = -1;
+
+    const auto expected = play (reference, referenceInput);
+    const auto actual = play (plugin, performance());
+
+    EXPECT_EQ (actual, expected);
+
+    plugin.releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P (FormatsAndModes, ChordsFromState,
+                          ::testing::Values (ModeCase { PluginKind::vst2, 1 }, ModeCase { PluginKind::vst2, 2 }, ModeCase { PluginKind::vst2, 3 },
+                                             ModeCase { PluginKind::vst3, 1 }, ModeCase { PluginKind::vst3, 2 }, ModeCase { PluginKind::vst3, 3 }),
+                          [] (const auto& info)
+                          {
+                              return kindName (info.param.kind).toStdString() + "_Mode" + std::to_string (info.param.mode);
+                          });
