@@ -4,10 +4,27 @@ VeltroChordsProcessor::VeltroChordsProcessor()
     : Zel::Audio::ProcessorBase (defaultBuses()),
       wrapperTypeName (juce::AudioProcessor::getWrapperTypeDescription (wrapperType)),
       state (&hostManager),
+      namer (state.chords.getLive(), &state.duplicateNotesNearby, &state.chordPreset.state,
+             [this]
+             {
+                 // A state the host is restoring is no change to report back to it.
+                 if (! restoringState)
+                     hostManager.reportChange (ChangeDetails().withNonParameterStateChanged (true));
+             }),
+      voiceLeader (&state.duplicateNotesNearby),
       router (&learn),
+      engine (state, &voiceLeader),
       bendRangeParameter (state.params.bendRange.getParameter()),
       hostManager (*this, forwarder, testSynth, state.params.stateChange, state.params.forwarding)
 {
+    // The block's buffers rotate between the processor, the router and the
+    // engine; all three start with room enough for a busy block.
+    blockMidi.ensureSize ((size_t) ChordEngine::outputBufferBytes);
+    router.getEngineInput().ensureSize ((size_t) ChordEngine::outputBufferBytes);
+
+    // A new sound source has to learn the bend range.
+    hostManager.onSourceInstalled = [this] { requestBendRangeAnnouncement(); };
+
     // The 14 own parameters, in the order in which the host sees them, then the 32 forwarding ones.
     state.params.addParametersTo (this);
     createForwardingParameters (state.params.forwarding, *this);
@@ -53,6 +70,12 @@ void VeltroChordsProcessor::initialiseSavedState()
 
 void VeltroChordsProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    // Without this the wheel would never bend.
+    engine.resetBendFollowing();
+
+    // Whatever sounds after a (re)start must learn the bend range again.
+    requestBendRangeAnnouncement();
+
     hostManager.prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
 }
 
@@ -60,20 +83,57 @@ void VeltroChordsProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
 {
     const juce::ScopedNoDenormals noDenormals;
 
+    // The host's buffer is only read here and written back at the end: a host
+    // may hand over a new, unreserved buffer every block, and swapping our
+    // reserved storage into it would lose that storage to the host.
+    blockMidi.clear();
+    blockMidi.data.addArray (midi.data.begin(), midi.data.size());
+
+    announceBendRange (blockMidi);
+
     const auto monitoring = monitorEnabled.load();
 
     if (monitoring)
-        inputLog.process (midi);
+        inputLog.process (blockMidi);
 
-    // midi keeps the engine input; the pass-through events follow it.
-    router.process (midi);
-    router.appendPassThrough (midi);
+    router.process (blockMidi);
 
     if (monitoring)
-        outputLog.process (midi);
+        engine.processBlockLogged (blockMidi);
+    else
+        engine.processBlock (blockMidi);
+
+    router.appendPassThrough (blockMidi);
+    engine.appendBendMessages (blockMidi);
+
+    if (monitoring)
+        outputLog.process (blockMidi);
+
+    midi.clear();
+    midi.ensureSize ((size_t) blockMidi.data.size());
+    midi.data.addArray (blockMidi.data.begin(), blockMidi.data.size());
 
     // Last: the sound source. With a hosted instrument, midi comes back holding its output.
     hostManager.processBlock (audio, midi);
+}
+
+void VeltroChordsProcessor::announceBendRange (juce::MidiBuffer& midi)
+{
+    const int range = bendRangeParameter->getCurrentValue();
+
+    if (lastBendRange.exchange (range) == range)
+        return;
+
+    // Registered parameter 0 (pitch-bend sensitivity): range semitones, 0 cents.
+    const juce::uint8 messages[4][3] { { 0xb0, 100, 0 },
+                                       { 0xb0, 101, 0 },
+                                       { 0xb0, 6, (juce::uint8) (range & 0x7f) },
+                                       { 0xb0, 38, 0 } };
+
+    // The test synthesiser takes the range from these messages when it renders
+    // them, under the host manager's lock, so it is not touched here.
+    for (auto& message : messages)
+        midi.addEvent (message, 3, 0);
 }
 
 juce::AudioProcessorParameter* VeltroChordsProcessor::getBypassParameter() const
@@ -111,6 +171,8 @@ void VeltroChordsProcessor::setStateInformation (const void* data, int sizeInByt
 
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
+        const juce::ScopedValueSetter<bool> restoring (restoringState, true);
+
         if (loadStateFromBinary (state, data, sizeInBytes))
             savedState.captureNow();
 

@@ -5,10 +5,13 @@
 #include "../foundation/audio/TestSynth.h"
 #include "../foundation/midi/TextLogger.h"
 #include "../hosting/HostManager.h"
+#include "ChordEngine.h"
+#include "ChordNamer.h"
 #include "LearnState.h"
 #include "MidiInputRouter.h"
 #include "ProcessorState.h"
 #include "SavedStateCache.h"
+#include "VoiceLeader.h"
 
 #include <atomic>
 
@@ -67,14 +70,25 @@ public:
     /** Learn target and captured notes shared with the editor. */
     LearnState learn;
 
+    /** Names, neighbours and voicings of the chords after every change (message thread). */
+    ChordNamer namer;
+
+    /** Lent to the engine; audio thread only. */
+    VoiceLeader voiceLeader;
+
     /** First stage of every block: engine input, pass-through, learn capture. */
     MidiInputRouter router;
+
+    /** Chords, bends and REAL TIME mode; audio thread only. */
+    ChordEngine engine;
 
     /** The "MPEBendRange" parameter held by state.params. */
     TargetRangeParameter* const bendRangeParameter;
 
-    /** Bend range in semitones last announced, -1 before the first block. */
-    int lastBendRange = -1;
+    /** Makes the next block announce the pitch-bend range again, as a newly
+        installed sound source needs it. Any thread.
+    */
+    void requestBendRangeAnnouncement() noexcept { lastBendRange = -1; }
 
     /** The built-in sound source ("Internal Synth"), in legacy MPE mode on channels 1 to 16. */
     Zel::Audio::TestSynth testSynth;
@@ -89,6 +103,19 @@ public:
     SavedStateCache savedState { [this] (juce::MemoryBlock& block) { saveStateToBinary (state, block, "VeltroChordsState"); } };
 
 private:
+    void announceBendRange (juce::MidiBuffer& midi);
+
+    /** Bend range in semitones last announced; -1 asks for a new announcement. */
+    std::atomic<int> lastBendRange { -1 };
+
+    /** Set while setStateInformation loads a state (message thread). */
+    bool restoringState = false;
+
+    /** Carries the block through router and engine, so that their reserved
+        buffers circulate among themselves and never leave with the host's.
+    */
+    juce::MidiBuffer blockMidi;
+
     void initialiseSavedState();
 
     /** Counts every change that the saved state holds, for savedState. */

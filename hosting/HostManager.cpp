@@ -223,6 +223,9 @@ void HostManager::setHostType (int type, bool fromMenu)
     }
 
     hostType = type;
+
+    if (onSourceInstalled != nullptr)
+        onSourceInstalled();
 }
 
 bool HostManager::createPluginInstance (bool fromMenu)

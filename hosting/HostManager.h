@@ -76,6 +76,11 @@ public:
 
     int getHostType() const noexcept { return hostType.load(); }
 
+    /** Message thread: called after setHostType has installed a new sound source
+        (which must learn the pitch-bend range again). May be empty.
+    */
+    std::function<void()> onSourceInstalled;
+
     /** Message thread: a change of this plug-in's own non-parameter state (chords, switches). */
     void reportChange (const juce::AudioProcessorListener::ChangeDetails& details);
 

@@ -101,6 +101,36 @@ TEST_P (BuiltPlugin, PublishesItsFourteenParametersFirst)
     }
 }
 
+TEST_P (BuiltPlugin, AnnouncesTheBendRangeInItsFirstBlockOnly)
+{
+    auto loaded = loadPlugin (GetParam(), 48000.0, 256);
+    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+    auto& p = *loaded.instance;
+    p.prepareToPlay (48000.0, 256);
+
+    const auto controllersOnChannelOne = [] (const juce::MidiBuffer& out)
+    {
+        std::vector<std::pair<int, int>> found;
+
+        for (const auto m : out)
+        {
+            const auto msg = m.getMessage();
+
+            if (msg.isController() && msg.getChannel() == 1 && m.samplePosition == 0)
+                found.push_back ({ msg.getControllerNumber(), msg.getControllerValue() });
+        }
+
+        return found;
+    };
+
+    // Registered parameter 0 (pitch-bend sensitivity), 48 semitones with the default choice.
+    const std::vector<std::pair<int, int>> rpn { { 100, 0 }, { 101, 0 }, { 6, 48 }, { 38, 0 } };
+    EXPECT_EQ (controllersOnChannelOne (runBlock (p, {}, 256)), rpn);
+    EXPECT_TRUE (controllersOnChannelOne (runBlock (p, {}, 256)).empty());
+
+    p.releaseResources();
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, BuiltPlugin,
                           ::testing::Values (PluginKind::vst2, PluginKind::vst3),
                           [] (const auto& info) { return kindName (info.param).toStdString(); });

@@ -1,0 +1,229 @@
+#include "ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+// A counting allocator at the malloc level: every allocation of this program goes
+// through malloc and its relatives, operator new included, and so does the storage
+// of juce::MidiBuffer, which a counter of operator new alone would not see. They
+// count while the calling thread has switched counting on; glibc's own entry
+// points do the work.
+extern "C"
+{
+    void* __libc_malloc (size_t);
+    void* __libc_calloc (size_t, size_t);
+    void* __libc_realloc (void*, size_t);
+    void* __libc_memalign (size_t, size_t);
+}
+
+namespace
+{
+    thread_local bool countingAllocations = false;
+    thread_local int allocationCount = 0;
+
+    void noteAllocation() noexcept
+    {
+        if (countingAllocations)
+            ++allocationCount;
+    }
+
+    /** Counts the allocations made on this thread while it lives. */
+    struct MallocCounter
+    {
+        MallocCounter() { allocationCount = 0; countingAllocations = true; }
+        ~MallocCounter() { countingAllocations = false; }
+        int count() const { return allocationCount; }
+    };
+}
+
+extern "C"
+{
+    void* malloc (size_t size)                       { noteAllocation(); return __libc_malloc (size); }
+    void* calloc (size_t n, size_t size)             { noteAllocation(); return __libc_calloc (n, size); }
+    void* realloc (void* p, size_t size)             { noteAllocation(); return __libc_realloc (p, size); }
+    void* memalign (size_t alignment, size_t size)   { noteAllocation(); return __libc_memalign (alignment, size); }
+    void* aligned_alloc (size_t alignment, size_t size) { noteAllocation(); return __libc_memalign (alignment, size); }
+
+    int posix_memalign (void** result, size_t alignment, size_t size)
+    {
+        noteAllocation();
+        *result = __libc_memalign (alignment, size);
+        return *result != nullptr ? 0 : 12; // ENOMEM
+    }
+}
+
+namespace
+{
+    using Events = std::vector<ProcessorHarness::Event>;
+
+    /** Adds a wheel event every 16 samples, sweeping within 4000 of the centre
+        (no no-return glide reaches its end and cuts the script short).
+    */
+    void addWheelSweep (Events& events, int numSamples, int phase)
+    {
+        for (int s = 0; s < numSamples; s += 16)
+            events.push_back ({ s, ProcessorHarness::wheel (4192 + (phase * 977 + s * 61) % 8000) });
+    }
+
+    /** A few blocks that start, bend, re-target, sustain and release 15-note chords
+        (FIXED, VELTRO) or play, capture, collect and glide (REAL TIME).
+    */
+    std::vector<Events> script (int mode, int numSamples)
+    {
+        std::vector<Events> blocks;
+        using H = ProcessorHarness;
+
+        if (mode == 3)
+        {
+            Events play, collect, release;
+
+            for (int i = 0; i < 10; ++i)
+                play.push_back ({ 0, H::on (48 + i) });
+
+            play.push_back ({ 1, H::pedal (true) });
+
+            for (int i = 0; i < 12; ++i)
+                collect.push_back ({ 0, H::on (62 + i) });
+
+            for (int i = 0; i < 10; ++i)
+                collect.push_back ({ 1, H::off (48 + i) });
+
+            release.push_back ({ 0, H::pedal (false) });
+
+            for (int i = 0; i < 12; ++i)
+                release.push_back ({ 1, H::off (62 + i) });
+
+            blocks = { play, collect, {}, {}, release };
+        }
+        else
+        {
+            blocks = { { { 0, H::on (36) } },
+                       {},
+                       { { 0, H::on (38) }, { 8, H::on (36, 90) } },
+                       { { 0, H::off (38) }, { 1, H::pedal (true) }, { 2, H::off (36) } },
+                       { { 0, H::pedal (false) } } };
+        }
+
+        for (size_t b = 0; b < blocks.size(); ++b)
+        {
+            addWheelSweep (blocks[b], numSamples, (int) b);
+            std::stable_sort (blocks[b].begin(), blocks[b].end(), [] (auto& x, auto& y) { return x.sample < y.sample; });
+        }
+
+        return blocks;
+    }
+
+    /** The pipeline alone: host type 1 renders silence. (JUCE's MPE instrument
+        inside the test synthesiser grows and shrinks its note list as notes
+        come and go, which is the sound source's own business.)
+    */
+    void withoutSoundSource (ProcessorHarness& h)
+    {
+        h.processor.hostManager.setHostType (1, false);
+    }
+
+    void storeFifteenNoteChords (ProcessorHarness& h)
+    {
+        for (int slot = 0; slot < 8; ++slot)
+        {
+            std::vector<int> notes;
+
+            for (int i = 0; i < 15; ++i)
+                notes.push_back (40 + slot + i * 3);
+
+            h.setChord (slot, notes);
+        }
+    }
+}
+
+TEST (CountingAllocator, SeesHeapAllocationsOfEveryKind)
+{
+    MallocCounter counter;
+    auto vector = std::make_unique<std::vector<int>> (100);
+    juce::MidiBuffer midi;
+    midi.ensureSize (1000);
+    juce::String text ("a string long enough to live on the heap, not inside the object");
+    EXPECT_GE (counter.count(), 3);
+}
+
+class ProcessBlockAllocations : public ::testing::TestWithParam<int> {};
+
+TEST_P (ProcessBlockAllocations, NoneAfterTheFirstBlockWhenTheHostReusesItsBuffer)
+{
+    // JUCE's VST2 and VST3 wrappers keep one MidiBuffer and clear it every block.
+    ProcessorHarness h;
+    storeFifteenNoteChords (h);
+    h.setMode (GetParam());
+    withoutSoundSource (h);
+
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer hostBuffer;
+    const auto blocks = script (GetParam(), 512);
+
+    const auto runOnce = [&] (bool counted)
+    {
+        int total = 0;
+
+        for (auto& events : blocks)
+        {
+            hostBuffer.clear();
+
+            for (auto& e : events)
+                hostBuffer.addEvent (e.message, e.sample);
+
+            MallocCounter counter;
+            h.processor.processBlock (audio, hostBuffer);
+            total += counted ? counter.count() : 0;
+        }
+
+        return total;
+    };
+
+    runOnce (false);
+    EXPECT_EQ (runOnce (true), 0);
+    EXPECT_EQ (runOnce (true), 0);
+}
+
+TEST_P (ProcessBlockAllocations, OnlyTheHostsOwnBufferGrowsWhenItIsFreshEveryBlock)
+{
+    // A host that hands over a new, unreserved buffer every block: the only
+    // allocation left is that buffer taking the block's output, at most once.
+    ProcessorHarness h;
+    storeFifteenNoteChords (h);
+    h.setMode (GetParam());
+    withoutSoundSource (h);
+
+    juce::AudioBuffer<float> audio (2, 512);
+    const auto blocks = script (GetParam(), 512);
+
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        for (auto& events : blocks)
+        {
+            juce::MidiBuffer fresh;
+
+            for (auto& e : events)
+                fresh.addEvent (e.message, e.sample);
+
+            const auto inputBytes = fresh.data.size();
+            int allocations = 0;
+
+            {
+                MallocCounter counter;
+                h.processor.processBlock (audio, fresh);
+                allocations = counter.count();
+            }
+
+            if (pass > 0)
+            {
+                EXPECT_LE (allocations, 1) << "pass " << pass;
+
+                if (fresh.data.size() <= inputBytes)
+                    EXPECT_EQ (allocations, 0) << "output fitted into the input's storage";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (AllModes, ProcessBlockAllocations, ::testing::Values (1, 2, 3));
