@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <set>
 
 namespace juce
 {
@@ -216,6 +217,28 @@ TEST_P (ChordsFromState, PlayLikeTheSameStateInProcess)
     const auto actual = play (plugin, performance());
 
     EXPECT_EQ (actual, expected);
+
+    // Outside REAL TIME mode the trigger key plays the stored chord, one member channel per note.
+    if (mode != 3)
+    {
+        // (The chord may be voiced for a larger neighbour, so a note can sound twice.)
+        std::set<int> notes, channels;
+        size_t noteOns = 0;
+
+        for (auto& line : actual)
+            if (line.rfind ("0:10:9", 0) == 0)
+            {
+                const auto bytes = juce::StringArray::fromTokens (juce::String (line).fromLastOccurrenceOf (":", false, false), " ", "");
+                notes.insert (bytes[1].getHexValue32());
+                channels.insert (bytes[0].getHexValue32() & 0x0f);
+                ++noteOns;
+            }
+
+        EXPECT_EQ (notes, (std::set<int> { 60, 64, 67 }));
+        EXPECT_GE (noteOns, 3u);
+        EXPECT_EQ (channels.size(), noteOns);
+        EXPECT_EQ (channels.count (0), 0u);   // never the master channel 1
+    }
 
     plugin.releaseResources();
 }
