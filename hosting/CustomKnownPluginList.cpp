@@ -1,11 +1,35 @@
 #include "CustomKnownPluginList.h"
 #include "../foundation/platform/Platform.h"
+#include "../foundation/serializing/Reflector.h"
 
 #include <algorithm>
 
 namespace
 {
     const juce::Identifier pluginListKey ("pluginList");
+
+    // Far above any real list; a larger file is not read at all.
+    constexpr juce::int64 maxListFileSize = 64 * 1024 * 1024;
+
+    /** The scanner's file is outside input and JUCE's parser overruns on malformed
+        UTF-8 and hangs on some processing instructions; PropertiesFile parses it
+        unchecked, so the text is checked with the hardened parser before JUCE sees it.
+    */
+    bool isListFileAcceptable (const juce::File& file)
+    {
+        if (file.getSize() > maxListFileSize)
+            return false;
+
+        juce::MemoryBlock data;
+
+        if (! file.loadFileAsData (data) || data.getSize() == 0)
+            return false;
+
+        if (auto text = Zel::Serializing::stringFromUntrustedUtf8 (static_cast<const char*> (data.getData()), data.getSize()))
+            return Zel::Serializing::parseUntrustedXml (*text) != nullptr;
+
+        return false;
+    }
 }
 
 CustomKnownPluginList::CustomKnownPluginList (const juce::File& overrideFile)
@@ -59,10 +83,7 @@ bool CustomKnownPluginList::reloadIfChanged()
 {
     const juce::ScopedLock sl (fileLock);
 
-    if (propertiesFile == nullptr)
-        propertiesFile = openPropertiesFile (true);
-
-    const auto file = propertiesFile->getFile();
+    const auto file = getListFile();
 
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
     {
@@ -72,7 +93,17 @@ bool CustomKnownPluginList::reloadIfChanged()
 
     const auto t = Zel::Platform::getFileModificationTimeMs (file);
 
-    if (t != fileTime && propertiesFile->reload())
+    if (t == fileTime)
+        return false;
+
+    // A refused file counts as an unreadable one: the entries read before stay.
+    if (! isListFileAcceptable (file))
+        return false;
+
+    if (propertiesFile == nullptr)
+        propertiesFile = openPropertiesFile (true);
+
+    if (propertiesFile->reload())
     {
         status = 1;
         loadFromSettings();
@@ -89,7 +120,7 @@ void CustomKnownPluginList::loadFromSettings()
     const auto text = propertiesFile != nullptr ? propertiesFile->getValue (pluginListKey.toString())
                                                 : juce::String();
 
-    if (auto xml = juce::parseXML (text))
+    if (auto xml = Zel::Serializing::parseUntrustedXml (text))
     {
         {
             const juce::ScopedLock sl (typesLock);
@@ -150,12 +181,18 @@ bool CustomKnownPluginList::saveToSettings()
 
 bool CustomKnownPluginList::writeMerged()
 {
+    const auto file = getListFile();
+
+    // Never let JUCE parse a refused file; it is left for the scanner to rewrite.
+    if (file.existsAsFile() && ! isListFileAcceptable (file))
+        return false;
+
     auto merged = createXml();
     auto writer = openPropertiesFile (false);
 
     // Keep what the scanner wrote that this list does not hold: instruments
     // without MPE support and its blacklist.
-    if (auto existing = juce::parseXML (writer->getValue (pluginListKey.toString())))
+    if (auto existing = Zel::Serializing::parseUntrustedXml (writer->getValue (pluginListKey.toString())))
     {
         if (existing->getTagName().equalsIgnoreCase ("KNOWNPLUGINS"))
         {

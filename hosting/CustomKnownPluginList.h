@@ -39,7 +39,9 @@ public:
     /** The list file's location (JUCE's resolution of the options, or the override). */
     juce::File getListFile() const;
 
-    /** Re-reads the file when its modification time differs from the last read. True when re-read. */
+    /** Re-reads the file when its modification time differs from the last read. True when re-read.
+        A file that is not well-formed UTF-8 XML is refused like an unreadable one: the entries stay.
+    */
     bool reloadIfChanged();
 
     /** Replaces the entries with the MPE-capable ones of the file's "pluginList" value. */
@@ -47,7 +49,8 @@ public:
 
     /** Writes the list into the file, keeping what the scanner wrote there
         (instruments without MPE support, the blacklist); entries of this list
-        replace their duplicates.
+        replace their duplicates. A file that is not well-formed UTF-8 XML is
+        left untouched and false returned.
     */
     bool saveToSettings();
 

@@ -244,3 +244,65 @@ TEST_F (ListFileFixture, ScanThatFindsNothingWritesNothing)
     list.addToBlacklist ("/blocked.so");
     EXPECT_FALSE (list.scanAndAddFile ("/blocked.so", found, format));
 }
+
+namespace
+{
+struct MalformedListCase
+{
+    const char* name;
+    std::string bytes;
+    bool fileRefused;   // false: the file is sound XML, only its list value is refused
+};
+
+const std::string listHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>";
+} // namespace
+
+// The scanner's file is outside input: text that would make JUCE's parser read
+// past its buffers or loop for ever is refused, the entries read before stay
+// and the file is not rewritten.
+TEST_F (ListFileFixture, HostileListFilesAreRefusedAndTheListKept)
+{
+    const MalformedListCase cases[] =
+    {
+        { "overlong UTF-8",       listHead + "<VALUE name=\"pluginList\" val=\"\xc0\xaf\"/></PROPERTIES>", true },
+        { "UTF-8 cut at the end", listHead + "<VALUE name=\"pluginList\" val=\"x\"/></PROPERTIES>\xe2\x82", true },
+        { "surrogate in UTF-8",   listHead + "<VALUE name=\"\xed\xa0\x80\"/></PROPERTIES>", true },
+        { "unfinished &#x",       listHead + "<VALUE name=\"pluginList\">&#x", true },
+        { "instruction and text", listHead + "<VALUE name=\"pluginList\"><?pi data?>text</VALUE></PROPERTIES>", true },
+        { "instruction in value", listHead + "<VALUE name=\"pluginList\" val=\"&lt;KNOWNPLUGINS&gt;&lt;?pi x?&gt;text&lt;/KNOWNPLUGINS&gt;\"/></PROPERTIES>", false },
+    };
+
+    int step = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        writeListFile (file, pluginXml ("Kept", 1, true));
+        moveFileTime (file, ++step * 10);
+        CustomKnownPluginList list (file);
+        ASSERT_TRUE (list.reloadIfChanged());
+        ASSERT_EQ (list.getNumTypes(), 1);
+
+        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
+        moveFileTime (file, ++step * 10);
+        list.reloadIfChanged();
+        EXPECT_EQ (list.getNumTypes(), 1);
+        EXPECT_EQ (list.getType (0).name, "Kept");
+        EXPECT_EQ (list.status.load(), 2);
+
+        EXPECT_NE (list.saveToSettings(), c.fileRefused);
+
+        if (c.fileRefused)
+        {
+            juce::MemoryBlock after;
+            ASSERT_TRUE (file.loadFileAsData (after));
+            EXPECT_EQ (std::string (static_cast<const char*> (after.getData()), after.getSize()), c.bytes);
+        }
+        else
+        {
+            const auto written = readPluginList (file);
+            ASSERT_NE (written, nullptr);
+            EXPECT_EQ (written->getNumChildElements(), 1);
+        }
+    }
+}
