@@ -1,4 +1,5 @@
 #include "../Platform.h"
+#include "../LinkRules.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -119,25 +120,6 @@ namespace
         return WIFEXITED (status) && WEXITSTATUS (status) == 0 && got == 0;
     }
 
-    /** Characters a fixed web or mail link may hold: the URL characters
-        without quotes, "$", ";", backslashes, spaces or anything non-ASCII,
-        so that no handler script down the line can read more into it.
-    */
-    bool hasOnlyPlainLinkCharacters (const juce::String& link)
-    {
-        return link.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-._~:/?#[]@!&()*+,=%");
-    }
-
-    bool isFixedLink (const juce::String& link)
-    {
-        if (! hasOnlyPlainLinkCharacters (link))
-            return false;
-
-        if (link.startsWithIgnoreCase ("https://"))
-            return link.length() > 8 && link[8] != '/';
-
-        return link.startsWithIgnoreCase ("mailto:") && link.length() > 7;
-    }
 }
 
 bool startProgram (const juce::File& program, const juce::StringArray& arguments)

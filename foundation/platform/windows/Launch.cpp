@@ -1,4 +1,5 @@
 #include "../Platform.h"
+#include "../LinkRules.h"
 #include "WindowsHeaders.h"
 
 #include <shellapi.h>
@@ -41,26 +42,6 @@ namespace
         return result + juce::String::repeatedString ("\\", pendingBackslashes * 2) + "\"";
     }
 
-    /** Characters a fixed web or mail link may hold: the URL characters
-        without quotes, "$", ";", backslashes, spaces or anything non-ASCII,
-        so that no handler down the line can read more into it (the same rule
-        as on Linux).
-    */
-    bool hasOnlyPlainLinkCharacters (const juce::String& link)
-    {
-        return link.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-._~:/?#[]@!&()*+,=%");
-    }
-
-    bool isFixedLink (const juce::String& link)
-    {
-        if (! hasOnlyPlainLinkCharacters (link))
-            return false;
-
-        if (link.startsWithIgnoreCase ("https://"))
-            return link.length() > 8 && link[8] != '/';
-
-        return link.startsWithIgnoreCase ("mailto:") && link.length() > 7;
-    }
 
     bool shellOpen (const juce::String& target, const juce::String& parameters)
     {
