@@ -1,5 +1,29 @@
 #include "OwnStateAccess.h"
 
+#include <cstring>
+
+juce::MemoryBlock findOwnStateIn (const juce::MemoryBlock& hostBlock)
+{
+    juce::MemoryBlock data (hostBlock);
+
+    // JUCE's VST3 host keeps the component's state as base64 inside its own XML block.
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), (int) hostBlock.getSize()))
+    {
+        data.reset();
+
+        if (auto* component = xml->getChildByName ("IComponent"))
+            data.fromBase64Encoding (component->getAllSubText().trim());
+    }
+
+    const char magic[] = { 'V', 'C', '2', '!' };
+
+    for (size_t i = 0; i + 8 <= data.getSize(); ++i)
+        if (std::memcmp (static_cast<const char*> (data.getData()) + i, magic, 4) == 0)
+            return juce::MemoryBlock (static_cast<const char*> (data.getData()) + i, data.getSize() - i);
+
+    return {};
+}
+
 namespace
 {
     constexpr juce::uint32 ownMagic = 0x21324356;

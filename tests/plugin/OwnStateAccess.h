@@ -10,6 +10,12 @@
 */
 juce::MemoryBlock getOwnState (PluginKind kind, juce::AudioPluginInstance& plugin);
 
+/** Our own state block (it starts with the magic "VC2!") inside what a host saved
+    from either format: a VST2 chunk, or JUCE's VST3 XML with the component state
+    in base64. Empty when there is none.
+*/
+juce::MemoryBlock findOwnStateIn (const juce::MemoryBlock& hostBlock);
+
 /** Hands a block to the plug-in's own setStateInformation through the format's wrapper. */
 void setOwnState (PluginKind kind, juce::AudioPluginInstance& plugin, const juce::MemoryBlock& block);
 

@@ -1,15 +1,10 @@
+#include "OwnStateAccess.h"
 #include "PluginLoader.h"
 #include "engine/VeltroChordsProcessor.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <set>
-
-namespace juce
-{
-    // JUCE's own message pump (juce_events): runs the host side's posted work.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace
 {
@@ -108,20 +103,6 @@ juce::MemoryBlock stateWithChords (int mode)
     return block;
 }
 
-bool waitUntil (const std::function<bool()>& done)
-{
-    for (int i = 0; i < 2000; ++i)
-    {
-        if (done())
-            return true;
-
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (5);
-    }
-
-    return done();
-}
-
 /** The chords in the plug-in's saved state, as XML text. */
 juce::String chordsIn (const juce::MemoryBlock& own)
 {
@@ -139,23 +120,7 @@ juce::MemoryBlock ownState (juce::AudioPluginInstance& plugin)
     juce::MemoryBlock block;
     plugin.getStateInformation (block);
 
-    juce::MemoryBlock data (block);
-
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()))
-    {
-        data.reset();
-
-        if (auto* component = xml->getChildByName ("IComponent"))
-            data.fromBase64Encoding (component->getAllSubText().trim());
-    }
-
-    const char magic[] = { 'V', 'C', '2', '!' };
-
-    for (size_t i = 0; i + 8 <= data.getSize(); ++i)
-        if (std::memcmp (static_cast<const char*> (data.getData()) + i, magic, 4) == 0)
-            return juce::MemoryBlock (static_cast<const char*> (data.getData()) + i, data.getSize() - i);
-
-    return {};
+    return findOwnStateIn (block);
 }
 
 /** Gives the plug-in our own state block the way its format carries it. */

@@ -1,64 +1,21 @@
+#include "OwnStateAccess.h"
 #include "PluginLoader.h"
 
 #include <gtest/gtest.h>
 
-namespace juce
-{
-    // JUCE's own message pump (juce_events): runs the host side's posted work.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
-    /** Our own state block inside what the host saves (a VST2 chunk or a VST3 state). */
-    juce::MemoryBlock ownStateIn (const juce::MemoryBlock& hostBlock)
-    {
-        juce::MemoryBlock data (hostBlock);
-
-        // JUCE's VST3 host keeps the component's state as base64 inside its own XML block.
-        if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), (int) hostBlock.getSize()))
-        {
-            data.reset();
-
-            if (auto* component = xml->getChildByName ("IComponent"))
-                data.fromBase64Encoding (component->getAllSubText().trim());
-        }
-
-        const char magic[] = { 'V', 'C', '2', '!' };
-
-        for (size_t i = 0; i + 8 <= data.getSize(); ++i)
-            if (std::memcmp (static_cast<const char*> (data.getData()) + i, magic, 4) == 0)
-                return juce::MemoryBlock (static_cast<const char*> (data.getData()) + i, data.getSize() - i);
-
-        return {};
-    }
-
     juce::ValueTree stateTreeOf (juce::AudioPluginInstance& plugin)
     {
         juce::MemoryBlock block;
         plugin.getStateInformation (block);
-        const auto own = ownStateIn (block);
+        const auto own = findOwnStateIn (block);
 
         if (auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize()))
             return juce::ValueTree::fromXml (*xml);
 
         return {};
     }
-
-/** Runs the host's message loop (where a plug-in's run loop may live) until done, or gives up. */
-bool waitUntil (const std::function<bool()>& done, int maxRounds = 2000)
-{
-    for (int i = 0; i < maxRounds; ++i)
-    {
-        if (done())
-            return true;
-
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (5);
-    }
-
-    return done();
-}
 
 juce::StringArray childTypes (const juce::ValueTree& tree)
 {
