@@ -4,42 +4,12 @@
 namespace Zel::Midi
 {
 
-void TextLog::Batch::reserve()
-{
-    records.reserve ((size_t) maxPendingRecords);
-    values.reserve ((size_t) maxPendingValues);
-}
-
-void TextLog::Batch::clear() noexcept
-{
-    records.clear();
-    values.clear();
-}
-
-TextLog::TextLog()
-{
-    pending.reserve();
-    draining.reserve();
-}
+TextLog::TextLog() = default;
 
 void TextLog::add (Kind kind, const int* values, int count) noexcept
 {
-    count = values != nullptr ? juce::jmax (0, count) : 0;
-
-    const juce::ScopedLock sl (lock);
-
-    // Both vectors stay within the room reserved for them, so appending never allocates.
-    if ((int) pending.records.size() >= maxPendingRecords
-        || (int) pending.values.size() + count > maxPendingValues)
-    {
-        dropped.fetch_add (1);
-        return;
-    }
-
-    pending.records.push_back ({ kind, (int) pending.values.size(), count });
-
-    if (count > 0)
-        pending.values.insert (pending.values.end(), values, values + count);
+    const juce::ScopedLock sl (records.getLock());
+    records.appendLocked (kind, values, count);
 }
 
 void TextLog::addPressed (const std::vector<int>& triggers) noexcept
@@ -55,25 +25,16 @@ void TextLog::addGuiNote (bool isNoteOn, int note, int velocity) noexcept
 
 void TextLog::drainTo (juce::String& text)
 {
-    const juce::ScopedLock dl (drainLock);
-
-    {
-        const juce::ScopedLock sl (lock);
-        std::swap (pending, draining);
-    }
-
     juce::StringArray lines;
-    lines.ensureStorageAllocated ((int) draining.records.size());
 
-    for (const auto& record : draining.records)
+    records.drain ([&lines] (Kind kind, const int* values, int count)
     {
-        auto line = describe (record.kind, draining.values.data() + record.offset, record.count);
+        auto line = describe (kind, values, count);
 
         if (line.isNotEmpty())
             lines.add (std::move (line));
-    }
+    });
 
-    draining.clear();
     MonitorText::prependLines (text, lines);
 }
 

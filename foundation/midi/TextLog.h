@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "PendingRecords.h"
 
 #include <atomic>
 #include <vector>
@@ -56,30 +56,10 @@ public:
     static juce::String describe (Kind kind, const int* values, int count);
 
     /** Records dropped so far because the list was full. */
-    int getNumDropped() const noexcept { return dropped.load(); }
+    int getNumDropped() const noexcept { return records.getNumDropped(); }
 
 private:
-    struct Record
-    {
-        Kind kind;
-        int offset; // into values
-        int count;
-    };
-
-    struct Batch
-    {
-        std::vector<Record> records;
-        std::vector<int> values;
-
-        void reserve();
-        void clear() noexcept;
-    };
-
-    juce::CriticalSection lock;   // shared with the audio thread: held only to append or to swap
-    Batch pending;                // guarded by lock
-    juce::CriticalSection drainLock;
-    Batch draining;               // guarded by drainLock; never touched by the audio thread
-    std::atomic<int> dropped { 0 };
+    PendingRecords<Kind, int> records { maxPendingRecords, maxPendingValues };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TextLog)
 };

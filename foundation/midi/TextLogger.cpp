@@ -4,71 +4,29 @@
 namespace Zel::Midi::Processors
 {
 
-void TextLogger::Batch::reserve()
-{
-    records.reserve ((size_t) maxPendingEvents);
-    bytes.reserve ((size_t) maxPendingBytes);
-}
-
-void TextLogger::Batch::clear() noexcept
-{
-    records.clear();
-    bytes.clear();
-}
-
-TextLogger::TextLogger()
-{
-    pending.reserve();
-    draining.reserve();
-}
+TextLogger::TextLogger() = default;
 
 void TextLogger::process (const juce::MidiBuffer& buffer)
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (events.getLock());
 
     for (const auto metadata : buffer)
-    {
-        const auto size = metadata.numBytes;
-
-        if (size <= 0)
-            continue;
-
-        // Both vectors stay within the room reserved for them, so appending never allocates.
-        if ((int) pending.records.size() >= maxPendingEvents
-            || (int) pending.bytes.size() + size > maxPendingBytes)
-        {
-            dropped.fetch_add (1);
-            continue;
-        }
-
-        pending.records.push_back ({ metadata.samplePosition, (int) pending.bytes.size(), size });
-        pending.bytes.insert (pending.bytes.end(), metadata.data, metadata.data + size);
-    }
+        if (metadata.numBytes > 0)
+            events.appendLocked (metadata.samplePosition, metadata.data, metadata.numBytes);
 }
 
 void TextLogger::drainTo (juce::String& text)
 {
-    const juce::ScopedLock dl (drainLock);
-
-    {
-        const juce::ScopedLock sl (lock);
-        std::swap (pending, draining);
-    }
-
     juce::StringArray lines;
-    lines.ensureStorageAllocated ((int) draining.records.size());
 
-    for (const auto& record : draining.records)
+    events.drain ([&lines] (int samplePosition, const juce::uint8* bytes, int size)
     {
-        const juce::MidiMessage message (draining.bytes.data() + record.offset, record.size,
-                                         (double) record.samplePosition);
-        auto line = describe (message);
+        auto line = describe (juce::MidiMessage (bytes, size, (double) samplePosition));
 
         if (line.isNotEmpty())
             lines.add (std::move (line));
-    }
+    });
 
-    draining.clear();
     MonitorText::prependLines (text, lines);
 }
 

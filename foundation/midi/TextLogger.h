@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MidiProcessorBase.h"
+#include "PendingRecords.h"
 
 #include <atomic>
 #include <vector>
@@ -42,30 +43,11 @@ public:
     static juce::String describe (const juce::MidiMessage& message);
 
     /** Events dropped so far because the pending list was full. */
-    int getNumDropped() const noexcept { return dropped.load(); }
+    int getNumDropped() const noexcept { return events.getNumDropped(); }
 
 private:
-    struct Record
-    {
-        int samplePosition;
-        int offset; // into bytes
-        int size;
-    };
-
-    struct Batch
-    {
-        std::vector<Record> records;
-        std::vector<juce::uint8> bytes;
-
-        void reserve();
-        void clear() noexcept;
-    };
-
-    juce::CriticalSection lock;   // shared with the audio thread: held only to append or to swap
-    Batch pending;                // guarded by lock
-    juce::CriticalSection drainLock;
-    Batch draining;               // guarded by drainLock; never touched by the audio thread
-    std::atomic<int> dropped { 0 };
+    /** Each event: its sample position and its bytes. */
+    PendingRecords<int, juce::uint8> events { maxPendingEvents, maxPendingBytes };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TextLogger)
 };
