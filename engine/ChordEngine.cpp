@@ -2,50 +2,50 @@
 
 namespace
 {
-    constexpr int wheelCentre = 8192;
-    constexpr int wheelMax = 16383;
-    constexpr int maxRealTimeNotes = 15;
+constexpr int wheelCentre = 8192;
+constexpr int wheelMax = 16383;
+constexpr int maxRealTimeNotes = 15;
 
-    bool isValidNote (int n) noexcept { return n >= 0 && n < 128; }
+bool isValidNote (int n) noexcept { return n >= 0 && n < 128; }
 
-    int channelIndex (int channel) noexcept { return juce::jlimit (1, 16, channel) - 1; }
+int channelIndex (int channel) noexcept { return juce::jlimit (1, 16, channel) - 1; }
 
-    /** 14-bit wheel value of the on-screen wheel's parameter position -8192..8191. */
-    int wheelFromParameter (int p) noexcept
-    {
-        int w = wheelCentre;
+/** 14-bit wheel value of the on-screen wheel's parameter position -8192..8191. */
+int wheelFromParameter (int p) noexcept
+{
+    int w = wheelCentre;
 
-        if (p < 0)
-            w = (p + 8192) * 8192 / 8191;
-        else if (p > 0)
-            w = 8192 + (p - 1) * 8191 / 8190;
+    if (p < 0)
+        w = (p + 8192) * 8192 / 8191;
+    else if (p > 0)
+        w = 8192 + (p - 1) * 8191 / 8190;
 
-        return juce::jlimit (0, wheelMax, w);
-    }
+    return juce::jlimit (0, wheelMax, w);
+}
 
-    bool containsNumber (const std::vector<ChordNote>& list, int n) noexcept
-    {
-        for (auto& note : list)
-            if (note.noteNumber == n)
-                return true;
+bool containsNumber (const std::vector<ChordNote>& list, int n) noexcept
+{
+    for (auto& note : list)
+        if (note.noteNumber == n)
+            return true;
 
-        return false;
-    }
+    return false;
+}
 
-    /** Copies without giving up the destination's reserved storage. */
-    void copyInto (std::vector<ChordNote>& dest, const std::vector<ChordNote>& src)
-    {
-        if (&dest != &src)
-            dest.assign (src.begin(), src.end());
-    }
+/** Copies without giving up the destination's reserved storage. */
+void copyInto (std::vector<ChordNote>& dest, const std::vector<ChordNote>& src)
+{
+    if (&dest != &src)
+        dest.assign (src.begin(), src.end());
+}
 }
 
 //==============================================================================
 ChordEngine::ChordEngine (ProcessorState& s, VoiceLeader* leader)
-    : state (&s),
-      params (&s.params),
-      performance (&s.params.performance),
-      voiceLeader (leader)
+    : state (&s)
+    , params (&s.params)
+    , performance (&s.params.performance)
+    , voiceLeader (leader)
 {
     output.ensureSize (outputBufferBytes);
     bendOutput.ensureSize (outputBufferBytes);
@@ -784,8 +784,7 @@ void ChordEngine::applyBend (int value)
 
             performance->voiceOffset[i] = m;
 
-            const int w = juce::jlimit (0, wheelMax, m > 0.0f ? (int) (m * 8191.0f / r + 8192.0f)
-                                                              : (int) ((m + r) * 8192.0f / r));
+            const int w = juce::jlimit (0, wheelMax, m > 0.0f ? (int) (m * 8191.0f / r + 8192.0f) : (int) ((m + r) * 8192.0f / r));
 
             const juce::uint8 bytes[] { (juce::uint8) (0xe0 | channelIndex (voice.channel)),
                                         (juce::uint8) (w & 0x7f), (juce::uint8) ((w >> 7) & 0x7f) };
@@ -869,8 +868,7 @@ void ChordEngine::handlePitchWheel (int value)
         lastWheel = wheel;
     }
 
-    if (! followWheel && bendSuspended
-        && ((returnDown && wheel > 8160) || (! returnDown && wheel < 8224)))
+    if (! followWheel && bendSuspended && ((returnDown && wheel > 8160) || (! returnDown && wheel < 8224)))
     {
         followWheel = true;
         bendSuspended = false;
@@ -917,8 +915,7 @@ void ChordEngine::endGlide()
     followWheel = false;
     bendSuspended = false;
 
-    if (mode == 2 && source != nullptr && voicedLists != nullptr && isValidNote (upTargetTrigger)
-        && isValidNote (currentTrigger) && triggerMap[upTargetTrigger] >= 0 && triggerMap[currentTrigger] >= 0)
+    if (mode == 2 && source != nullptr && voicedLists != nullptr && isValidNote (upTargetTrigger) && isValidNote (currentTrigger) && triggerMap[upTargetTrigger] >= 0 && triggerMap[currentTrigger] >= 0)
     {
         // The target becomes the new home: the voices keep their keys and rest at its pitches.
         homeTrigger = upTargetTrigger;
@@ -962,8 +959,7 @@ void ChordEngine::realTimeNoteOff (int note)
 
     // With the pedal up and no key held, nothing may keep sounding (a glide that
     // ended with the pedal up would otherwise leave its chord on for good).
-    if (! rtNotes.empty()
-        && std::none_of (realTimeKeyDown.begin(), realTimeKeyDown.end(), [] (bool b) { return b; }))
+    if (! rtNotes.empty() && std::none_of (realTimeKeyDown.begin(), realTimeKeyDown.end(), [] (bool b) { return b; }))
         releaseRealTime();
 }
 

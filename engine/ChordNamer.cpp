@@ -15,11 +15,11 @@ ChordNamer::ChordNamer (ChordTable& tableToUse,
                         const std::atomic<bool>* duplicateNotesNearby,
                         Zel::Presets::PresetState* chordPresetStateToUse,
                         std::function<void()> onChangeToUse)
-    : voiceLeader (duplicateNotesNearby),
-      table (&tableToUse),
-      slots (&tableToUse.getSlots()),
-      chordPresetState (chordPresetStateToUse),
-      onChange (std::move (onChangeToUse))
+    : voiceLeader (duplicateNotesNearby)
+    , table (&tableToUse)
+    , slots (&tableToUse.getSlots())
+    , chordPresetState (chordPresetStateToUse)
+    , onChange (std::move (onChangeToUse))
 {
     for (auto* list : { &sortedChord, &sortedDown, &sortedUp, &sortedReference })
         list->reserve ((size_t) chordNoteListCapacity);

@@ -10,8 +10,7 @@ int transposeNoteNumber (int noteNumber, int semitones) noexcept
 
 void sortChordNotes (ChordNoteList& list)
 {
-    std::stable_sort (list.begin(), list.end(), [] (const ChordNote& a, const ChordNote& b)
-    {
+    std::stable_sort (list.begin(), list.end(), [] (const ChordNote& a, const ChordNote& b) {
         return a.getSoundingPitch() < b.getSoundingPitch();
     });
 }
@@ -48,8 +47,7 @@ bool removeFirstSoundingAt (ChordNoteList& list, const ChordNote& note)
 bool removeFirstSoundingOrPlayedAt (ChordNoteList& list, const ChordNote& note)
 {
     const auto pitch = note.getSoundingPitch();
-    const auto it = std::find_if (list.begin(), list.end(), [pitch] (const ChordNote& e)
-    {
+    const auto it = std::find_if (list.begin(), list.end(), [pitch] (const ChordNote& e) {
         return e.noteNumber == pitch || e.getSoundingPitch() == pitch;
     });
 

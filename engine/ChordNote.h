@@ -10,13 +10,17 @@
 */
 struct ChordNote
 {
-    int noteNumber = -1;  ///< MIDI key 0..127; -1 only while a loaded element has no number yet
-    int channel = 1;      ///< MIDI channel 1..16
-    int offset = 0;       ///< semitones added by the voice's pitch bend
+    int noteNumber = -1; ///< MIDI key 0..127; -1 only while a loaded element has no number yet
+    int channel = 1;     ///< MIDI channel 1..16
+    int offset = 0;      ///< semitones added by the voice's pitch bend
 
     ChordNote() = default;
     ChordNote (int number, int midiChannel = 1, int pitchOffset = 0) noexcept
-        : noteNumber (number), channel (midiChannel), offset (pitchOffset) {}
+        : noteNumber (number)
+        , channel (midiChannel)
+        , offset (pitchOffset)
+    {
+    }
 
     int getSoundingPitch() const noexcept { return noteNumber + offset; }
 

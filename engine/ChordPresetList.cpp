@@ -3,8 +3,8 @@
 #include "../foundation/presets/PresetFiles.h"
 
 ChordPresetList::ChordPresetList (VC::ChordPreset& currentPreset)
-    : preset (&currentPreset),
-      folders (currentPreset.getFolders())
+    : preset (&currentPreset)
+    , folders (currentPreset.getFolders())
 {
     loader = [this] (juce::File file) { return loadDescription (file); };
 }

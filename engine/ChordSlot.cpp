@@ -92,17 +92,17 @@ void ChordSlot::bumpChangeCounters()
 
 namespace
 {
-    /** One "notes" element of the saved form; channel and offset are not saved. */
-    struct SavedNote
-    {
-        ChordNote note;
+/** One "notes" element of the saved form; channel and offset are not saved. */
+struct SavedNote
+{
+    ChordNote note;
 
-        void reflect (Zel::Reflector& r) { Zel::reflect (r, "number", note.noteNumber); }
-    };
+    void reflect (Zel::Reflector& r) { Zel::reflect (r, "number", note.noteNumber); }
+};
 
-    // A hand-made file may list any number of notes; read a bounded number and
-    // keep the valid ones.
-    constexpr int maxNotesRead = 128;
+// A hand-made file may list any number of notes; read a bounded number and
+// keep the valid ones.
+constexpr int maxNotesRead = 128;
 }
 
 void ChordSlot::reflect (Zel::Reflector& r)

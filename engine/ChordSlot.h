@@ -54,17 +54,17 @@ public:
     void sanitiseNotes();
 
     //==============================================================================
-    ChordNoteList notes;          ///< the chord as entered, sorted, at most 15 notes
-    ChordNoteList playedVoicing;  ///< FIXED mode voicing (namer)
-    ChordNoteList downTarget;     ///< downNeighbour's chord paired with playedVoicing (namer)
-    ChordNoteList upTarget;       ///< upNeighbour's chord paired with playedVoicing (namer)
-    ChordNoteList tableVoicing;   ///< voiced to the table's largest chord (namer)
-    int upNeighbour = -1;         ///< trigger note of the next chord above, -1 until named
-    int downNeighbour = -1;       ///< trigger note of the next chord below, -1 until named
-    int transposeCount = 0;       ///< sum of transpositions since the chord was entered
-    int triggerNote = -1;         ///< 0..127; -1 in a default-constructed slot
-    int slotIndex = -1;           ///< position given by the table; not saved
+    ChordNoteList notes;               ///< the chord as entered, sorted, at most 15 notes
+    ChordNoteList playedVoicing;       ///< FIXED mode voicing (namer)
+    ChordNoteList downTarget;          ///< downNeighbour's chord paired with playedVoicing (namer)
+    ChordNoteList upTarget;            ///< upNeighbour's chord paired with playedVoicing (namer)
+    ChordNoteList tableVoicing;        ///< voiced to the table's largest chord (namer)
+    int upNeighbour = -1;              ///< trigger note of the next chord above, -1 until named
+    int downNeighbour = -1;            ///< trigger note of the next chord below, -1 until named
+    int transposeCount = 0;            ///< sum of transpositions since the chord was entered
+    int triggerNote = -1;              ///< 0..127; -1 in a default-constructed slot
+    int slotIndex = -1;                ///< position given by the table; not saved
     int* tableChangeCounter = nullptr; ///< the owning table's changeCount; not owned
-    int changeCount = 0;          ///< this slot's edit counter, polled by views
-    juce::String chordName;       ///< empty while the slot has no notes
+    int changeCount = 0;               ///< this slot's edit counter, polled by views
+    juce::String chordName;            ///< empty while the slot has no notes
 };

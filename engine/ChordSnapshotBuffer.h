@@ -50,10 +50,10 @@ private:
 
     /** Index of the newest copy, plus newDataFlag until the reader takes it. */
     std::atomic<int> latest { 2 };
-    ChordTable* readSlot = nullptr;   // reader's own
+    ChordTable* readSlot = nullptr; // reader's own
     ChordTable live;
-    int writeIndex = 1;               // writer's own
-    int readIndex = 0;                // reader's own
+    int writeIndex = 1; // writer's own
+    int readIndex = 0;  // reader's own
     ChordTable copies[3];
 
     static_assert (std::atomic<int>::is_always_lock_free, "the audio thread must not wait");

@@ -4,15 +4,15 @@
 
 namespace
 {
-    // Built at load time, so that the audio thread's first invalid read neither
-    // allocates nor waits for a static initialiser.
-    const ChordSlot emptySlotInstance;
-    const ChordNoteList emptyListInstance;
+// Built at load time, so that the audio thread's first invalid read neither
+// allocates nor waits for a static initialiser.
+const ChordSlot emptySlotInstance;
+const ChordNoteList emptyListInstance;
 
-    const ChordSlot& emptySlot() noexcept { return emptySlotInstance; }
-    const ChordNoteList& emptyList() noexcept { return emptyListInstance; }
+const ChordSlot& emptySlot() noexcept { return emptySlotInstance; }
+const ChordNoteList& emptyList() noexcept { return emptyListInstance; }
 
-    bool isMidiNote (int n) noexcept { return n >= 0 && n <= 127; }
+bool isMidiNote (int n) noexcept { return n >= 0 && n <= 127; }
 }
 
 ChordTable::ChordTable()
@@ -35,8 +35,7 @@ ChordTable::~ChordTable()
 
 int ChordTable::pickFreeTrigger (int position) const
 {
-    const auto used = [this] (int note)
-    {
+    const auto used = [this] (int note) {
         return std::any_of (slots.begin(), slots.end(), [note] (const ChordSlot& s) { return s.triggerNote == note; });
     };
 

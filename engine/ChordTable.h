@@ -102,17 +102,17 @@ public:
     void copyContentFrom (const ChordTable& other);
 
     //==============================================================================
-    std::array<ChordNoteList, numSlotPositions> slotNotes;  ///< tableVoicing of each slot position (namer)
-    std::array<int, 128> triggerToSlot;                     ///< slot position per MIDI note, -1 for none
+    std::array<ChordNoteList, numSlotPositions> slotNotes; ///< tableVoicing of each slot position (namer)
+    std::array<int, 128> triggerToSlot;                    ///< slot position per MIDI note, -1 for none
     int globalTransposeCount = 0;
-    Zel::Events::CallbackList chordsReplaced;  ///< after the whole table was replaced
-    Zel::Events::CallbackList chordsEdited;    ///< after a user edit
-    Zel::Events::CallbackList beforeEdit;      ///< just before a view edits
+    Zel::Events::CallbackList chordsReplaced; ///< after the whole table was replaced
+    Zel::Events::CallbackList chordsEdited;   ///< after a user edit
+    Zel::Events::CallbackList beforeEdit;     ///< just before a view edits
     std::vector<ChordSlot> slots;
-    std::function<void()> onChanged;           ///< publish hook; never empty
-    std::vector<int> sortedTriggers;           ///< trigger notes of all slots, ascending
-    int triggerListCount = 0;                  ///< incremented on every rebuild of sortedTriggers
-    int changeCount = 0;                       ///< incremented on every edit; polled by views
+    std::function<void()> onChanged; ///< publish hook; never empty
+    std::vector<int> sortedTriggers; ///< trigger notes of all slots, ascending
+    int triggerListCount = 0;        ///< incremented on every rebuild of sortedTriggers
+    int changeCount = 0;             ///< incremented on every edit; polled by views
 
 private:
     int pickFreeTrigger (int position) const;

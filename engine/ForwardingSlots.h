@@ -14,8 +14,8 @@ struct ForwardingSlots
 {
     static constexpr int numSlots = 32;
 
-    std::array<ForwardingParameter*, numSlots> slots {};  ///< not owned
-    std::atomic<int> learnSlot { -1 };         ///< slot the next moved parameter links to, -1 when not learning
-    std::atomic<int> lastLearnedIndex { -1 };  ///< instrument parameter learned last; not learned again
-    std::atomic<bool> learnAll { false };      ///< learnSlot moves on after each learned parameter
+    std::array<ForwardingParameter*, numSlots> slots {}; ///< not owned
+    std::atomic<int> learnSlot { -1 };                   ///< slot the next moved parameter links to, -1 when not learning
+    std::atomic<int> lastLearnedIndex { -1 };            ///< instrument parameter learned last; not learned again
+    std::atomic<bool> learnAll { false };                ///< learnSlot moves on after each learned parameter
 };

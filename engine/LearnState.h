@@ -86,8 +86,8 @@ public:
 
     //==============================================================================
     std::atomic<int> lastTriggerNote { 0 };
-    std::atomic<int> learnEventCount { 0 };   ///< polled by the editor
-    bool skipRename = true;                    ///< the editor's own flag; the router never touches it
+    std::atomic<int> learnEventCount { 0 }; ///< polled by the editor
+    bool skipRename = true;                 ///< the editor's own flag; the router never touches it
     std::atomic<int> learnTarget { -1 };
     std::atomic<bool> learnActive { false };
     std::atomic<bool> learnAll { false };

@@ -2,33 +2,33 @@
 
 namespace
 {
-    constexpr int bufferBytes = 15008;
+constexpr int bufferBytes = 15008;
 
-    bool isDroppedMessage (const juce::MidiMessage& m)
+bool isDroppedMessage (const juce::MidiMessage& m)
+{
+    if (m.isProgramChange())
+        return true;
+
+    switch (m.getRawData()[0])
     {
-        if (m.isProgramChange())
+        case 0xF0: // system exclusive
+        case 0xFE: // active sensing
+        case 0xFA: // start
+        case 0xF8: // timing clock
+        case 0xFC: // stop
+        case 0xFB: // continue
+        case 0xFF: // meta event
             return true;
-
-        switch (m.getRawData()[0])
-        {
-            case 0xF0: // system exclusive
-            case 0xFE: // active sensing
-            case 0xFA: // start
-            case 0xF8: // timing clock
-            case 0xFC: // stop
-            case 0xFB: // continue
-            case 0xFF: // meta event
-                return true;
-            default:
-                return false;
-        }
+        default:
+            return false;
     }
+}
 
-    // A damaged data byte must not index past the 128 keys.
-    int noteNumberOf (const juce::MidiMessage& m) noexcept
-    {
-        return m.getNoteNumber() & 0x7f;
-    }
+// A damaged data byte must not index past the 128 keys.
+int noteNumberOf (const juce::MidiMessage& m) noexcept
+{
+    return m.getNoteNumber() & 0x7f;
+}
 }
 
 MidiInputRouter::MidiInputRouter (LearnState* learnState)
@@ -69,7 +69,7 @@ void MidiInputRouter::route (const juce::MidiMessage& m, int position)
     if (m.getRawDataSize() <= 0)
         return;
 
-    if (m.isNoteOn())   // velocity above 0
+    if (m.isNoteOn()) // velocity above 0
     {
         if (learn->isChordLearn())
         {
@@ -89,7 +89,7 @@ void MidiInputRouter::route (const juce::MidiMessage& m, int position)
         return;
     }
 
-    if (m.isNoteOff())   // includes a note-on with velocity 0
+    if (m.isNoteOff()) // includes a note-on with velocity 0
     {
         noteOff (m);
         return;

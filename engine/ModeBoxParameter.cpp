@@ -2,15 +2,15 @@
 
 namespace
 {
-    std::vector<ModeBoxParameter::Mode> makeModes()
-    {
-        return { { 1, "Fixed" }, { 2, "Veltro" }, { 3, "Real Time" } };
-    }
+std::vector<ModeBoxParameter::Mode> makeModes()
+{
+    return { { 1, "Fixed" }, { 2, "Veltro" }, { 3, "Real Time" } };
+}
 }
 
 ModeBoxParameter::ModeBoxParameter (const juce::String& parameterID, const juce::String& parameterName)
-    : juce::AudioParameterChoice (parameterID, parameterName, getChoiceNames(), 0),
-      modes (makeModes())
+    : juce::AudioParameterChoice (parameterID, parameterName, getChoiceNames(), 0)
+    , modes (makeModes())
 {
 }
 

@@ -2,28 +2,28 @@
 
 namespace
 {
-    juce::AudioParameterBool* makeChordTrigger (int number)
-    {
-        return new juce::AudioParameterBool ("chordTrigger" + juce::String (number),
-                                             "Chord Trigger " + juce::String (number),
-                                             false);
-    }
+juce::AudioParameterBool* makeChordTrigger (int number)
+{
+    return new juce::AudioParameterBool ("chordTrigger" + juce::String (number),
+                                         "Chord Trigger " + juce::String (number),
+                                         false);
+}
 
-    template <size_t... I>
-    std::array<Parameters::BoolHolder, sizeof... (I)> makeChordTriggers (std::index_sequence<I...>)
-    {
-        return { { Parameters::BoolHolder (makeChordTrigger ((int) I + 1))... } };
-    }
+template <size_t... I>
+std::array<Parameters::BoolHolder, sizeof...(I)> makeChordTriggers (std::index_sequence<I...>)
+{
+    return { { Parameters::BoolHolder (makeChordTrigger ((int) I + 1))... } };
+}
 }
 
 Parameters::Parameters()
-    : bendRange (new TargetRangeParameter ("MPEBendRange", "MPE Bend Range")),
-      mode (new ModeBoxParameter ("Mode", "Mode")),
-      bypass (new BypassParameter()),
-      stateChange (new juce::AudioParameterBool ("dummy", "Save State Change", false)),
-      pitchBend (new juce::AudioParameterInt ("pbParam", "Pitch Bend", -8192, 8191, 0)),
-      chordTrigger (makeChordTriggers (std::make_index_sequence<numChordTriggers>())),
-      triggerVelocity (new juce::AudioParameterInt ("chordTriggerVelocity", "Chord Trigger Velocity", 1, 128, 100))
+    : bendRange (new TargetRangeParameter ("MPEBendRange", "MPE Bend Range"))
+    , mode (new ModeBoxParameter ("Mode", "Mode"))
+    , bypass (new BypassParameter())
+    , stateChange (new juce::AudioParameterBool ("dummy", "Save State Change", false))
+    , pitchBend (new juce::AudioParameterInt ("pbParam", "Pitch Bend", -8192, 8191, 0))
+    , chordTrigger (makeChordTriggers (std::make_index_sequence<numChordTriggers>()))
+    , triggerVelocity (new juce::AudioParameterInt ("chordTriggerVelocity", "Chord Trigger Velocity", 1, 128, 100))
 {
     add (bendRange);
     add (mode);

@@ -13,10 +13,10 @@ struct PerformanceState
 {
     PerformanceState();
 
-    std::atomic<int> statusCount { 0 };   ///< bumped when the trigger and chord fields change
-    std::atomic<int> bendCount { 0 };     ///< bumped after every bend application, mode change, release
-    std::atomic<int> bend { 8192 };       ///< 14-bit bend 0..16383 last applied
-    std::array<std::atomic<float>, 16> voiceOffset;  ///< semitones per voice at the last bend
+    std::atomic<int> statusCount { 0 };             ///< bumped when the trigger and chord fields change
+    std::atomic<int> bendCount { 0 };               ///< bumped after every bend application, mode change, release
+    std::atomic<int> bend { 8192 };                 ///< 14-bit bend 0..16383 last applied
+    std::array<std::atomic<float>, 16> voiceOffset; ///< semitones per voice at the last bend
     std::atomic<int> upTrigger { -1 };
     std::atomic<int> soundingTrigger { -1 };
     std::atomic<int> homeTrigger { -1 };
@@ -26,7 +26,7 @@ struct PerformanceState
     std::atomic<bool> targetHeld { false };
     std::atomic<bool> targetTapped { false };
     std::atomic<int> pendingReleaseTrigger { -1 };
-    std::atomic<bool> guiDrivesBend { false };  ///< written by the on-screen wheel
+    std::atomic<bool> guiDrivesBend { false }; ///< written by the on-screen wheel
     std::atomic<bool> bendEnded { false };
     RealTimeLists rtLists;
 

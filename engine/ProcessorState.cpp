@@ -4,17 +4,17 @@
 #include <cmath>
 
 ProcessorState::ProcessorState (HostManager* manager)
-    : noReturnBend ("noReturnBend", params.mode, [this] { reportStateChange(); }),
-      noLastBend ("noLastBend", params.mode, [this] { reportStateChange(); }),
-      hostManager (manager),
-      chordPreset (chords.getLive()),
-      soundPreset (manager != nullptr ? std::make_unique<VC::SoundPreset> (*manager) : nullptr),
-      soundListFirst (manager != nullptr ? std::make_unique<SoundPresetList> (*soundPreset, manager->knownPlugins) : nullptr),
-      soundListSecond (manager != nullptr ? std::make_unique<SoundPresetList> (*soundPreset, manager->knownPlugins) : nullptr),
-      chordListFirst (chordPreset),
-      chordListSecond (chordPreset),
-      stateChangeReport ([] {}),
-      selfToken (std::make_shared<ProcessorState*> (this))
+    : noReturnBend ("noReturnBend", params.mode, [this] { reportStateChange(); })
+    , noLastBend ("noLastBend", params.mode, [this] { reportStateChange(); })
+    , hostManager (manager)
+    , chordPreset (chords.getLive())
+    , soundPreset (manager != nullptr ? std::make_unique<VC::SoundPreset> (*manager) : nullptr)
+    , soundListFirst (manager != nullptr ? std::make_unique<SoundPresetList> (*soundPreset, manager->knownPlugins) : nullptr)
+    , soundListSecond (manager != nullptr ? std::make_unique<SoundPresetList> (*soundPreset, manager->knownPlugins) : nullptr)
+    , chordListFirst (chordPreset)
+    , chordListSecond (chordPreset)
+    , stateChangeReport ([] {})
+    , selfToken (std::make_shared<ProcessorState*> (this))
 {
     // The audio thread's first copy of the eight empty slots.
     chords.publish();
@@ -42,14 +42,14 @@ void ProcessorState::setStateChangeReport (std::function<void()> report)
 //==============================================================================
 namespace
 {
-    constexpr double defaultWidthMultiplier = 1.0;
-    const char* const stateVersion = "1.4.0";
+constexpr double defaultWidthMultiplier = 1.0;
+const char* const stateVersion = "1.4.0";
 
-    // Loaded values are only taken when they make sense for this instance.
-    double checkedWidthMultiplier (double loaded)
-    {
-        return std::isfinite (loaded) && loaded > 0.0 ? loaded : defaultWidthMultiplier;
-    }
+// Loaded values are only taken when they make sense for this instance.
+double checkedWidthMultiplier (double loaded)
+{
+    return std::isfinite (loaded) && loaded > 0.0 ? loaded : defaultWidthMultiplier;
+}
 }
 
 void ProcessorState::reflect (Zel::Reflector& r)
@@ -145,8 +145,7 @@ void ProcessorState::postEditorRefresh()
 
     std::weak_ptr<ProcessorState*> token = selfToken;
 
-    juce::MessageManager::callAsync ([token]
-    {
+    juce::MessageManager::callAsync ([token] {
         if (auto alive = token.lock())
             if (auto* self = *alive)
                 if (self->refreshEditorAfterLoad != nullptr)

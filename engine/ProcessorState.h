@@ -47,30 +47,30 @@ public:
     std::function<void()> refreshEditorAfterLoad;
 
     //==============================================================================
-    double pluginGUIWidthMultiplier = 1.0;          ///< editor width / 942
+    double pluginGUIWidthMultiplier = 1.0; ///< editor width / 942
     std::atomic<bool> duplicateNotesNearby { false };
-    int currentEditorKeyboardIdx = 0;               ///< slot shown on the keyboard, 0..7
-    ChordSnapshotBuffer chords;                     ///< chords.getLive() is the edited table
+    int currentEditorKeyboardIdx = 0; ///< slot shown on the keyboard, 0..7
+    ChordSnapshotBuffer chords;       ///< chords.getLive() is the edited table
     Parameters params;
     ValuePerMode noReturnBend;
     ValuePerMode noLastBend;
-    HostManager* hostManager = nullptr;             ///< not owned
-    VC::ChordPreset chordPreset;                    ///< bound to chords.getLive()
+    HostManager* hostManager = nullptr; ///< not owned
+    VC::ChordPreset chordPreset;        ///< bound to chords.getLive()
 
     /** The current sound preset, bound to the host manager; null without one
         (the MIDI-effect edition), and so are the sound lists.
     */
     std::unique_ptr<VC::SoundPreset> soundPreset;
-    juce::String version;                           ///< "1.4.0" when written; the loaded text after a load
+    juce::String version; ///< "1.4.0" when written; the loaded text after a load
     bool helpTrayVisiblity = true;
     bool chordNameVisibility = true;
-    std::unique_ptr<SoundPresetList> soundListFirst, soundListSecond;   ///< the sound menu's two lists
+    std::unique_ptr<SoundPresetList> soundListFirst, soundListSecond; ///< the sound menu's two lists
     std::atomic<int> soundRefreshState { 0 };
     bool soundFirstListActive = false;
-    ChordPresetList chordListFirst, chordListSecond;   ///< the chord menu's two lists
+    ChordPresetList chordListFirst, chordListSecond; ///< the chord menu's two lists
     std::atomic<int> chordRefreshState { 0 };
     bool chordFirstListActive = false;
-    juce::CriticalSection lock;                     ///< held for a whole save or load
+    juce::CriticalSection lock; ///< held for a whole save or load
 
 private:
     void postEditorRefresh();

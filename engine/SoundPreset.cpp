@@ -5,8 +5,8 @@ namespace VC
 {
 
 SoundPreset::SoundPreset (HostManager& manager)
-    : hostManager (&manager),
-      knownPlugins (&manager.knownPlugins)
+    : hostManager (&manager)
+    , knownPlugins (&manager.knownPlugins)
 {
     state.setLocation (getFolders(), getFileExtension());
     state.setName ("Internal Synth");

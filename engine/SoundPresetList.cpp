@@ -4,24 +4,24 @@
 
 namespace
 {
-    juce::File folderOrNone (const juce::String& path)
-    {
-        return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
-    }
+juce::File folderOrNone (const juce::String& path)
+{
+    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}
 
-    juce::File folderFor (const Zel::Presets::FolderList& folders, const juce::String& key)
-    {
-        for (auto& entry : folders)
-            if (entry.first == key)
-                return folderOrNone (entry.second);
+juce::File folderFor (const Zel::Presets::FolderList& folders, const juce::String& key)
+{
+    for (auto& entry : folders)
+        if (entry.first == key)
+            return folderOrNone (entry.second);
 
-        return {};
-    }
+    return {};
+}
 }
 
 SoundPresetList::SoundPresetList (VC::SoundPreset& currentPreset, CustomKnownPluginList& knownPluginList)
-    : preset (&currentPreset),
-      knownPlugins (&knownPluginList)
+    : preset (&currentPreset)
+    , knownPlugins (&knownPluginList)
 {
 }
 
@@ -57,8 +57,7 @@ void SoundPresetList::refresh (std::function<bool()> shouldStop)
         bool usable = folderName.isNotEmpty();
 
         if (type.pluginFormatName == "VST3" || type.pluginFormatName == "VST")
-            usable = usable && juce::File::isAbsolutePath (type.fileOrIdentifier)
-                            && juce::File (type.fileOrIdentifier).exists();
+            usable = usable && juce::File::isAbsolutePath (type.fileOrIdentifier) && juce::File (type.fileOrIdentifier).exists();
 
         if (! usable)
         {
@@ -82,8 +81,7 @@ void SoundPresetList::addSynth (const MPEPluginDescription& description, const j
     SynthPresetFolder entry;
     entry.presetState = &preset->state;
     entry.description = description;
-    entry.loader = [suffix, product, company] (juce::File file) -> std::unique_ptr<Zel::Presets::Description>
-    {
+    entry.loader = [suffix, product, company] (juce::File file) -> std::unique_ptr<Zel::Presets::Description> {
         std::unique_ptr<juce::XmlElement> xml;
         auto d = PresetListing::readInfoOfTree (file, &xml);
 

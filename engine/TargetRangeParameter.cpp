@@ -2,15 +2,15 @@
 
 namespace
 {
-    std::vector<TargetRangeParameter::Range> makeRanges()
-    {
-        return { { 2, "2" }, { 12, "12" }, { 24, "24" }, { 48, "48" } };
-    }
+std::vector<TargetRangeParameter::Range> makeRanges()
+{
+    return { { 2, "2" }, { 12, "12" }, { 24, "24" }, { 48, "48" } };
+}
 }
 
 TargetRangeParameter::TargetRangeParameter (const juce::String& parameterID, const juce::String& parameterName)
-    : juce::AudioParameterChoice (parameterID, parameterName, getChoiceNames(), 3),
-      ranges (makeRanges())
+    : juce::AudioParameterChoice (parameterID, parameterName, getChoiceNames(), 3)
+    , ranges (makeRanges())
 {
 }
 

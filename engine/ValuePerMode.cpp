@@ -3,9 +3,9 @@
 ValuePerMode::ValuePerMode (juce::String keyPrefix,
                             Zel::Audio::ParamHolder<ModeBoxParameter>& modeHolder,
                             std::function<void()> changeFunction)
-    : prefix (std::move (keyPrefix)),
-      modeSource (&modeHolder),
-      onChange (changeFunction ? std::move (changeFunction) : [] {})
+    : prefix (std::move (keyPrefix))
+    , modeSource (&modeHolder)
+    , onChange (changeFunction ? std::move (changeFunction) : [] {})
 {
     values[0].store (false);
     values[1].store (true);

@@ -1,21 +1,20 @@
 #include "VeltroChordsProcessor.h"
 
 VeltroChordsProcessor::VeltroChordsProcessor()
-    : Zel::Audio::ProcessorBase (defaultBuses()),
-      wrapperTypeName (juce::AudioProcessor::getWrapperTypeDescription (wrapperType)),
-      state (&hostManager),
-      namer (state.chords.getLive(), &state.duplicateNotesNearby, &state.chordPreset.state,
-             [this]
-             {
+    : Zel::Audio::ProcessorBase (defaultBuses())
+    , wrapperTypeName (juce::AudioProcessor::getWrapperTypeDescription (wrapperType))
+    , state (&hostManager)
+    , namer (state.chords.getLive(), &state.duplicateNotesNearby, &state.chordPreset.state,
+             [this] {
                  // A state the host is restoring is no change to report back to it.
                  if (! restoringState)
                      hostManager.reportChange (ChangeDetails().withNonParameterStateChanged (true));
-             }),
-      voiceLeader (&state.duplicateNotesNearby),
-      router (&learn),
-      engine (state, &voiceLeader),
-      bendRangeParameter (state.params.bendRange.getParameter()),
-      hostManager (*this, forwarder, testSynth, state.params.stateChange, state.params.forwarding)
+             })
+    , voiceLeader (&state.duplicateNotesNearby)
+    , router (&learn)
+    , engine (state, &voiceLeader)
+    , bendRangeParameter (state.params.bendRange.getParameter())
+    , hostManager (*this, forwarder, testSynth, state.params.stateChange, state.params.forwarding)
 {
     // The block's buffers rotate between the processor, the router and the
     // engine; all three start with room enough for a busy block.
@@ -30,8 +29,7 @@ VeltroChordsProcessor::VeltroChordsProcessor()
     createForwardingParameters (state.params.forwarding, *this);
     forwarder.setOwner (this);
 
-    state.setStateChangeReport ([this]
-    {
+    state.setStateChangeReport ([this] {
         hostManager.reportChange (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
     });
 
@@ -183,8 +181,7 @@ void VeltroChordsProcessor::setStateInformation (const void* data, int sizeInByt
     juce::MemoryBlock copy (data, (size_t) sizeInBytes);
     std::weak_ptr<VeltroChordsProcessor*> token = aliveToken;
 
-    juce::MessageManager::callAsync ([token, copy]
-    {
+    juce::MessageManager::callAsync ([token, copy] {
         if (auto alive = token.lock())
             if (auto* self = *alive)
                 self->setStateInformation (copy.getData(), (int) copy.getSize());
@@ -193,8 +190,7 @@ void VeltroChordsProcessor::setStateInformation (const void* data, int sizeInByt
 
 bool VeltroChordsProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    const auto stereoOrDisabled = [] (const juce::AudioChannelSet& set)
-    {
+    const auto stereoOrDisabled = [] (const juce::AudioChannelSet& set) {
         return set == juce::AudioChannelSet::stereo() || set.isDisabled();
     };
 
@@ -205,8 +201,7 @@ bool VeltroChordsProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
         return false;
 
     const auto mainMax = juce::jmax (in.size(), out.size());
-    const auto total = [] (const juce::Array<juce::AudioChannelSet>& buses)
-    {
+    const auto total = [] (const juce::Array<juce::AudioChannelSet>& buses) {
         int sum = 0;
 
         for (auto& set : buses)

@@ -121,7 +121,10 @@ private:
     /** Counts every change that the saved state holds, for savedState. */
     struct ChangeCounter : public juce::AudioProcessorListener
     {
-        explicit ChangeCounter (SavedStateCache& c) : cache (c) {}
+        explicit ChangeCounter (SavedStateCache& c)
+            : cache (c)
+        {
+        }
         void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { cache.markChanged(); }
         void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { cache.markChanged(); }
         SavedStateCache& cache;

@@ -58,7 +58,11 @@ private:
 
         void clear() noexcept { size = 0; }
         bool isEmpty() const noexcept { return size == 0; }
-        void add (const ChordNote& n) noexcept { if (size < maxVoices) items[(size_t) size++] = n; }
+        void add (const ChordNote& n) noexcept
+        {
+            if (size < maxVoices)
+                items[(size_t) size++] = n;
+        }
         const ChordNote& front() const noexcept { return items[0]; }
         const ChordNote& back() const noexcept { return items[(size_t) size - 1]; }
         void removeAt (int index) noexcept;
@@ -72,12 +76,12 @@ private:
     void pickNearestGroup (const FixedNotes& from, int64_t target, int groupSize) noexcept;
     void addDoubling (const ChordNote& x, bool nearby) noexcept;
 
-    FixedNotes remaining;  // notes of the chord still to place
-    FixedNotes reference;  // notes of the reference still to cover
-    FixedNotes result;     // the voicing being built
-    FixedNotes group;      // the nearest notes of one pick
-    FixedNotes chordCopy;  // the chord, sorted, for refills
-    FixedNotes pickPool;   // working copy of one group pick
+    FixedNotes remaining; // notes of the chord still to place
+    FixedNotes reference; // notes of the reference still to cover
+    FixedNotes result;    // the voicing being built
+    FixedNotes group;     // the nearest notes of one pick
+    FixedNotes chordCopy; // the chord, sorted, for refills
+    FixedNotes pickPool;  // working copy of one group pick
 
     const std::atomic<bool>* duplicateNotesNearby = nullptr;
 

@@ -10,33 +10,32 @@
 
 namespace
 {
-    struct FuzzPreset : public Zel::Presets::Base
+struct FuzzPreset : public Zel::Presets::Base
+{
+    FuzzPreset() { state.setLocation (getFolders(), getFileExtension()); }
+
+    juce::String getFileExtension() const override { return "VCCPreset"; }
+
+    void reflectContent (Zel::Reflector& r, bool) override
     {
-        FuzzPreset() { state.setLocation (getFolders(), getFileExtension()); }
-
-        juce::String getFileExtension() const override { return "VCCPreset"; }
-
-        void reflectContent (Zel::Reflector& r, bool) override
-        {
-            if (auto child = r.getChild ("Count"))
-                Zel::reflectValue (*child, count);
-        }
-
-        int count = 0;
-    };
-
-    juce::File getRoot()
-    {
-        static const juce::File root = []
-        {
-            auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getChildFile ("veltro-preset-fuzz-" + juce::String (juce::Random::getSystemRandom().nextInt64()));
-            Zel::Presets::setPresetRootsForTesting (folder.getChildFile ("user"), folder.getChildFile ("factory"));
-            return folder;
-        }();
-
-        return root;
+        if (auto child = r.getChild ("Count"))
+            Zel::reflectValue (*child, count);
     }
+
+    int count = 0;
+};
+
+juce::File getRoot()
+{
+    static const juce::File root = [] {
+        auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getChildFile ("veltro-preset-fuzz-" + juce::String (juce::Random::getSystemRandom().nextInt64()));
+        Zel::Presets::setPresetRootsForTesting (folder.getChildFile ("user"), folder.getChildFile ("factory"));
+        return folder;
+    }();
+
+    return root;
+}
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
@@ -58,9 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     int keyCounter = 0, selectedKey = -4;
     Zel::Presets::Menu parent;
-    Zel::Presets::Tree tree (&preset.state, userFolder, &keyCounter, &selectedKey, &parent,
-                             [] (juce::File f) { return std::make_unique<Zel::Presets::Description> (f); },
-                             [] { return false; });
+    Zel::Presets::Tree tree (
+        &preset.state, userFolder, &keyCounter, &selectedKey, &parent,
+        [] (juce::File f) { return std::make_unique<Zel::Presets::Description> (f); },
+        [] { return false; });
 
     // Whatever the contents, nothing may leave the user folder.
     for (auto& d : tree.getAllDescriptions())

@@ -12,60 +12,60 @@
 
 namespace
 {
-    void check (bool condition)
+void check (bool condition)
+{
+    if (! condition)
+        __builtin_trap();
+}
+
+juce::MemoryBlock wrapAsStateBlock (const uint8_t* text, size_t size)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int) size);
+    out.write (text, size);
+    out.writeByte (0);
+    return block;
+}
+
+void checkLoadedState (ProcessorState& state)
+{
+    check (state.currentEditorKeyboardIdx >= 0 && state.currentEditorKeyboardIdx < ChordTable::numSlots);
+    check (std::isfinite (state.pluginGUIWidthMultiplier) && state.pluginGUIWidthMultiplier > 0.0);
+
+    const auto& table = state.chords.getLive();
+    check (table.getNumSlots() == ChordTable::numSlots);
+
+    for (auto& slot : table.getSlots())
     {
-        if (! condition)
-            __builtin_trap();
+        check (slot.triggerNote >= 0 && slot.triggerNote <= 127);
+
+        for (auto& note : slot.notes)
+            check (note.noteNumber >= 0 && note.noteNumber <= 127);
+    }
+}
+
+void runSavedSound (const juce::ValueTree& tree)
+{
+    Zel::Serializing::TreeLoader loader (tree);
+    const auto sound = SavedSound::read (loader);
+
+    juce::MemoryBlock pluginState;
+
+    if (sound.decodePluginState (pluginState))
+        check (pluginState.getSize() <= SavedSound::maxPluginStateBytes);
+
+    for (int slot = 0; slot < SavedSound::numLinkSlots; ++slot)
+    {
+        const auto link = sound.linkFor (slot, 40);
+        check (link == SavedSound::noLink || (link >= 0 && link < 40));
     }
 
-    juce::MemoryBlock wrapAsStateBlock (const uint8_t* text, size_t size)
-    {
-        juce::MemoryBlock block;
-        juce::MemoryOutputStream out (block, false);
-        out.writeInt (0x21324356);
-        out.writeInt ((int) size);
-        out.write (text, size);
-        out.writeByte (0);
-        return block;
-    }
-
-    void checkLoadedState (ProcessorState& state)
-    {
-        check (state.currentEditorKeyboardIdx >= 0 && state.currentEditorKeyboardIdx < ChordTable::numSlots);
-        check (std::isfinite (state.pluginGUIWidthMultiplier) && state.pluginGUIWidthMultiplier > 0.0);
-
-        const auto& table = state.chords.getLive();
-        check (table.getNumSlots() == ChordTable::numSlots);
-
-        for (auto& slot : table.getSlots())
-        {
-            check (slot.triggerNote >= 0 && slot.triggerNote <= 127);
-
-            for (auto& note : slot.notes)
-                check (note.noteNumber >= 0 && note.noteNumber <= 127);
-        }
-    }
-
-    void runSavedSound (const juce::ValueTree& tree)
-    {
-        Zel::Serializing::TreeLoader loader (tree);
-        const auto sound = SavedSound::read (loader);
-
-        juce::MemoryBlock pluginState;
-
-        if (sound.decodePluginState (pluginState))
-            check (pluginState.getSize() <= SavedSound::maxPluginStateBytes);
-
-        for (int slot = 0; slot < SavedSound::numLinkSlots; ++slot)
-        {
-            const auto link = sound.linkFor (slot, 40);
-            check (link == SavedSound::noLink || (link >= 0 && link < 40));
-        }
-
-        check (sound.hostType >= 0 && sound.hostType <= 3);
-        SavedSound::isLoadablePluginFile (sound.pluginFileOrIdentifier, "VST");
-        SavedSound::isLoadablePluginFile (sound.pluginFileOrIdentifier, "VST3");
-    }
+    check (sound.hostType >= 0 && sound.hostType <= 3);
+    SavedSound::isLoadablePluginFile (sound.pluginFileOrIdentifier, "VST");
+    SavedSound::isLoadablePluginFile (sound.pluginFileOrIdentifier, "VST3");
+}
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)

@@ -6,30 +6,30 @@
 
 namespace
 {
-    const juce::Identifier pluginListKey ("pluginList");
+const juce::Identifier pluginListKey ("pluginList");
 
-    // Far above any real list; a larger file is not read at all.
-    constexpr juce::int64 maxListFileSize = 64 * 1024 * 1024;
+// Far above any real list; a larger file is not read at all.
+constexpr juce::int64 maxListFileSize = 64 * 1024 * 1024;
 
-    /** The scanner's file is outside input and JUCE's parser overruns on malformed
-        UTF-8 and hangs on some processing instructions; PropertiesFile parses it
-        unchecked, so the text is checked with the hardened parser before JUCE sees it.
-    */
-    bool isListFileAcceptable (const juce::File& file)
-    {
-        if (file.getSize() > maxListFileSize)
-            return false;
-
-        juce::MemoryBlock data;
-
-        if (! file.loadFileAsData (data) || data.getSize() == 0)
-            return false;
-
-        if (auto text = Zel::Serializing::stringFromUntrustedUtf8 (static_cast<const char*> (data.getData()), data.getSize()))
-            return Zel::Serializing::parseUntrustedXml (*text) != nullptr;
-
+/** The scanner's file is outside input and JUCE's parser overruns on malformed
+    UTF-8 and hangs on some processing instructions; PropertiesFile parses it
+    unchecked, so the text is checked with the hardened parser before JUCE sees it.
+*/
+bool isListFileAcceptable (const juce::File& file)
+{
+    if (file.getSize() > maxListFileSize)
         return false;
-    }
+
+    juce::MemoryBlock data;
+
+    if (! file.loadFileAsData (data) || data.getSize() == 0)
+        return false;
+
+    if (auto text = Zel::Serializing::stringFromUntrustedUtf8 (static_cast<const char*> (data.getData()), data.getSize()))
+        return Zel::Serializing::parseUntrustedXml (*text) != nullptr;
+
+    return false;
+}
 }
 
 CustomKnownPluginList::CustomKnownPluginList (const juce::File& overrideFile)
@@ -151,8 +151,7 @@ void CustomKnownPluginList::loadFromSettings()
 void CustomKnownPluginList::sortTypes()
 {
     const juce::ScopedLock sl (typesLock);
-    std::stable_sort (types.begin(), types.end(), [] (const MPEPluginDescription& a, const MPEPluginDescription& b)
-    {
+    std::stable_sort (types.begin(), types.end(), [] (const MPEPluginDescription& a, const MPEPluginDescription& b) {
         return a.name.compareNatural (b.name, false) < 0;
     });
 }
@@ -224,8 +223,7 @@ bool CustomKnownPluginList::writeMerged()
                 if (! pluginDescriptionFromXml (d, *child))
                     continue;
 
-                const auto replaced = std::any_of (ours.begin(), ours.end(), [&d] (const MPEPluginDescription& o)
-                {
+                const auto replaced = std::any_of (ours.begin(), ours.end(), [&d] (const MPEPluginDescription& o) {
                     return o.isDuplicateOf (d);
                 });
 

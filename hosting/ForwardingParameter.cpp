@@ -4,13 +4,15 @@
 #include <thread>
 
 ForwardingParameter::ForwardingParameter (int slotIndex)
-    : juce::AudioProcessorParameter (1), index (slotIndex)
+    : juce::AudioProcessorParameter (1)
+    , index (slotIndex)
 {
 }
 
 ForwardingParameter::~ForwardingParameter() = default;
 
-ForwardingParameter::Access::Access (const ForwardingParameter& p) : owner (p)
+ForwardingParameter::Access::Access (const ForwardingParameter& p)
+    : owner (p)
 {
     const juce::ScopedLock sl (p.linkLock);
     epoch = p.currentEpoch;

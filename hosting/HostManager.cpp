@@ -7,20 +7,20 @@ const char* const HostManager::scanQuestionMessage = "The plugin you are trying 
 
 namespace
 {
-    constexpr int pollIntervalMs = 10;
+constexpr int pollIntervalMs = 10;
 
-    enum DetailBits
-    {
-        latencyBit = 1,
-        parameterInfoBit = 2,
-        programBit = 4,
-        nonParameterStateBit = 8
-    };
+enum DetailBits
+{
+    latencyBit = 1,
+    parameterInfoBit = 2,
+    programBit = 4,
+    nonParameterStateBit = 8
+};
 
-    juce::AudioProcessorListener::ChangeDetails nonParameterChange()
-    {
-        return juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true);
-    }
+juce::AudioProcessorListener::ChangeDetails nonParameterChange()
+{
+    return juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true);
+}
 }
 
 HostManager::HostManager (juce::AudioProcessor& processorToTell,
@@ -29,23 +29,20 @@ HostManager::HostManager (juce::AudioProcessor& processorToTell,
                           Zel::Audio::ParamHolder<juce::AudioParameterBool>& stateChange,
                           ForwardingSlots& slots,
                           const juce::File& knownPluginListFile)
-    : knownPlugins (knownPluginListFile),
-      processor (processorToTell),
-      stateChangeParameter (stateChange),
-      forwarding (slots),
-      forwarder (forwarderToUse),
-      testSynth (synth)
+    : knownPlugins (knownPluginListFile)
+    , processor (processorToTell)
+    , stateChangeParameter (stateChange)
+    , forwarding (slots)
+    , forwarder (forwarderToUse)
+    , testSynth (synth)
 {
-    showAlert = [] (const juce::String& title, const juce::String& message)
-    {
+    showAlert = [] (const juce::String& title, const juce::String& message) {
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
     };
 
-    askQuestion = [] (const juce::String& title, const juce::String& message, std::function<void (bool)> answer)
-    {
+    askQuestion = [] (const juce::String& title, const juce::String& message, std::function<void (bool)> answer) {
         juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, message, {}, {}, nullptr,
-                                            juce::ModalCallbackFunction::create ([answer] (int result)
-                                            {
+                                            juce::ModalCallbackFunction::create ([answer] (int result) {
                                                 if (answer != nullptr)
                                                     answer (result != 0);
                                             }));
@@ -57,16 +54,14 @@ HostManager::HostManager (juce::AudioProcessor& processorToTell,
         p = -1;
 
     // Reports from a hosted instance's own threads are collected while it is installed.
-    onInstanceInstalled.callback = [this]
-    {
+    onInstanceInstalled.callback = [this] {
         pollRunning = true;
         pollTimer.startTimer (pollIntervalMs);
     };
 
     // Runs under the forwarder's lock, before the old instance is deleted: links
     // learned from it are dropped, a waiting report is handed to a posted job.
-    onInstanceRemoved.callback = [this]
-    {
+    onInstanceRemoved.callback = [this] {
         pollTimer.stopTimer();
         pollRunning = false;
         learnPending = false;
@@ -238,10 +233,10 @@ bool HostManager::createPluginInstance (bool fromMenu)
     }
 
     const auto format = description.pluginFormatName;
-    juce::AudioProcessor::setTypeOfNextNewPlugin (format.equalsIgnoreCase ("VST")       ? juce::AudioProcessor::wrapperType_VST
-                                                : format.equalsIgnoreCase ("VST3")      ? juce::AudioProcessor::wrapperType_VST3
-                                                : format.equalsIgnoreCase ("AudioUnit") ? juce::AudioProcessor::wrapperType_AudioUnit
-                                                                                        : juce::AudioProcessor::wrapperType_Undefined);
+    juce::AudioProcessor::setTypeOfNextNewPlugin (format.equalsIgnoreCase ("VST")         ? juce::AudioProcessor::wrapperType_VST
+                                                  : format.equalsIgnoreCase ("VST3")      ? juce::AudioProcessor::wrapperType_VST3
+                                                  : format.equalsIgnoreCase ("AudioUnit") ? juce::AudioProcessor::wrapperType_AudioUnit
+                                                                                          : juce::AudioProcessor::wrapperType_Undefined);
     juce::String error;
     std::unique_ptr<juce::AudioPluginInstance> instance;
 
@@ -258,7 +253,8 @@ bool HostManager::createPluginInstance (bool fromMenu)
     {
         if (error == "No compatible plug-in format exists for this plug-in")
             error << ". This means you are trying to load a plug-in which is not found in the specified path."
-                     " If the problem persists, contact " << supportContact;
+                     " If the problem persists, contact "
+                  << supportContact;
 
         if (error.isEmpty())
             error = "Unknown error";
@@ -324,8 +320,7 @@ void HostManager::unlinkAll (bool tellHost)
 juce::AudioPluginFormat* HostManager::findFormatFor (const juce::PluginDescription& description, juce::String& error) const
 {
     for (auto* format : formatManager.getFormats())
-        if (format->getName() == description.pluginFormatName
-             && format->fileMightContainThisPluginType (description.fileOrIdentifier))
+        if (format->getName() == description.pluginFormatName && format->fileMightContainThisPluginType (description.fileOrIdentifier))
             return format;
 
     error = "No compatible plug-in format exists for this plug-in";
@@ -406,18 +401,12 @@ void HostManager::runReport()
 
 int HostManager::toMask (const ChangeDetails& d)
 {
-    return (d.latencyChanged ? latencyBit : 0)
-         | (d.parameterInfoChanged ? parameterInfoBit : 0)
-         | (d.programChanged ? programBit : 0)
-         | (d.nonParameterStateChanged ? nonParameterStateBit : 0);
+    return (d.latencyChanged ? latencyBit : 0) | (d.parameterInfoChanged ? parameterInfoBit : 0) | (d.programChanged ? programBit : 0) | (d.nonParameterStateChanged ? nonParameterStateBit : 0);
 }
 
 juce::AudioProcessorListener::ChangeDetails HostManager::fromMask (int mask)
 {
-    return ChangeDetails().withLatencyChanged ((mask & latencyBit) != 0)
-                          .withParameterInfoChanged ((mask & parameterInfoBit) != 0)
-                          .withProgramChanged ((mask & programBit) != 0)
-                          .withNonParameterStateChanged ((mask & nonParameterStateBit) != 0);
+    return ChangeDetails().withLatencyChanged ((mask & latencyBit) != 0).withParameterInfoChanged ((mask & parameterInfoBit) != 0).withProgramChanged ((mask & programBit) != 0).withNonParameterStateChanged ((mask & nonParameterStateBit) != 0);
 }
 
 //==============================================================================
@@ -528,15 +517,19 @@ void HostManager::componentMovedOrResized (juce::Component&, bool wasMoved, bool
 //==============================================================================
 namespace
 {
-    /** Sets the flag for a scope and puts the earlier value back afterwards. */
-    struct ScopedFlag
+/** Sets the flag for a scope and puts the earlier value back afterwards. */
+struct ScopedFlag
+{
+    explicit ScopedFlag (std::atomic<bool>& f)
+        : flag (f)
+        , previous (f.exchange (true))
     {
-        explicit ScopedFlag (std::atomic<bool>& f) : flag (f), previous (f.exchange (true)) {}
-        ~ScopedFlag() { flag = previous; }
+    }
+    ~ScopedFlag() { flag = previous; }
 
-        std::atomic<bool>& flag;
-        const bool previous;
-    };
+    std::atomic<bool>& flag;
+    const bool previous;
+};
 }
 
 void HostManager::reflect (Zel::Reflector& r)
@@ -661,8 +654,7 @@ void HostManager::askToScan (const std::shared_ptr<const SavedSound>& saved)
     const auto message = juce::String (scanQuestionMessage) + "\n\n" + saved->pluginFileOrIdentifier;
     juce::WeakReference<HostManager> self (this);
 
-    askQuestion (scanQuestionTitle, message, [self, saved] (bool ok)
-    {
+    askQuestion (scanQuestionTitle, message, [self, saved] (bool ok) {
         if (ok && self != nullptr)
             self->scanSavedPlugin (*saved);
     });
@@ -677,8 +669,7 @@ void HostManager::scanSavedPlugin (const SavedSound& saved)
 
     for (auto* format : formatManager.getFormats())
     {
-        if (! SavedSound::isLoadablePluginFile (path, format->getName())
-             || ! format->fileMightContainThisPluginType (path))
+        if (! SavedSound::isLoadablePluginFile (path, format->getName()) || ! format->fileMightContainThisPluginType (path))
             continue;
 
         if (knownPlugins.scanAndAddFile (path, found, *format))

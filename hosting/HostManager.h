@@ -128,7 +128,8 @@ public:
         Replaceable so that tests answer without windows. Message thread.
     */
     std::function<void (const juce::String& title, const juce::String& message,
-                        std::function<void (bool ok)> answer)> askQuestion;
+                        std::function<void (bool ok)> answer)>
+        askQuestion;
 
     static const char* const scanQuestionTitle;
     static const char* const scanQuestionMessage;
@@ -177,7 +178,10 @@ private:
     /** A pre-allocated message to the message thread, cancelled with its owner. */
     struct AsyncJob : public juce::AsyncUpdater
     {
-        explicit AsyncJob (std::function<void()> f) : job (std::move (f)) {}
+        explicit AsyncJob (std::function<void()> f)
+            : job (std::move (f))
+        {
+        }
         ~AsyncJob() override { cancelPendingUpdate(); }
         void handleAsyncUpdate() override { job(); }
         std::function<void()> job;
@@ -229,7 +233,10 @@ private:
     /** Collects reports made off the message thread; runs while an instance is installed. */
     struct PollTimer : public juce::Timer
     {
-        explicit PollTimer (HostManager& o) : owner (o) {}
+        explicit PollTimer (HostManager& o)
+            : owner (o)
+        {
+        }
         void timerCallback() override { owner.runPendingJobs(); }
         HostManager& owner;
     };

@@ -2,12 +2,12 @@
 
 namespace
 {
-    const char* const base64Alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+const char* const base64Alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
 
-    bool isPlainDecimal (const juce::String& text, int maxDigits)
-    {
-        return text.isNotEmpty() && text.length() <= maxDigits && text.containsOnly ("0123456789");
-    }
+bool isPlainDecimal (const juce::String& text, int maxDigits)
+{
+    return text.isNotEmpty() && text.length() <= maxDigits && text.containsOnly ("0123456789");
+}
 }
 
 SavedSound::SavedSound()
@@ -21,8 +21,7 @@ SavedSound SavedSound::read (Zel::Reflector& r)
 
     SavedSound s;
 
-    auto text = [&r] (const char* name)
-    {
+    auto text = [&r] (const char* name) {
         const auto v = r.getProperty (name);
         return Zel::Detail::hasValue (v) ? v.toString() : juce::String();
     };
@@ -137,20 +136,20 @@ bool SavedSound::isLoadablePluginFile (const juce::String& path, const juce::Str
 
     if (formatName == "VST")
     {
-       #if JUCE_WINDOWS
+#if JUCE_WINDOWS
         return file.existsAsFile() && file.hasFileExtension (".dll");
-       #else
+#else
         return file.existsAsFile() && file.hasFileExtension (".so");
-       #endif
+#endif
     }
 
     if (formatName == "VST3")
     {
-       #if JUCE_WINDOWS
+#if JUCE_WINDOWS
         return file.exists() && file.hasFileExtension (".vst3");
-       #else
+#else
         return file.isDirectory() && file.hasFileExtension (".vst3");
-       #endif
+#endif
     }
 
     return false;

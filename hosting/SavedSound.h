@@ -62,10 +62,10 @@ struct SavedSound
     //==============================================================================
     juce::String identifierString;
     juce::String pluginFileOrIdentifier;
-    int hostType = 0;                   ///< 0 when absent or outside 1..3
-    juce::String pluginState;           ///< the saved base64 text; empty when absent
+    int hostType = 0;         ///< 0 when absent or outside 1..3
+    juce::String pluginState; ///< the saved base64 text; empty when absent
     bool hasForwardingParameters = false;
-    std::array<int, numLinkSlots> links;  ///< parsed per slot; noLink when absent or malformed
+    std::array<int, numLinkSlots> links; ///< parsed per slot; noLink when absent or malformed
 
     SavedSound();
 };

@@ -8,111 +8,112 @@
 
 namespace
 {
-    constexpr double sampleRate = 48000.0;
+constexpr double sampleRate = 48000.0;
 
-    void storeFifteenNoteChords (VeltroChordsProcessor& p)
+void storeFifteenNoteChords (VeltroChordsProcessor& p)
+{
+    auto& live = p.state.chords.getLive();
+
+    for (int slot = 0; slot < 8; ++slot)
     {
-        auto& live = p.state.chords.getLive();
+        std::vector<int> notes;
 
-        for (int slot = 0; slot < 8; ++slot)
-        {
-            std::vector<int> notes;
+        for (int i = 0; i < 15; ++i)
+            notes.push_back (40 + slot + i * 3);
 
-            for (int i = 0; i < 15; ++i)
-                notes.push_back (40 + slot + i * 3);
-
-            live.slotAt (slot).setNotes (notes);
-        }
-
-        live.notifyChanged (true);
+        live.slotAt (slot).setNotes (notes);
     }
 
-    void runBlock (VeltroChordsProcessor& p, juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi,
-                   std::initializer_list<juce::MidiMessage> messages)
+    live.notifyChanged (true);
+}
+
+void runBlock (VeltroChordsProcessor& p, juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi,
+               std::initializer_list<juce::MidiMessage> messages)
+{
+    midi.clear();
+
+    for (auto& m : messages)
+        midi.addEvent (m, 0);
+
+    p.processBlock (audio, midi);
+}
+
+void processBlock (benchmark::State& st)
+{
+    const int mode = (int) st.range (0);
+    const int blockSize = (int) st.range (1);
+
+    // Chord edits are announced on the message thread only: this thread is it.
+    juce::MessageManager::getInstance();
+
+    VeltroChordsProcessor p;
+    p.hostManager.setHostType (1, false); // no sound source: the MIDI pipeline alone
+    p.prepareToPlay (sampleRate, blockSize);
+    storeFifteenNoteChords (p);
+    p.state.params.mode->setMode (mode);
+
+    juce::AudioBuffer<float> audio (2, blockSize);
+    juce::MidiBuffer midi;
+    runBlock (p, audio, midi, {});
+
+    // The glide follows the wheel both ways (no no-return stops), so every
+    // wheel event bends all fifteen voices.
+    if (p.state.noReturnBend.getForCurrentMode())
+        p.state.noReturnBend.toggleForCurrentMode();
+
+    if (mode == 3)
     {
+        // Fifteen sounding notes captured by the pedal, a fifteen-note target collected.
+        for (int i = 0; i < 15; ++i)
+            runBlock (p, audio, midi, { juce::MidiMessage::noteOn (1, 40 + i * 3, (juce::uint8) 100) });
+
+        runBlock (p, audio, midi, { juce::MidiMessage::controllerEvent (1, 64, 127) });
+
+        for (int i = 0; i < 15; ++i)
+            runBlock (p, audio, midi, { juce::MidiMessage::noteOn (1, 41 + i * 3, (juce::uint8) 100) });
+    }
+    else
+    {
+        runBlock (p, audio, midi, { juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100) });
+
+        if (mode == 2)
+            runBlock (p, audio, midi, { juce::MidiMessage::noteOn (1, 38, (juce::uint8) 100) });
+    }
+
+    // Inputs made beforehand; copying one into the host's buffer is part of the
+    // timed block, as a host fills its buffer too.
+    std::vector<juce::MidiBuffer> inputs (16);
+    int phase = 0;
+
+    for (auto& input : inputs)
+    {
+        for (int s = 0; s < blockSize; s += 16)
+        {
+            phase = (phase + 733) % 16384;
+            input.addEvent (juce::MidiMessage::pitchWheel (1, phase), s);
+        }
+    }
+
+    size_t next = 0;
+
+    for (auto _ : st)
+    {
+        const auto& input = inputs[next];
+        next = (next + 1) % inputs.size();
+
         midi.clear();
-
-        for (auto& m : messages)
-            midi.addEvent (m, 0);
-
+        midi.data.addArray (input.data.begin(), input.data.size());
         p.processBlock (audio, midi);
+        benchmark::DoNotOptimize (midi.data.begin());
     }
 
-    void processBlock (benchmark::State& st)
-    {
-        const int mode = (int) st.range (0);
-        const int blockSize = (int) st.range (1);
-
-        // Chord edits are announced on the message thread only: this thread is it.
-        juce::MessageManager::getInstance();
-
-        VeltroChordsProcessor p;
-        p.hostManager.setHostType (1, false); // no sound source: the MIDI pipeline alone
-        p.prepareToPlay (sampleRate, blockSize);
-        storeFifteenNoteChords (p);
-        p.state.params.mode->setMode (mode);
-
-        juce::AudioBuffer<float> audio (2, blockSize);
-        juce::MidiBuffer midi;
-        runBlock (p, audio, midi, {});
-
-        // The glide follows the wheel both ways (no no-return stops), so every
-        // wheel event bends all fifteen voices.
-        if (p.state.noReturnBend.getForCurrentMode())
-            p.state.noReturnBend.toggleForCurrentMode();
-
-        if (mode == 3)
-        {
-            // Fifteen sounding notes captured by the pedal, a fifteen-note target collected.
-            for (int i = 0; i < 15; ++i)
-                runBlock (p, audio, midi, { juce::MidiMessage::noteOn (1, 40 + i * 3, (juce::uint8) 100) });
-
-            runBlock (p, audio, midi, { juce::MidiMessage::controllerEvent (1, 64, 127) });
-
-            for (int i = 0; i < 15; ++i)
-                runBlock (p, audio, midi, { juce::MidiMessage::noteOn (1, 41 + i * 3, (juce::uint8) 100) });
-        }
-        else
-        {
-            runBlock (p, audio, midi, { juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100) });
-
-            if (mode == 2)
-                runBlock (p, audio, midi, { juce::MidiMessage::noteOn (1, 38, (juce::uint8) 100) });
-        }
-
-        // Inputs made beforehand; copying one into the host's buffer is part of the
-        // timed block, as a host fills its buffer too.
-        std::vector<juce::MidiBuffer> inputs (16);
-        int phase = 0;
-
-        for (auto& input : inputs)
-        {
-            for (int s = 0; s < blockSize; s += 16)
-            {
-                phase = (phase + 733) % 16384;
-                input.addEvent (juce::MidiMessage::pitchWheel (1, phase), s);
-            }
-        }
-
-        size_t next = 0;
-
-        for (auto _ : st)
-        {
-            const auto& input = inputs[next];
-            next = (next + 1) % inputs.size();
-
-            midi.clear();
-            midi.data.addArray (input.data.begin(), input.data.size());
-            p.processBlock (audio, midi);
-            benchmark::DoNotOptimize (midi.data.begin());
-        }
-
-        // Elapsed time as a share of the real-time length of the blocks processed.
-        const double blockMicroseconds = 1.0e6 * blockSize / sampleRate;
-        st.counters["realtime_percent"] = benchmark::Counter ((double) st.iterations() * blockMicroseconds / 1.0e8,
-                                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-        st.SetLabel (mode == 1 ? "FIXED" : mode == 2 ? "VELTRO" : "REAL TIME");
-    }
+    // Elapsed time as a share of the real-time length of the blocks processed.
+    const double blockMicroseconds = 1.0e6 * blockSize / sampleRate;
+    st.counters["realtime_percent"] = benchmark::Counter ((double) st.iterations() * blockMicroseconds / 1.0e8,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    st.SetLabel (mode == 1 ? "FIXED" : mode == 2 ? "VELTRO"
+                                                 : "REAL TIME");
+}
 }
 
 BENCHMARK (processBlock)

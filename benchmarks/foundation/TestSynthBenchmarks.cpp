@@ -41,7 +41,7 @@ static void BM_TestSynthSixteenBentVoices (benchmark::State& state)
 
     const auto blockSeconds = blockSize / sampleRate;
     state.counters["rt_share_%"] = benchmark::Counter ((double) state.iterations() * blockSeconds / 100.0,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK (BM_TestSynthSixteenBentVoices)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);

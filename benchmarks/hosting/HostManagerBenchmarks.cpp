@@ -166,7 +166,7 @@ void runProcessor (benchmark::State& state, bool hostKars)
 }
 
 void BM_ProcessorWithInternalSynth (benchmark::State& state) { runProcessor (state, false); }
-void BM_ProcessorWithHostedKars (benchmark::State& state)    { runProcessor (state, true); }
+void BM_ProcessorWithHostedKars (benchmark::State& state) { runProcessor (state, true); }
 } // namespace
 
 BENCHMARK (BM_ProcessorWithInternalSynth)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);

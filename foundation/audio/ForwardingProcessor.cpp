@@ -160,14 +160,16 @@ void ForwardingProcessor::setNonRealtime (bool isNonRealtime) noexcept
 //==============================================================================
 // Every other call: under the lock, passed on to the instance; without an
 // instance, juce::AudioProcessor's neutral answer.
-#define VELTRO_FORWARD(defaultValue, call)  \
-    const juce::ScopedLock sl (lock);       \
-    if (instance == nullptr)                \
-        return defaultValue;                \
+#define VELTRO_FORWARD(defaultValue, call) \
+    const juce::ScopedLock sl (lock);      \
+    if (instance == nullptr)               \
+        return defaultValue;               \
     return instance->call;
 
-const juce::String ForwardingProcessor::getName() const { VELTRO_FORWARD (juce::String(), getName()) }
-juce::StringArray ForwardingProcessor::getAlternateDisplayNames() const { VELTRO_FORWARD (juce::StringArray(), getAlternateDisplayNames()) }
+const juce::String ForwardingProcessor::getName() const { VELTRO_FORWARD (juce::String(), getName()) } juce::StringArray ForwardingProcessor::getAlternateDisplayNames() const
+{
+    VELTRO_FORWARD (juce::StringArray(), getAlternateDisplayNames())
+}
 void ForwardingProcessor::releaseResources() { VELTRO_FORWARD (, releaseResources()) }
 void ForwardingProcessor::memoryWarningReceived() { VELTRO_FORWARD (, memoryWarningReceived()) }
 bool ForwardingProcessor::canAddBus (bool isInput) const { VELTRO_FORWARD (false, canAddBus (isInput)) }
@@ -178,9 +180,7 @@ bool ForwardingProcessor::acceptsMidi() const { VELTRO_FORWARD (false, acceptsMi
 bool ForwardingProcessor::producesMidi() const { VELTRO_FORWARD (false, producesMidi()) }
 bool ForwardingProcessor::supportsMPE() const { VELTRO_FORWARD (false, supportsMPE()) }
 bool ForwardingProcessor::isMidiEffect() const { VELTRO_FORWARD (false, isMidiEffect()) }
-void ForwardingProcessor::reset() { VELTRO_FORWARD (, reset()) }
-juce::AudioProcessorParameter* ForwardingProcessor::getBypassParameter() const { VELTRO_FORWARD (nullptr, getBypassParameter()) }
-juce::AudioProcessorEditor* ForwardingProcessor::createEditor() { VELTRO_FORWARD (nullptr, createEditor()) }
+void ForwardingProcessor::reset() { VELTRO_FORWARD (, reset()) } juce::AudioProcessorParameter* ForwardingProcessor::getBypassParameter() const { VELTRO_FORWARD (nullptr, getBypassParameter()) } juce::AudioProcessorEditor* ForwardingProcessor::createEditor() { VELTRO_FORWARD (nullptr, createEditor()) }
 bool ForwardingProcessor::hasEditor() const { VELTRO_FORWARD (false, hasEditor()) }
 void ForwardingProcessor::refreshParameterList() { VELTRO_FORWARD (, refreshParameterList()) }
 int ForwardingProcessor::getNumPrograms() { VELTRO_FORWARD (1, getNumPrograms()) }
@@ -197,8 +197,7 @@ void ForwardingProcessor::numBusesChanged() { VELTRO_FORWARD (, numBusesChanged(
 void ForwardingProcessor::processorLayoutsChanged() { VELTRO_FORWARD (, processorLayoutsChanged()) }
 void ForwardingProcessor::addListener (juce::AudioProcessorListener* l) { VELTRO_FORWARD (, addListener (l)) }
 void ForwardingProcessor::removeListener (juce::AudioProcessorListener* l) { VELTRO_FORWARD (, removeListener (l)) }
-void ForwardingProcessor::setPlayHead (juce::AudioPlayHead* p) { VELTRO_FORWARD (, setPlayHead (p)) }
-juce::AudioProcessor::CurveData ForwardingProcessor::getResponseCurve (CurveData::Type t) const { VELTRO_FORWARD (CurveData(), getResponseCurve (t)) }
+void ForwardingProcessor::setPlayHead (juce::AudioPlayHead* p) { VELTRO_FORWARD (, setPlayHead (p)) } juce::AudioProcessor::CurveData ForwardingProcessor::getResponseCurve (CurveData::Type t) const { VELTRO_FORWARD (CurveData(), getResponseCurve (t)) }
 void ForwardingProcessor::updateTrackProperties (const TrackProperties& p) { VELTRO_FORWARD (, updateTrackProperties (p)) }
 
 #undef VELTRO_FORWARD

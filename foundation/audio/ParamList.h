@@ -36,7 +36,10 @@ class ParamHolder : public ParamHolderBase
 {
 public:
     /** Takes ownership of a parameter created with new. */
-    explicit ParamHolder (T* newParameter) : parameter (newParameter) {}
+    explicit ParamHolder (T* newParameter)
+        : parameter (newParameter)
+    {
+    }
 
     ~ParamHolder() override
     {

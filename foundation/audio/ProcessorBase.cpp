@@ -35,8 +35,7 @@ bool ProcessorBase::isBusesLayoutSupported (const BusesLayout& layouts) const
     const auto in = layouts.getMainInputChannelSet();
     const auto out = layouts.getMainOutputChannelSet();
 
-    const auto monoOrStereo = [] (const juce::AudioChannelSet& set)
-    {
+    const auto monoOrStereo = [] (const juce::AudioChannelSet& set) {
         return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
     };
 

@@ -16,9 +16,9 @@ public:
 
     struct Oscillator
     {
-        float angle = 0.0f;                                                   // radians
+        float angle = 0.0f;                                                           // radians
         float phaseIncrement = juce::MathConstants<float>::twoPi * 440.0f / 44100.0f; // radians per sample
-        float oscillatorRate = 44100.0f;                                      // Hz
+        float oscillatorRate = 44100.0f;                                              // Hz
         bool square = false;
     };
 

@@ -6,8 +6,8 @@ namespace Zel::Events
 {
 
 ScopedCallback::ScopedCallback()
-    : remover ([] {}),
-      callback ([] {})
+    : remover ([] {})
+    , callback ([] {})
 {
 }
 

@@ -21,7 +21,8 @@ class PendingRecords
 {
 public:
     PendingRecords (int maxRecordsToUse, int maxValuesToUse)
-        : maxRecords (maxRecordsToUse), maxValues (maxValuesToUse)
+        : maxRecords (maxRecordsToUse)
+        , maxValues (maxValuesToUse)
     {
         for (auto* batch : { &pending, &draining })
         {
@@ -90,10 +91,10 @@ private:
     };
 
     const int maxRecords, maxValues;
-    juce::CriticalSection lock;   // shared with the audio thread: held only to append or to swap
-    Batch pending;                // guarded by lock
+    juce::CriticalSection lock; // shared with the audio thread: held only to append or to swap
+    Batch pending;              // guarded by lock
     juce::CriticalSection drainLock;
-    Batch draining;               // guarded by drainLock; never touched by the audio thread
+    Batch draining; // guarded by drainLock; never touched by the audio thread
     std::atomic<int> dropped { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (PendingRecords)

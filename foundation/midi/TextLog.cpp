@@ -27,8 +27,7 @@ void TextLog::drainTo (juce::String& text)
 {
     juce::StringArray lines;
 
-    records.drain ([&lines] (Kind kind, const int* values, int count)
-    {
+    records.drain ([&lines] (Kind kind, const int* values, int count) {
         auto line = describe (kind, values, count);
 
         if (line.isNotEmpty())

@@ -26,9 +26,9 @@ class TextLog
 public:
     enum class Kind
     {
-        pressed,    // values: the held triggers in the order pressed (may be none)
-        guiNoteOn,  // values: note, velocity
-        guiNoteOff  // values: note, velocity
+        pressed,   // values: the held triggers in the order pressed (may be none)
+        guiNoteOn, // values: note, velocity
+        guiNoteOff // values: note, velocity
     };
 
     /** Room for the records and their numbers logged between two drains. */

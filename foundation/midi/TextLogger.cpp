@@ -19,8 +19,7 @@ void TextLogger::drainTo (juce::String& text)
 {
     juce::StringArray lines;
 
-    events.drain ([&lines] (int samplePosition, const juce::uint8* bytes, int size)
-    {
+    events.drain ([&lines] (int samplePosition, const juce::uint8* bytes, int size) {
         auto line = describe (juce::MidiMessage (bytes, size, (double) samplePosition));
 
         if (line.isNotEmpty())
@@ -42,8 +41,7 @@ juce::String TextLogger::describe (const juce::MidiMessage& message)
     const auto status = (int) data[0];
 
     // A channel message cut short carries no values to show: show its bytes.
-    if (status >= 0x80 && status < 0xf0
-        && size < juce::MidiMessage::getMessageLengthFromFirstByte ((juce::uint8) status))
+    if (status >= 0x80 && status < 0xf0 && size < juce::MidiMessage::getMessageLengthFromFirstByte ((juce::uint8) status))
         return hexLine();
 
     const auto channel = juce::String (message.getChannel());
@@ -81,8 +79,7 @@ juce::String TextLogger::describe (const juce::MidiMessage& message)
     if (! message.isController())
         return hexLine();
 
-    return "[CC] " + juce::String (message.getControllerNumber()) + " [value] "
-           + juce::String (message.getControllerValue()) + " [Channel] " + channel;
+    return "[CC] " + juce::String (message.getControllerNumber()) + " [value] " + juce::String (message.getControllerValue()) + " [Channel] " + channel;
 }
 
 } // namespace Zel::Midi::Processors

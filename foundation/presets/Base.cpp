@@ -30,9 +30,7 @@ bool Base::isCompatible (const Info& info) const
 {
     const auto own = state.getInfo();
 
-    return info.product.equalsIgnoreCase (own.product)
-        && info.company.equalsIgnoreCase (own.company)
-        && info.version >= getMinimumVersion();
+    return info.product.equalsIgnoreCase (own.product) && info.company.equalsIgnoreCase (own.company) && info.version >= getMinimumVersion();
 }
 
 FolderList Base::getFolders() const
@@ -128,8 +126,7 @@ bool Base::saveToFile (const juce::String& path)
     const auto previousFile = state.getCurrentFile();
     const auto previousDirty = state.isDirty();
 
-    auto restore = [&]
-    {
+    auto restore = [&] {
         const juce::ScopedLock sl (state.lock);
         state.info = previousInfo;
         state.currentFile = previousFile;

@@ -14,11 +14,11 @@ struct Menu
 {
     struct Item
     {
-        int itemID = 0;                 // 0 for a sub-menu
+        int itemID = 0; // 0 for a sub-menu
         juce::String text;
         bool isEnabled = true;
         bool isTicked = false;
-        std::vector<Item> subMenu;      // the entries of a sub-menu
+        std::vector<Item> subMenu; // the entries of a sub-menu
         bool isSubMenu = false;
     };
 

@@ -33,10 +33,10 @@ void PresetState::reflect (Reflector& r)
 
     auto text = r.getProperty ("lastSelectedFile").toString();
 
-   #if ! JUCE_WINDOWS
+#if ! JUCE_WINDOWS
     // States saved on Windows carry backslashes in the relative part.
     text = text.replaceCharacter ('\\', '/');
-   #endif
+#endif
 
     currentFile = {};
 

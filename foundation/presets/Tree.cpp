@@ -18,8 +18,7 @@ namespace
         const auto open = name.lastIndexOfChar ('(');
         const auto close = name.lastIndexOfChar (')');
 
-        if (name.isNotEmpty() && name.endsWithChar (')') && open >= 0 && name.containsAnyOf ("0123456789")
-            && close == open + 2)
+        if (name.isNotEmpty() && name.endsWithChar (')') && open >= 0 && name.containsAnyOf ("0123456789") && close == open + 2)
             return name.dropLastCharacters (3);
 
         return name;
@@ -35,12 +34,12 @@ Tree::Tree (PresetState* presetState, const juce::File& folder, int* keyCounterT
 
 Tree::Tree (PresetState* presetState, TreeSource listing, int* keyCounterToUse, int* selectedKeyToSet,
             Menu* parentMenuToFill, DescriptionFactory descriptionFactory, const std::function<bool()>& shouldStop)
-    : state (presetState),
-      source (std::move (listing)),
-      keyCounter (keyCounterToUse),
-      selectedKey (selectedKeyToSet),
-      parentMenu (parentMenuToFill),
-      factory (std::move (descriptionFactory))
+    : state (presetState)
+    , source (std::move (listing))
+    , keyCounter (keyCounterToUse)
+    , selectedKey (selectedKeyToSet)
+    , parentMenu (parentMenuToFill)
+    , factory (std::move (descriptionFactory))
 {
     scan (shouldStop);
 }

@@ -19,7 +19,8 @@ namespace
 }
 
 TreeSource::TreeSource (const juce::File& folderToList, const juce::String& wildcardPattern)
-    : folder (folderToList), wildcard (wildcardPattern)
+    : folder (folderToList)
+    , wildcard (wildcardPattern)
 {
     scan();
 }
@@ -61,8 +62,7 @@ void TreeSource::scan()
             }
         }
 
-        std::sort (children.begin(), children.end(), [] (const TreeSource& a, const TreeSource& b)
-        {
+        std::sort (children.begin(), children.end(), [] (const TreeSource& a, const TreeSource& b) {
             return a.folder.getFullPathName().compareIgnoreCase (b.folder.getFullPathName()) < 0;
         });
     }

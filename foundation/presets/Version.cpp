@@ -17,7 +17,9 @@ namespace
 }
 
 Version::Version (int majorNumber, int minorNumber, int patchNumber)
-    : major (majorNumber), minor (minorNumber), patch (patchNumber)
+    : major (majorNumber)
+    , minor (minorNumber)
+    , patch (patchNumber)
 {
 }
 
@@ -43,7 +45,7 @@ bool Version::operator== (const Version& other) const
     return major == other.major && minor == other.minor && patch == other.patch;
 }
 
-bool Version::operator< (const Version& other) const
+bool Version::operator<(const Version& other) const
 {
     if (major != other.major)
         return major < other.major;

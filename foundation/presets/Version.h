@@ -27,8 +27,8 @@ struct Version
 
     bool operator== (const Version& other) const;
     bool operator!= (const Version& other) const { return ! operator== (other); }
-    bool operator< (const Version& other) const;
-    bool operator>= (const Version& other) const { return ! operator< (other); }
+    bool operator<(const Version& other) const;
+    bool operator>= (const Version& other) const { return ! operator<(other); }
 
     int major = 0;
     int minor = 0;

@@ -20,7 +20,7 @@ struct Entry
 };
 
 /** Answers the data of an identifier and sets size, or null with size 0. */
-using Provider = std::function<const char* (const char* identifier, int& size)>;
+using Provider = std::function<const char*(const char* identifier, int& size)>;
 
 /** A row of the table of embedded resources: the file name that views look up
     and the identifier under which a provider knows the data.

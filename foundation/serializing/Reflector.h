@@ -34,67 +34,67 @@ struct Reflector : public ReflectorBase
 namespace Serializing
 {
 
-/** Builds a new tree whose type is the given name. */
-struct TreeSaver : public Reflector
-{
-    explicit TreeSaver (const juce::String& rootType);
+    /** Builds a new tree whose type is the given name. */
+    struct TreeSaver : public Reflector
+    {
+        explicit TreeSaver (const juce::String& rootType);
 
-    bool isLoading() const override { return false; }
-    std::unique_ptr<Reflector> getChild (const juce::String& name) override;
-    std::unique_ptr<Reflector> getChildAt (int) override { return nullptr; }
-    std::unique_ptr<Reflector> arrayElement (const juce::String& name) override { return getChild (name); }
-    void setProperty (const juce::String& name, const juce::var& value) override;
-    juce::var getProperty (const juce::String&) override { return {}; }
-    juce::String getChildName (int) override { return {}; }
-    int getNumChildren() override { return 0; }
+        bool isLoading() const override { return false; }
+        std::unique_ptr<Reflector> getChild (const juce::String& name) override;
+        std::unique_ptr<Reflector> getChildAt (int) override { return nullptr; }
+        std::unique_ptr<Reflector> arrayElement (const juce::String& name) override { return getChild (name); }
+        void setProperty (const juce::String& name, const juce::var& value) override;
+        juce::var getProperty (const juce::String&) override { return {}; }
+        juce::String getChildName (int) override { return {}; }
+        int getNumChildren() override { return 0; }
 
-    juce::ValueTree tree;
-};
+        juce::ValueTree tree;
+    };
 
-/** Reads a tree in place (a ValueTree shares its data with the one given). */
-struct TreeLoader : public Reflector
-{
-    explicit TreeLoader (juce::ValueTree source);
+    /** Reads a tree in place (a ValueTree shares its data with the one given). */
+    struct TreeLoader : public Reflector
+    {
+        explicit TreeLoader (juce::ValueTree source);
 
-    bool isLoading() const override { return true; }
-    std::unique_ptr<Reflector> getChild (const juce::String& name) override;
-    std::unique_ptr<Reflector> getChildAt (int index) override;
-    std::unique_ptr<Reflector> arrayElement (const juce::String& name) override { return getChild (name); }
-    void setProperty (const juce::String&, const juce::var&) override {}
-    juce::var getProperty (const juce::String& name) override;
-    juce::String getChildName (int index) override;
-    int getNumChildren() override;
+        bool isLoading() const override { return true; }
+        std::unique_ptr<Reflector> getChild (const juce::String& name) override;
+        std::unique_ptr<Reflector> getChildAt (int index) override;
+        std::unique_ptr<Reflector> arrayElement (const juce::String& name) override { return getChild (name); }
+        void setProperty (const juce::String&, const juce::var&) override {}
+        juce::var getProperty (const juce::String& name) override;
+        juce::String getChildName (int index) override;
+        int getNumChildren() override;
 
-    juce::ValueTree tree;
-};
+        juce::ValueTree tree;
+    };
 
-//==============================================================================
-/** The host's state block: JUCE's binary XML form (magic 0x21324356, length,
-    UTF-8 XML on one line, terminating zero).
-*/
-void writeTreeToBinary (const juce::ValueTree& tree, juce::MemoryBlock& destData);
+    //==============================================================================
+    /** The host's state block: JUCE's binary XML form (magic 0x21324356, length,
+        UTF-8 XML on one line, terminating zero).
+    */
+    void writeTreeToBinary (const juce::ValueTree& tree, juce::MemoryBlock& destData);
 
-/** An invalid tree for any block that fails the reader's checks or is not XML. */
-juce::ValueTree readTreeFromBinary (const void* data, int sizeInBytes);
+    /** An invalid tree for any block that fails the reader's checks or is not XML. */
+    juce::ValueTree readTreeFromBinary (const void* data, int sizeInBytes);
 
-/** Bytes of text from outside turned into a String, or nothing when they are
-    not strict UTF-8 (overlong forms, surrogates and bytes beyond U+10FFFF
-    included: JUCE's string code miscounts those and writes past its buffers).
-    The text ends at the first zero byte.
-*/
-std::optional<juce::String> stringFromUntrustedUtf8 (const char* data, size_t size);
+    /** Bytes of text from outside turned into a String, or nothing when they are
+        not strict UTF-8 (overlong forms, surrogates and bytes beyond U+10FFFF
+        included: JUCE's string code miscounts those and writes past its buffers).
+        The text ends at the first zero byte.
+    */
+    std::optional<juce::String> stringFromUntrustedUtf8 (const char* data, size_t size);
 
-/** Parses XML text that came from outside (a file, a host block, the clipboard).
-    Text with a processing instruction after the XML declaration is refused:
-    JUCE's parser loops for ever on one that is followed by text inside an element.
-*/
-std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);
+    /** Parses XML text that came from outside (a file, a host block, the clipboard).
+        Text with a processing instruction after the XML declaration is refused:
+        JUCE's parser loops for ever on one that is followed by text inside an element.
+    */
+    std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);
 
-/** Preset file form: default XML text format ("\r\n" line ends, indented). */
-bool writeTreeToFile (const juce::ValueTree& tree, const juce::File& file);
+    /** Preset file form: default XML text format ("\r\n" line ends, indented). */
+    bool writeTreeToFile (const juce::ValueTree& tree, const juce::File& file);
 
-/** An invalid tree for a missing, unreadable or malformed file. */
-juce::ValueTree readTreeFromFile (const juce::File& file);
+    /** An invalid tree for a missing, unreadable or malformed file. */
+    juce::ValueTree readTreeFromFile (const juce::File& file);
 
 } // namespace Serializing
 

@@ -15,8 +15,8 @@ public:
     enum ColourIds
     {
         circleColourId = 0x1b06000, ///< the knob
-        onColourId     = 0x1b06001, ///< the track when on
-        offColourId    = 0x1b06002  ///< the track when off
+        onColourId = 0x1b06001,     ///< the track when on
+        offColourId = 0x1b06002     ///< the track when off
     };
 
     AnimatedToggleButton();
@@ -28,8 +28,8 @@ public:
     /** The knob's resting place for the current state (button coordinates). */
     juce::Rectangle<int> getKnobTarget() const;
 
-    juce::Component& getKnob() noexcept                   { return knob; }
-    juce::ComponentAnimator& getAnimator() noexcept       { return animator; }
+    juce::Component& getKnob() noexcept { return knob; }
+    juce::ComponentAnimator& getAnimator() noexcept { return animator; }
 
     /** The round knob, painted in circleColourId. */
     class SwitchCircle : public juce::Component

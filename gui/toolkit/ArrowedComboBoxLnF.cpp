@@ -9,10 +9,5 @@ juce::PopupMenu::Options ArrowedComboBoxLnF::getOptionsForComboBoxPopupMenu (juc
 
     const auto selected = box.getSelectedId();
 
-    return juce::PopupMenu::Options().withTargetComponent (strip)
-                                     .withItemThatMustBeVisible (selected)
-                                     .withInitiallySelectedItem (selected)
-                                     .withMinimumWidth (strip->getWidth())
-                                     .withMaximumNumColumns (5)
-                                     .withStandardItemHeight ((int) (strip->getHeight() * 0.8));
+    return juce::PopupMenu::Options().withTargetComponent (strip).withItemThatMustBeVisible (selected).withInitiallySelectedItem (selected).withMinimumWidth (strip->getWidth()).withMaximumNumColumns (5).withStandardItemHeight ((int) (strip->getHeight() * 0.8));
 }

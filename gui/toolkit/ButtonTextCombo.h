@@ -23,16 +23,15 @@ class ButtonTextComboBase : public juce::Component
 {
 public:
     ButtonTextComboBase (juce::String captionText, Flag* flag, std::function<void()> onChangeFunction)
-        : value (flag),
-          caption (captionText, juce::Justification::centredLeft, juce::Colour (0xff6f6f6f),
-                   juce::Font (getCaptionFont()), juce::Colours::transparentBlack, juce::Colours::transparentBlack),
-          onChange (std::move (onChangeFunction)),
-          watcher (flag, [this] { toggle.setToggleState (read(), juce::dontSendNotification); })
+        : value (flag)
+        , caption (captionText, juce::Justification::centredLeft, juce::Colour (0xff6f6f6f),
+                   juce::Font (getCaptionFont()), juce::Colours::transparentBlack, juce::Colours::transparentBlack)
+        , onChange (std::move (onChangeFunction))
+        , watcher (flag, [this] { toggle.setToggleState (read(), juce::dontSendNotification); })
     {
         setName (captionText);
 
-        toggle.onClick = [this]
-        {
+        toggle.onClick = [this] {
             write (toggle.getToggleState());
             onChange();
         };
@@ -51,15 +50,15 @@ public:
         setFractionalBounds (toggle, { w * 0.8037975f, h * 0.35f, w * 0.14810127f, h * 0.3f });
     }
 
-    CustomisedLabel& getCaption() noexcept          { return caption; }
-    AnimatedToggleButton& getToggle() noexcept      { return toggle; }
+    CustomisedLabel& getCaption() noexcept { return caption; }
+    AnimatedToggleButton& getToggle() noexcept { return toggle; }
 
 protected:
     static juce::Font getCaptionFont();
 
 private:
-    bool read() const                               { return static_cast<bool> (*value); }
-    void write (bool state)                         { *value = state; } // an atomic store for the atomic flag
+    bool read() const { return static_cast<bool> (*value); }
+    void write (bool state) { *value = state; } // an atomic store for the atomic flag
 
     Flag* value;
     CustomisedLabel caption;

@@ -4,14 +4,14 @@ CustomButton::CustomButton (juce::String text, std::function<void()> onClickFunc
                             bool showOverlayOnHover, juce::Font font, juce::Colour captionColour,
                             juce::Colour fill, juce::Colour overlay, float cornerFactorToUse,
                             float hoverAlphaToUse, float pressedAlphaToUse)
-    : caption (std::move (text), heightFactor, juce::Justification::centred, captionColour, std::move (font)),
-      showOverlay (showOverlayOnHover),
-      fillColour (fill),
-      overlayColour (overlay),
-      cornerFactor (cornerFactorToUse),
-      hoverAlpha (hoverAlphaToUse),
-      pressedAlpha (pressedAlphaToUse),
-      onClick (std::move (onClickFunction))
+    : caption (std::move (text), heightFactor, juce::Justification::centred, captionColour, std::move (font))
+    , showOverlay (showOverlayOnHover)
+    , fillColour (fill)
+    , overlayColour (overlay)
+    , cornerFactor (cornerFactorToUse)
+    , hoverAlpha (hoverAlphaToUse)
+    , pressedAlpha (pressedAlphaToUse)
+    , onClick (std::move (onClickFunction))
 {
     addAndMakeVisible (caption);
 }

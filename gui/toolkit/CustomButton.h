@@ -24,9 +24,9 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
 
-    LockedLabel& getCaption() noexcept           { return caption; }
-    bool isMouseOverButton() const noexcept      { return mouseIsOver; }
-    bool isMouseDownOnButton() const noexcept    { return mouseIsDown; }
+    LockedLabel& getCaption() noexcept { return caption; }
+    bool isMouseOverButton() const noexcept { return mouseIsOver; }
+    bool isMouseDownOnButton() const noexcept { return mouseIsDown; }
 
     /** Overlay opacity as a colour alpha: 0 at or below 0, 255 at or above 1. */
     static juce::uint8 alphaToByte (float alpha);

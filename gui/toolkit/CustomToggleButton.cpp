@@ -5,15 +5,15 @@ CustomToggleButton::CustomToggleButton (juce::String text, std::function<bool (b
                                         juce::Colour captionOn, juce::Colour captionOff,
                                         juce::Colour fillOn, juce::Colour fillOff,
                                         float cornerFactorToUse, float hoverAlphaToUse, float pressedAlphaToUse)
-    : caption (std::move (text), heightFactor, juce::Justification::centred, captionOff, std::move (font)),
-      onToggle (std::move (onToggleFunction)),
-      captionOnColour (captionOn),
-      captionOffColour (captionOff),
-      fillOnColour (fillOn),
-      fillOffColour (fillOff),
-      cornerFactor (cornerFactorToUse),
-      hoverAlpha (hoverAlphaToUse),
-      pressedAlpha (pressedAlphaToUse)
+    : caption (std::move (text), heightFactor, juce::Justification::centred, captionOff, std::move (font))
+    , onToggle (std::move (onToggleFunction))
+    , captionOnColour (captionOn)
+    , captionOffColour (captionOff)
+    , fillOnColour (fillOn)
+    , fillOffColour (fillOff)
+    , cornerFactor (cornerFactorToUse)
+    , hoverAlpha (hoverAlphaToUse)
+    , pressedAlpha (pressedAlphaToUse)
 {
     addAndMakeVisible (caption);
 }

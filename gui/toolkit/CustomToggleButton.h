@@ -19,7 +19,7 @@ public:
 
     /** With notify, the shown state is onToggle's answer to newState. */
     void setToggleState (bool newState, bool notify);
-    bool getToggleState() const noexcept          { return state; }
+    bool getToggleState() const noexcept { return state; }
 
     void resized() override;
     void paint (juce::Graphics&) override;
@@ -29,7 +29,7 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
 
-    LockedLabel& getCaption() noexcept            { return caption; }
+    LockedLabel& getCaption() noexcept { return caption; }
 
 private:
     LockedLabel caption;

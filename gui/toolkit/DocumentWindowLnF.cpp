@@ -54,17 +54,17 @@ juce::Font DocumentWindowLnF::getEmbeddedFont (const juce::String& fileName, flo
 }
 
 //==============================================================================
-juce::Font DocumentWindowLnF::getTextButtonFont (juce::TextButton&, int)           { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
-juce::Font DocumentWindowLnF::getAlertWindowTitleFont()                           { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
-juce::Font DocumentWindowLnF::getAlertWindowMessageFont()                         { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
-juce::Font DocumentWindowLnF::getAlertWindowFont()                                { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
-juce::Font DocumentWindowLnF::getPopupMenuFont()                                  { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
+juce::Font DocumentWindowLnF::getTextButtonFont (juce::TextButton&, int) { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
+juce::Font DocumentWindowLnF::getAlertWindowTitleFont() { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
+juce::Font DocumentWindowLnF::getAlertWindowMessageFont() { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
+juce::Font DocumentWindowLnF::getAlertWindowFont() { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
+juce::Font DocumentWindowLnF::getPopupMenuFont() { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
 juce::Font DocumentWindowLnF::getMenuBarFont (juce::MenuBarComponent&, int, const juce::String&) { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
-juce::Font DocumentWindowLnF::getComboBoxFont (juce::ComboBox&)                   { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
-juce::Font DocumentWindowLnF::getLabelFont (juce::Label&)                         { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
-juce::Font DocumentWindowLnF::getSliderPopupFont (juce::Slider&)                  { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
-juce::Font DocumentWindowLnF::getTabButtonFont (juce::TabBarButton&, float)       { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
-juce::Font DocumentWindowLnF::getSidePanelTitleFont (juce::SidePanel&)            { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
+juce::Font DocumentWindowLnF::getComboBoxFont (juce::ComboBox&) { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
+juce::Font DocumentWindowLnF::getLabelFont (juce::Label&) { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
+juce::Font DocumentWindowLnF::getSliderPopupFont (juce::Slider&) { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
+juce::Font DocumentWindowLnF::getTabButtonFont (juce::TabBarButton&, float) { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
+juce::Font DocumentWindowLnF::getSidePanelTitleFont (juce::SidePanel&) { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
 
 //==============================================================================
 bool DocumentWindowLnF::drawMenuItemBackground (juce::Graphics& g, juce::Rectangle<int> area,

@@ -21,16 +21,16 @@ void setFractionalBounds (juce::Component& component, juce::Rectangle<float> are
 
 namespace
 {
-    void placeItems (juce::FlexBox& box)
+void placeItems (juce::FlexBox& box)
+{
+    for (auto& item : box.items)
     {
-        for (auto& item : box.items)
-        {
-            if (item.associatedComponent != nullptr)
-                setFractionalBounds (*item.associatedComponent, item.currentBounds);
-            else if (item.associatedFlexBox != nullptr)
-                placeItems (*item.associatedFlexBox);
-        }
+        if (item.associatedComponent != nullptr)
+            setFractionalBounds (*item.associatedComponent, item.currentBounds);
+        else if (item.associatedFlexBox != nullptr)
+            placeItems (*item.associatedFlexBox);
     }
+}
 }
 
 void layoutColumn (juce::Array<juce::Component*>& components, juce::Rectangle<int> area)

@@ -5,8 +5,8 @@
 
 HelpDisplay::HelpDisplay()
     : fonts { Fonts::fromResource (Zel::Resources::get ("Roboto-Bold.ttf", "BinaryData"), 15.0f),
-              Fonts::fromResource (Zel::Resources::get ("Roboto-Medium.ttf", "BinaryData"), 15.0f) },
-      colours { juce::Colour (0xff6f6f6f), juce::Colour (0xffeb4145) }
+              Fonts::fromResource (Zel::Resources::get ("Roboto-Medium.ttf", "BinaryData"), 15.0f) }
+    , colours { juce::Colour (0xff6f6f6f), juce::Colour (0xffeb4145) }
 {
     Zel::Events::SharedTimer::addCallback (tick, [this] { update(); });
 

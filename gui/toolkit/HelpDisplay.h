@@ -41,10 +41,10 @@ public:
     void resized() override;
     void paint (juce::Graphics&) override;
 
-    const juce::String& getShownText() const noexcept              { return shownText; }
+    const juce::String& getShownText() const noexcept { return shownText; }
     const juce::AttributedString& getRenderedText() const noexcept { return rendered; }
-    const std::vector<juce::Font>& getFonts() const noexcept       { return fonts; }
-    const std::vector<juce::Colour>& getColours() const noexcept   { return colours; }
+    const std::vector<juce::Font>& getFonts() const noexcept { return fonts; }
+    const std::vector<juce::Colour>& getColours() const noexcept { return colours; }
 
     static constexpr const char* failedText = "FAILED";
     static constexpr const char* ownHelpText = ">1^1HELP TEXT ^2- Hover over any component to learn what it does. "

@@ -5,10 +5,10 @@
 HyperlinkLabel::HyperlinkLabel (juce::String textToShow, juce::String link, float heightFactorToUse,
                                 int justificationFlags, juce::Font fontToUse,
                                 juce::Colour normal, juce::Colour hover)
-    : LockedLabel (std::move (textToShow), heightFactorToUse, justificationFlags, normal, std::move (fontToUse)),
-      normalColour (normal),
-      hoverColour (hover),
-      url (link)
+    : LockedLabel (std::move (textToShow), heightFactorToUse, justificationFlags, normal, std::move (fontToUse))
+    , normalColour (normal)
+    , hoverColour (hover)
+    , url (link)
 {
     setInterceptsMouseClicks (true, false);
 }

@@ -17,7 +17,7 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
 
-    const juce::URL& getURL() const noexcept  { return url; }
+    const juce::URL& getURL() const noexcept { return url; }
 
 protected:
     juce::Colour normalColour, hoverColour;

@@ -15,7 +15,7 @@ public:
     void resized() override;
     void paint (juce::Graphics&) override;
 
-    const juce::AttributedString& getAttributedText() const noexcept  { return attributedText; }
+    const juce::AttributedString& getAttributedText() const noexcept { return attributedText; }
 
     static constexpr juce::uint32 roleColour = 0xffec9d3e;
     static constexpr juce::uint32 namesColour = 0xff666666;

@@ -14,8 +14,8 @@ public:
 
     void resized() override;
 
-    int getNumRows() const noexcept                 { return (int) rows.size(); }
-    IDLabel& getRow (int index) const               { return *rows[(size_t) index]; }
+    int getNumRows() const noexcept { return (int) rows.size(); }
+    IDLabel& getRow (int index) const { return *rows[(size_t) index]; }
 
 private:
     std::vector<std::unique_ptr<IDLabel>> rows;

@@ -4,8 +4,8 @@ LambdaLinkLabel::LambdaLinkLabel (juce::String textToShow, std::function<void()>
                                   float heightFactorToUse, int justificationFlags, juce::Font fontToUse,
                                   juce::Colour normal, juce::Colour hover)
     : HyperlinkLabel (std::move (textToShow), {}, heightFactorToUse, justificationFlags, std::move (fontToUse),
-                      normal, hover),
-      onClick (std::move (onClickFunction))
+                      normal, hover)
+    , onClick (std::move (onClickFunction))
 {
 }
 

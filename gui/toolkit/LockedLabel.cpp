@@ -2,11 +2,11 @@
 
 LockedLabel::LockedLabel (juce::String textToShow, float heightFactorToUse, int justificationFlags,
                           juce::Colour textColour, juce::Font fontToUse)
-    : text (std::move (textToShow)),
-      justification (justificationFlags),
-      colour (textColour),
-      font (std::move (fontToUse)),
-      heightFactor (heightFactorToUse)
+    : text (std::move (textToShow))
+    , justification (justificationFlags)
+    , colour (textColour)
+    , font (std::move (fontToUse))
+    , heightFactor (heightFactorToUse)
 {
     setName (text);
     setInterceptsMouseClicks (false, false);

@@ -17,9 +17,9 @@ public:
     /** Keeps its own font and colour whatever the look-and-feel says. */
     void lookAndFeelChanged() override {}
 
-    const juce::String& getText() const noexcept  { return text; }
-    juce::Colour getColour() const noexcept        { return colour; }
-    const juce::Font& getFont() const noexcept     { return font; }
+    const juce::String& getText() const noexcept { return text; }
+    juce::Colour getColour() const noexcept { return colour; }
+    const juce::Font& getFont() const noexcept { return font; }
 
     /** Changes the text colour and repaints. */
     void setColour (juce::Colour newColour);

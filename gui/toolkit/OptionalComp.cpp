@@ -56,8 +56,7 @@ void OptionalComp::retire (std::unique_ptr<juce::Component> old)
 
     retired.push_back (std::move (old));
 
-    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<OptionalComp> (this)]
-    {
+    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<OptionalComp> (this)] {
         if (safeThis != nullptr)
         {
             // Moved out first: a destructor that changes the holder's content must not disturb this pass.

@@ -23,12 +23,12 @@ PluginLnF::PluginLnF()
 }
 
 //==============================================================================
-juce::Font PluginLnF::getTextButtonFont (juce::TextButton&, int)  { return getEmbeddedFont ("Roboto-Regular.ttf", uiScale); }
-juce::Font PluginLnF::getPopupMenuFont()                          { return getEmbeddedFont ("Roboto-Regular.ttf", uiScale); }
-juce::Font PluginLnF::getComboBoxFont (juce::ComboBox&)           { return getEmbeddedFont ("Roboto-Regular.ttf", uiScale); }
-juce::Font PluginLnF::getAlertWindowTitleFont()                   { return getEmbeddedFont ("Roboto-Bold.ttf", uiScale * 0.95f); }
-juce::Font PluginLnF::getAlertWindowMessageFont()                 { return getEmbeddedFont ("Roboto-Regular.ttf", uiScale * 0.95f); }
-juce::Font PluginLnF::getAlertWindowFont()                        { return getEmbeddedFont ("Roboto-Regular.ttf", uiScale * 0.95f); }
+juce::Font PluginLnF::getTextButtonFont (juce::TextButton&, int) { return getEmbeddedFont ("Roboto-Regular.ttf", uiScale); }
+juce::Font PluginLnF::getPopupMenuFont() { return getEmbeddedFont ("Roboto-Regular.ttf", uiScale); }
+juce::Font PluginLnF::getComboBoxFont (juce::ComboBox&) { return getEmbeddedFont ("Roboto-Regular.ttf", uiScale); }
+juce::Font PluginLnF::getAlertWindowTitleFont() { return getEmbeddedFont ("Roboto-Bold.ttf", uiScale * 0.95f); }
+juce::Font PluginLnF::getAlertWindowMessageFont() { return getEmbeddedFont ("Roboto-Regular.ttf", uiScale * 0.95f); }
+juce::Font PluginLnF::getAlertWindowFont() { return getEmbeddedFont ("Roboto-Regular.ttf", uiScale * 0.95f); }
 
 juce::Font PluginLnF::getLabelFont (juce::Label& label)
 {
@@ -44,7 +44,7 @@ juce::AlertWindow* PluginLnF::createAlertWindow (const juce::String& title, cons
                                                  int numButtons, juce::Component* associatedComponent)
 {
     auto* window = juce::LookAndFeel_V2::createAlertWindow (title, message, button1, button2, button3,
-                                                           iconType, numButtons, associatedComponent);
+                                                            iconType, numButtons, associatedComponent);
 
     if (&window->getLookAndFeel() != this)
         window->setLookAndFeel (this);
@@ -198,13 +198,7 @@ juce::PopupMenu::Options PluginLnF::getOptionsForComboBoxPopupMenu (juce::ComboB
 {
     const auto selected = box.getSelectedId();
 
-    return juce::PopupMenu::Options().withTargetComponent (&box)
-                                     .withItemThatMustBeVisible (selected)
-                                     .withInitiallySelectedItem (selected)
-                                     .withMinimumWidth (box.getWidth())
-                                     .withMaximumNumColumns (1)
-                                     .withStandardItemHeight ((int) (box.getHeight() * 0.89))
-                                     .withTargetScreenArea (box.localAreaToGlobal (box.getLocalBounds()));
+    return juce::PopupMenu::Options().withTargetComponent (&box).withItemThatMustBeVisible (selected).withInitiallySelectedItem (selected).withMinimumWidth (box.getWidth()).withMaximumNumColumns (1).withStandardItemHeight ((int) (box.getHeight() * 0.89)).withTargetScreenArea (box.localAreaToGlobal (box.getLocalBounds()));
 }
 
 void PluginLnF::drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging)

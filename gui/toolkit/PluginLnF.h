@@ -14,8 +14,8 @@ public:
     ~PluginLnF() override = default;
 
     /** Font height in pixels; set by the owner in its resized. */
-    void setUIScale (float newScale) noexcept     { uiScale = newScale; }
-    float getUIScale() const noexcept             { return uiScale; }
+    void setUIScale (float newScale) noexcept { uiScale = newScale; }
+    float getUIScale() const noexcept { return uiScale; }
 
     // Fonts
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;

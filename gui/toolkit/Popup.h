@@ -17,7 +17,10 @@ class Popup : public OptionalComp
 {
 public:
     /** anchor (not owned, may be null) is the component whose resized places the pop-up. */
-    explicit Popup (juce::Component* anchorComponent) : anchor (anchorComponent) {}
+    explicit Popup (juce::Component* anchorComponent)
+        : anchor (anchorComponent)
+    {
+    }
 
     /** The content as its own type, null for none. */
     T* getTypedContent() const noexcept { return dynamic_cast<T*> (getContent()); }

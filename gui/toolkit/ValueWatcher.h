@@ -14,10 +14,16 @@ struct ValueWatcherSource
 {
     using Value = Watched;
 
-    ValueWatcherSource (const Watched* v) : plain (v) {}
+    ValueWatcherSource (const Watched* v)
+        : plain (v)
+    {
+    }
 
     /** Values written by the audio thread are read with atomic loads. */
-    ValueWatcherSource (const std::atomic<Watched>* v) : atomic (v) {}
+    ValueWatcherSource (const std::atomic<Watched>* v)
+        : atomic (v)
+    {
+    }
 
     Value read() const { return atomic != nullptr ? atomic->load (std::memory_order_acquire) : *plain; }
 
@@ -30,7 +36,10 @@ struct ValueWatcherSource<juce::AudioProcessorParameter>
 {
     using Value = float;
 
-    ValueWatcherSource (juce::AudioProcessorParameter& p) : parameter (&p) {}
+    ValueWatcherSource (juce::AudioProcessorParameter& p)
+        : parameter (&p)
+    {
+    }
 
     /** The normalised value (getValue does its own synchronisation). */
     Value read() const { return parameter->getValue(); }
@@ -43,7 +52,10 @@ struct ValueWatcherSource<juce::String>
 {
     using Value = juce::String;
 
-    ValueWatcherSource (const juce::String* s) : text (s) {}
+    ValueWatcherSource (const juce::String* s)
+        : text (s)
+    {
+    }
 
     /** A reference-counted copy: no allocation. Strings are written on the message thread only. */
     Value read() const { return *text; }
@@ -71,7 +83,8 @@ public:
 
     /** Starts with the current value as the last one seen; does not call onChange. */
     ValueWatcher (Source watchedValue, std::function<void()> onChangeFunction)
-        : watched (watchedValue), onChange (std::move (onChangeFunction))
+        : watched (watchedValue)
+        , onChange (std::move (onChangeFunction))
     {
         Zel::Events::SharedTimer::addCallback (tick, [this] { poll(); });
         lastValue = watched.read();

@@ -12,14 +12,14 @@
 namespace
 {
 
-const juce::Colour panelTop      { 0xfff7f7f8 };
-const juce::Colour panelBottom   { 0xffe6e7ea };
-const juce::Colour cardFill      { 0xfffdfdfd };
-const juce::Colour cardOutline   { 0xffd5d7db };
-const juce::Colour dark          { 0xff10171f };
-const juce::Colour greyText      { 0xff6f6f6f };
-const juce::Colour red           { 0xffeb4145 };
-const juce::Colour orange        { 0xffec9d3e };
+const juce::Colour panelTop { 0xfff7f7f8 };
+const juce::Colour panelBottom { 0xffe6e7ea };
+const juce::Colour cardFill { 0xfffdfdfd };
+const juce::Colour cardOutline { 0xffd5d7db };
+const juce::Colour dark { 0xff10171f };
+const juce::Colour greyText { 0xff6f6f6f };
+const juce::Colour red { 0xffeb4145 };
+const juce::Colour orange { 0xffec9d3e };
 
 struct Fonts
 {
@@ -260,8 +260,7 @@ int main (int argc, char** argv)
     }
 
     bool ok = true;
-    auto save = [&] (const juce::Image& image, const juce::String& name)
-    {
+    auto save = [&] (const juce::Image& image, const juce::String& name) {
         if (! writePng (image, folder.getChildFile (name)))
         {
             std::cerr << "veltro_draw_art: cannot write " << name << "\n";

@@ -7,29 +7,29 @@ using H = ProcessorHarness;
 
 namespace
 {
-    /** Slots 36 C major, 38 D minor, 40 A minor (all three voices, channels 2 to 4). */
-    void storeThreeChords (ProcessorHarness& h)
-    {
-        h.setChord (0, { 60, 64, 67 });
-        h.setChord (1, { 62, 65, 69 });
-        h.setChord (2, { 57, 60, 64 });
-    }
+/** Slots 36 C major, 38 D minor, 40 A minor (all three voices, channels 2 to 4). */
+void storeThreeChords (ProcessorHarness& h)
+{
+    h.setChord (0, { 60, 64, 67 });
+    h.setChord (1, { 62, 65, 69 });
+    h.setChord (2, { 57, 60, 64 });
+}
 
-    Lines bendsAt (int sample, int a, int b, int c)
-    {
-        const auto s = std::to_string (sample);
-        return { s + " pb 2 " + std::to_string (a), s + " pb 3 " + std::to_string (b), s + " pb 4 " + std::to_string (c) };
-    }
+Lines bendsAt (int sample, int a, int b, int c)
+{
+    const auto s = std::to_string (sample);
+    return { s + " pb 2 " + std::to_string (a), s + " pb 3 " + std::to_string (b), s + " pb 4 " + std::to_string (c) };
+}
 
-    Lines join (std::initializer_list<Lines> parts)
-    {
-        Lines all;
+Lines join (std::initializer_list<Lines> parts)
+{
+    Lines all;
 
-        for (auto& p : parts)
-            all.insert (all.end(), p.begin(), p.end());
+    for (auto& p : parts)
+        all.insert (all.end(), p.begin(), p.end());
 
-        return all;
-    }
+    return all;
+}
 }
 
 //==============================================================================
@@ -75,8 +75,7 @@ TEST (ProcessorPipeline, PassThroughComesBetweenEngineNotesAndBends)
     h.setChord (0, { 60, 64, 67 });
     h.run();
 
-    const auto out = h.run ({ { 3, H::on (36) }, { 3, juce::MidiMessage::controllerEvent (5, 7, 99) },
-                              { 8, H::on (90, 80, 3) } });
+    const auto out = h.run ({ { 3, H::on (36) }, { 3, juce::MidiMessage::controllerEvent (5, 7, 99) }, { 8, H::on (90, 80, 3) } });
 
     EXPECT_EQ (out, (Lines { "3 on 2 60 100", "3 on 3 64 100", "3 on 4 67 100", "3 cc 5 7 99",
                              "3 pb 2 8192", "3 pb 3 8192", "3 pb 4 8192", "8 on 3 90 80" }));
@@ -90,8 +89,7 @@ TEST (FixedMode, PlaysBendsTowardsNeighboursAndReleases)
     h.run();
 
     // 38 (D F A) bends down to 36 (C E G) and up to 40 (A C E).
-    const auto out = h.run ({ { 5, H::on (38, 90) }, { 100, H::wheel (16383) }, { 200, H::wheel (0) },
-                              { 300, H::wheel (8192) }, { 400, H::off (38) } });
+    const auto out = h.run ({ { 5, H::on (38, 90) }, { 100, H::wheel (16383) }, { 200, H::wheel (0) }, { 300, H::wheel (8192) }, { 400, H::off (38) } });
 
     EXPECT_EQ (out, join ({ { "5 on 2 62 90", "5 on 3 65 90", "5 on 4 69 90" },
                             bendsAt (5, 8192, 8192, 8192),
@@ -266,7 +264,8 @@ TEST (ModeChanges, LeavingRealTimeClearsEveryRealTimeList)
     // FIXED bends to its own neighbours, not to a stale REAL TIME target.
     const auto out = h.run ({ { 0, H::pedal (false) }, { 1, H::on (36) }, { 2, H::wheel (16383) } });
     EXPECT_EQ (out, join ({ { "1 on 2 60 100", "1 on 3 64 100", "1 on 4 67 100" },
-                            bendsAt (1, 8192, 8192, 8192), bendsAt (2, 8533, 8362, 8533) }));
+                            bendsAt (1, 8192, 8192, 8192),
+                            bendsAt (2, 8533, 8362, 8533) }));
 }
 
 //==============================================================================
@@ -283,7 +282,9 @@ TEST (ChordEdits, ASoundingChordFollowsAnEdit)
                                 bendsAt (0, 8192, 8192, 8192) }));
 }
 
-class EditWhilePedalHolds : public ::testing::TestWithParam<int> {};
+class EditWhilePedalHolds : public ::testing::TestWithParam<int>
+{
+};
 
 TEST_P (EditWhilePedalHolds, RevoicesTheHeldChordAndThePedalStillEndsIt)
 {
@@ -524,8 +525,7 @@ TEST (RealTimeMode, PedalCapturesHomeAndTheWheelGlidesToTheCollectedChord)
     h.setMode (3);
     h.run();
 
-    const auto played = h.run ({ { 0, H::on (60) }, { 0, H::on (64) }, { 0, H::on (67) }, { 1, H::pedal (true) },
-                                 { 2, H::on (62) }, { 2, H::on (65) }, { 2, H::on (69) } });
+    const auto played = h.run ({ { 0, H::on (60) }, { 0, H::on (64) }, { 0, H::on (67) }, { 1, H::pedal (true) }, { 2, H::on (62) }, { 2, H::on (65) }, { 2, H::on (69) } });
     EXPECT_EQ (H::only (played, "on").size(), 3u) << "collected notes are silent";
     EXPECT_FALSE (h.performance().rtLists.collectingHome.load());
 
@@ -542,8 +542,7 @@ TEST (RealTimeMode, TwoNoteHomeGetsAThirdVoiceForAThreeNoteTarget)
     H h;
     h.setMode (3);
     h.run();
-    h.run ({ { 0, H::on (60) }, { 0, H::on (67) }, { 1, H::pedal (true) },
-             { 2, H::on (62) }, { 2, H::on (65) }, { 2, H::on (69) } });
+    h.run ({ { 0, H::on (60) }, { 0, H::on (67) }, { 1, H::pedal (true) }, { 2, H::on (62) }, { 2, H::on (65) }, { 2, H::on (69) } });
 
     const auto out = h.run ({ { 3, H::wheel (16383) } });
     EXPECT_EQ (H::only (out, "on"), (Lines { "3 on 4 67 100" }));

@@ -51,10 +51,10 @@ const NameCase nameCases[] = {
     { { 60, 64, 67, 69, 74 }, "Cmaj^6/9" },
     { { 60, 64, 66, 67 }, "Cmaj^add#11" },
     { { 60, 64, 67, 74, 77 }, "Cmaj^add11add9" },
-    { { 60, 64, 67, 72, 76 }, "Cmaj" },             // doubled notes count once
-    { { 43, 60, 64, 67 }, "Cmaj>/G" },              // a wide bass
-    { { 64, 48, 67, 55, 60, 76 }, "Cmaj" },         // unsorted, doubled
-    { { 120, 124, 127 }, "Cmaj" },                  // at the top of the range
+    { { 60, 64, 67, 72, 76 }, "Cmaj" },     // doubled notes count once
+    { { 43, 60, 64, 67 }, "Cmaj>/G" },      // a wide bass
+    { { 64, 48, 67, 55, 60, 76 }, "Cmaj" }, // unsorted, doubled
+    { { 120, 124, 127 }, "Cmaj" },          // at the top of the range
     { { 116, 121, 125 }, "C#maj>/G#" },
 };
 

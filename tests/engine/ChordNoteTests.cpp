@@ -4,15 +4,15 @@
 
 namespace
 {
-    std::vector<int> numbers (const ChordNoteList& list)
-    {
-        std::vector<int> result;
+std::vector<int> numbers (const ChordNoteList& list)
+{
+    std::vector<int> result;
 
-        for (auto& n : list)
-            result.push_back (n.noteNumber);
+    for (auto& n : list)
+        result.push_back (n.noteNumber);
 
-        return result;
-    }
+    return result;
+}
 }
 
 TEST (ChordNote, DefaultsToAnUnreadLoadedNote)
@@ -25,7 +25,10 @@ TEST (ChordNote, DefaultsToAnUnreadLoadedNote)
 
 TEST (ChordNote, TranspositionMirrorsBelowZeroAndWrapsAbove127)
 {
-    struct Case { int note, k, expected; };
+    struct Case
+    {
+        int note, k, expected;
+    };
     const Case cases[] = { { 0, -1, 1 }, { 3, -5, 2 }, { 127, 1, 0 }, { 120, 12, 4 }, { 60, 7, 67 }, { 60, 0, 60 } };
 
     for (auto c : cases)
@@ -39,7 +42,7 @@ TEST (ChordNote, SortIsStableBySoundingPitch)
 
     ASSERT_EQ (list.size(), 3u);
     EXPECT_EQ (list[0], ChordNote (55, 4, 0));
-    EXPECT_EQ (list[1], ChordNote (64, 2, 0));   // equal pitch 64 keeps its earlier place
+    EXPECT_EQ (list[1], ChordNote (64, 2, 0)); // equal pitch 64 keeps its earlier place
     EXPECT_EQ (list[2], ChordNote (60, 3, 4));
 }
 

@@ -5,31 +5,31 @@ using PresetTestKit::TempRoots;
 
 namespace
 {
-    struct ChordPresetListTest : public TempRoots
+struct ChordPresetListTest : public TempRoots
+{
+    juce::File savePreset (const juce::File& file, std::vector<int> notes)
     {
-        juce::File savePreset (const juce::File& file, std::vector<int> notes)
-        {
-            ChordTable source;
-            VC::ChordPreset writer (source);
-            source.slotAt (0).setNotes (notes);
-            EXPECT_TRUE (writer.saveToFile (file.getFullPathName()) || ! file.isAChildOf (userChordFolder()));
-            return file;
-        }
+        ChordTable source;
+        VC::ChordPreset writer (source);
+        source.slotAt (0).setNotes (notes);
+        EXPECT_TRUE (writer.saveToFile (file.getFullPathName()) || ! file.isAChildOf (userChordFolder()));
+        return file;
+    }
 
-        static juce::StringArray texts (const std::vector<Zel::Presets::Menu::Item>& items)
-        {
-            juce::StringArray result;
+    static juce::StringArray texts (const std::vector<Zel::Presets::Menu::Item>& items)
+    {
+        juce::StringArray result;
 
-            for (auto& item : items)
-                result.add (item.text);
+        for (auto& item : items)
+            result.add (item.text);
 
-            return result;
-        }
+        return result;
+    }
 
-        ChordTable table;
-        VC::ChordPreset preset { table };
-        ChordPresetList list { preset };
-    };
+    ChordTable table;
+    VC::ChordPreset preset { table };
+    ChordPresetList list { preset };
+};
 }
 
 TEST_F (ChordPresetListTest, EmptyFoldersGiveTwoEmptySubMenus)

@@ -5,29 +5,29 @@ using PresetTestKit::TempRoots;
 
 namespace
 {
-    struct ChordPresetTest : public TempRoots
+struct ChordPresetTest : public TempRoots
+{
+    ChordPresetTest()
     {
-        ChordPresetTest()
-        {
-            replaced.callback = [this] { ++replacedCalls; };
-            table.chordsReplaced.add (replaced);
-        }
+        replaced.callback = [this] { ++replacedCalls; };
+        table.chordsReplaced.add (replaced);
+    }
 
-        std::vector<int> notesOf (int position) const
-        {
-            std::vector<int> result;
+    std::vector<int> notesOf (int position) const
+    {
+        std::vector<int> result;
 
-            for (auto& n : table.slotAt (position).notes)
-                result.push_back (n.noteNumber);
+        for (auto& n : table.slotAt (position).notes)
+            result.push_back (n.noteNumber);
 
-            return result;
-        }
+        return result;
+    }
 
-        ChordTable table;
-        VC::ChordPreset preset { table };
-        Zel::Events::ScopedCallback replaced;
-        int replacedCalls = 0;
-    };
+    ChordTable table;
+    VC::ChordPreset preset { table };
+    Zel::Events::ScopedCallback replaced;
+    int replacedCalls = 0;
+};
 }
 
 TEST_F (ChordPresetTest, StartsAsCleanDefaultWithChordFolders)

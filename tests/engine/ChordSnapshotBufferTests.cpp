@@ -53,18 +53,18 @@ TEST (ChordSnapshotBuffer, WriterSkipsTheReadersCopy)
 {
     // Reader on 0, latest 1, writer on 2: a publish fills 2 and moves on to 1.
     ChordSnapshotBuffer buffer;
-    buffer.publish();                   // fills 1
+    buffer.publish(); // fills 1
     EXPECT_EQ (buffer.getReadIndex(), 0);
     EXPECT_EQ (buffer.getLatestIndex(), 1);
     EXPECT_EQ (buffer.getWriteIndex(), 2);
-    buffer.publish();                   // fills 2
+    buffer.publish(); // fills 2
     EXPECT_EQ (buffer.getLatestIndex(), 2);
     EXPECT_EQ (buffer.getWriteIndex(), 1);
 
     // Reader on 1, latest 0, writer on 2: the publish fills 2 and moves on to 0.
     ChordSnapshotBuffer other;
-    other.publish();                    // fills 1
-    other.acquireLatest();              // reader 1, latest 0
+    other.publish();       // fills 1
+    other.acquireLatest(); // reader 1, latest 0
     EXPECT_EQ (other.getLatestIndex(), 0);
     EXPECT_EQ (other.getWriteIndex(), 2);
     other.publish();
@@ -106,6 +106,6 @@ TEST (ChordSnapshotBuffer, CopyCarriesNamesVoicingsAndMaps)
     EXPECT_EQ (copy->globalTransposeCount, 2);
     EXPECT_EQ (copy->changeCount, live.changeCount);
 
-    copy->chordsEdited.callAll();   // the copy has no subscribers
+    copy->chordsEdited.callAll(); // the copy has no subscribers
     EXPECT_EQ (callbacks, 0);
 }

@@ -6,48 +6,48 @@
 
 namespace
 {
-    std::vector<int> numbers (const ChordNoteList& list)
+std::vector<int> numbers (const ChordNoteList& list)
+{
+    std::vector<int> result;
+
+    for (auto& n : list)
+        result.push_back (n.noteNumber);
+
+    return result;
+}
+
+const std::vector<int> defaultTriggerList { 36, 38, 40, 41, 43, 45, 47, 48 };
+
+juce::ValueTree save (ChordTable& table)
+{
+    Zel::Serializing::TreeSaver saver ("ChordNoteList");
+    table.reflect (saver);
+    return saver.tree;
+}
+
+void load (ChordTable& table, juce::ValueTree tree)
+{
+    Zel::Serializing::TreeLoader loader (tree);
+    table.reflect (loader);
+}
+
+juce::ValueTree slotElement (int trigger, std::vector<int> notes, int transposeCount = 0)
+{
+    juce::ValueTree slot ("ChordNotes");
+    slot.setProperty ("triggerNote", trigger, nullptr);
+    slot.setProperty ("transposeCount", transposeCount, nullptr);
+    juce::ValueTree chord ("chord");
+
+    for (auto n : notes)
     {
-        std::vector<int> result;
-
-        for (auto& n : list)
-            result.push_back (n.noteNumber);
-
-        return result;
+        juce::ValueTree note ("notes");
+        note.setProperty ("number", n, nullptr);
+        chord.appendChild (note, nullptr);
     }
 
-    const std::vector<int> defaultTriggerList { 36, 38, 40, 41, 43, 45, 47, 48 };
-
-    juce::ValueTree save (ChordTable& table)
-    {
-        Zel::Serializing::TreeSaver saver ("ChordNoteList");
-        table.reflect (saver);
-        return saver.tree;
-    }
-
-    void load (ChordTable& table, juce::ValueTree tree)
-    {
-        Zel::Serializing::TreeLoader loader (tree);
-        table.reflect (loader);
-    }
-
-    juce::ValueTree slotElement (int trigger, std::vector<int> notes, int transposeCount = 0)
-    {
-        juce::ValueTree slot ("ChordNotes");
-        slot.setProperty ("triggerNote", trigger, nullptr);
-        slot.setProperty ("transposeCount", transposeCount, nullptr);
-        juce::ValueTree chord ("chord");
-
-        for (auto n : notes)
-        {
-            juce::ValueTree note ("notes");
-            note.setProperty ("number", n, nullptr);
-            chord.appendChild (note, nullptr);
-        }
-
-        slot.appendChild (chord, nullptr);
-        return slot;
-    }
+    slot.appendChild (chord, nullptr);
+    return slot;
+}
 }
 
 TEST (ChordTable, NewTableHasEightEmptyDefaultSlots)
@@ -82,7 +82,7 @@ TEST (ChordTable, DefaultSlotIsUnbound)
     EXPECT_EQ (slot.tableChangeCounter, nullptr);
     EXPECT_GE (slot.notes.capacity(), 16u);
 
-    slot.toggleNote (60);   // no table counter to bump: must not crash
+    slot.toggleNote (60); // no table counter to bump: must not crash
     EXPECT_EQ (slot.changeCount, 1);
 }
 
@@ -105,7 +105,7 @@ TEST (ChordTable, ToggleNoteAddsRemovesAndKeepsFifteen)
         slot.toggleNote (n);
 
     ASSERT_EQ (slot.notes.size(), 15u);
-    slot.toggleNote (80);   // the sixteenth distinct note drops the lowest
+    slot.toggleNote (80); // the sixteenth distinct note drops the lowest
     EXPECT_EQ (slot.notes.size(), 15u);
     EXPECT_EQ (slot.notes.front().noteNumber, 61);
     EXPECT_EQ (slot.notes.back().noteNumber, 80);
@@ -116,7 +116,7 @@ TEST (ChordTable, ToggleNoteAddsRemovesAndKeepsFifteen)
     EXPECT_EQ (slot.transposeCount, 0);
     slot.transposeCount = 5;
     slot.chordName = "X";
-    slot.toggleNote (50);   // last note out
+    slot.toggleNote (50); // last note out
     EXPECT_TRUE (slot.notes.empty());
     EXPECT_EQ (slot.transposeCount, 0);
     EXPECT_TRUE (slot.chordName.isEmpty());
@@ -134,7 +134,7 @@ TEST (ChordTable, SetAndClearNotes)
     slot.clearNotes();
     EXPECT_TRUE (slot.notes.empty());
     EXPECT_TRUE (slot.playedVoicing.empty());
-    EXPECT_EQ (slot.upTarget.size(), 1u);   // kept until the next renaming
+    EXPECT_EQ (slot.upTarget.size(), 1u); // kept until the next renaming
     EXPECT_EQ (slot.changeCount, 2);
 }
 
@@ -215,7 +215,7 @@ TEST (ChordTable, TriggerMapFollowsNonEmptySlots)
 TEST (ChordTable, NeighbourSearch)
 {
     ChordTable table;
-    table.slotAt (2).setNotes ({ 60 });   // trigger 40
+    table.slotAt (2).setNotes ({ 60 }); // trigger 40
 
     for (int start : { 0, 39, 40, 41, 127 })
     {
@@ -224,8 +224,8 @@ TEST (ChordTable, NeighbourSearch)
     }
 
     ChordTable two;
-    two.slotAt (0).setNotes ({ 60 });   // 36
-    two.slotAt (7).setNotes ({ 64 });   // 48
+    two.slotAt (0).setNotes ({ 60 }); // 36
+    two.slotAt (7).setNotes ({ 64 }); // 48
     EXPECT_EQ (two.nextUsedTrigger (48), 36);
     EXPECT_EQ (two.previousUsedTrigger (36), 48);
     EXPECT_EQ (two.nextUsedTrigger (36), 48);
@@ -254,8 +254,8 @@ TEST (ChordTable, TopUpMakesNoDuplicateTriggerOrIndex)
 {
     ChordTable table;
     auto& slots = table.getSlots();
-    slots.erase (slots.begin() + 3, slots.end());   // keeps 36, 38, 40 at indices 0..2
-    slots[0].setTriggerNote (45);                   // takes slot 5's default
+    slots.erase (slots.begin() + 3, slots.end()); // keeps 36, 38, 40 at indices 0..2
+    slots[0].setTriggerNote (45);                 // takes slot 5's default
 
     table.ensureDefaultSlots();
     ASSERT_EQ (table.getNumSlots(), 8);
@@ -272,7 +272,7 @@ TEST (ChordTable, TopUpMakesNoDuplicateTriggerOrIndex)
     EXPECT_EQ (triggers.size(), 8u);
     EXPECT_EQ (indices, (std::set<int> { 0, 1, 2, 3, 4, 5, 6, 7 }));
     EXPECT_EQ (table.slotAt (3).triggerNote, 41);
-    EXPECT_EQ (table.slotAt (5).triggerNote, 36);   // 45 is taken; the first free default
+    EXPECT_EQ (table.slotAt (5).triggerNote, 36); // 45 is taken; the first free default
 }
 
 TEST (ChordTable, NotifyChangedCallsTheRightListOnTheMessageThreadOnly)
@@ -321,7 +321,7 @@ TEST (ChordTable, SavedFormRoundTrips)
 {
     ChordTable table;
     table.slotAt (0).setNotes ({ 60, 64, 67 });
-    table.slotAt (0).notes[1].channel = 5;   // channel and offset are not saved
+    table.slotAt (0).notes[1].channel = 5; // channel and offset are not saved
     table.slotAt (0).notes[1].offset = 3;
     table.slotAt (0).transposeCount = 2;
     table.slotAt (6).setTriggerNote (72);
@@ -377,9 +377,9 @@ TEST (ChordTable, LoadSanitisesDamagedChords)
     for (int n = 40; n < 60; ++n)
         many.push_back (n);
 
-    tree.appendChild (slotElement (36, { 60, 200, -3, 60, 64 }), nullptr);  // out of range and repeated
-    tree.appendChild (slotElement (500, { 62 }), nullptr);                   // trigger out of range
-    tree.appendChild (slotElement (-1, many), nullptr);                      // too many notes
+    tree.appendChild (slotElement (36, { 60, 200, -3, 60, 64 }), nullptr);                         // out of range and repeated
+    tree.appendChild (slotElement (500, { 62 }), nullptr);                                         // trigger out of range
+    tree.appendChild (slotElement (-1, many), nullptr);                                            // too many notes
     tree.getChild (0).getChildWithName ("chord").appendChild (juce::ValueTree ("notes"), nullptr); // no number
 
     ChordTable table;

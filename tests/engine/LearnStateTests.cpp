@@ -50,7 +50,7 @@ TEST (LearnState, AdvanceWalksTheSlotsWithLearnAll)
     EXPECT_EQ (s.getLearnTarget(), -1);
     EXPECT_FALSE (s.isLearning());
 
-    s.startChordLearn (2);   // without learn-all one advance ends the learn
+    s.startChordLearn (2); // without learn-all one advance ends the learn
     s.advanceLearn();
     EXPECT_FALSE (s.isLearning());
 }

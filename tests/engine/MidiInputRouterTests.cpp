@@ -4,37 +4,37 @@
 
 namespace
 {
-    using juce::MidiMessage;
+using juce::MidiMessage;
 
-    struct RouterTest : ::testing::Test
+struct RouterTest : ::testing::Test
+{
+    LearnState learn;
+    MidiInputRouter router { &learn };
+
+    /** Runs one block; returns the engine input. */
+    juce::MidiBuffer run (std::initializer_list<std::pair<MidiMessage, int>> events)
     {
-        LearnState learn;
-        MidiInputRouter router { &learn };
+        juce::MidiBuffer midi;
 
-        /** Runs one block; returns the engine input. */
-        juce::MidiBuffer run (std::initializer_list<std::pair<MidiMessage, int>> events)
-        {
-            juce::MidiBuffer midi;
+        for (auto& e : events)
+            midi.addEvent (e.first, e.second);
 
-            for (auto& e : events)
-                midi.addEvent (e.first, e.second);
+        router.process (midi);
+        return midi;
+    }
 
-            router.process (midi);
-            return midi;
-        }
+    static std::vector<std::pair<juce::String, int>> describe (const juce::MidiBuffer& buffer)
+    {
+        std::vector<std::pair<juce::String, int>> result;
 
-        static std::vector<std::pair<juce::String, int>> describe (const juce::MidiBuffer& buffer)
-        {
-            std::vector<std::pair<juce::String, int>> result;
+        for (const auto m : buffer)
+            result.push_back ({ m.getMessage().getDescription(), m.samplePosition });
 
-            for (const auto m : buffer)
-                result.push_back ({ m.getMessage().getDescription(), m.samplePosition });
+        return result;
+    }
 
-            return result;
-        }
-
-        int passCount() const { return router.getPassThrough().getNumEvents(); }
-    };
+    int passCount() const { return router.getPassThrough().getNumEvents(); }
+};
 }
 
 TEST_F (RouterTest, SplitsEngineInputPassThroughAndDropped)
@@ -56,10 +56,10 @@ TEST_F (RouterTest, SplitsEngineInputPassThroughAndDropped)
                                { MidiMessage::createSysExMessage ("\x01\x02", 2), 14 },
                                { MidiMessage::songPositionPointer (4), 15 } });
 
-    EXPECT_EQ (engine.getNumEvents(), 5);   // note on, two note-offs, wheel, sustain
+    EXPECT_EQ (engine.getNumEvents(), 5); // note on, two note-offs, wheel, sustain
 
     const auto passed = describe (router.getPassThrough());
-    ASSERT_EQ (passed.size(), 4u);   // controller 7, poly aftertouch, channel pressure, song position
+    ASSERT_EQ (passed.size(), 4u); // controller 7, poly aftertouch, channel pressure, song position
     EXPECT_EQ (passed[0].second, 9);
     EXPECT_EQ (passed[3].second, 15);
 
@@ -184,7 +184,7 @@ TEST_F (RouterTest, TriggerLearnSwallowsTheKey)
     EXPECT_EQ (passCount(), 0);
     EXPECT_EQ (learn.lastTriggerNote.load(), 55);
     EXPECT_EQ (learn.learnEventCount.load(), 1);
-    EXPECT_TRUE (learn.isTriggerLearn());   // runs until the editor stops it
+    EXPECT_TRUE (learn.isTriggerLearn()); // runs until the editor stops it
 
     // The note-off of a captured key is swallowed even after the learn ended.
     run ({ { MidiMessage::noteOn (3, 57, (juce::uint8) 90), 0 } });

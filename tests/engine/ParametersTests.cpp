@@ -4,60 +4,60 @@
 
 namespace
 {
-    struct Expected
-    {
-        const char* id;
-        const char* name;
-        juce::String text;
-    };
+struct Expected
+{
+    const char* id;
+    const char* name;
+    juce::String text;
+};
 
-    std::vector<Expected> expectedParameters()
-    {
-        const auto off = juce::AudioParameterBool ("x", "x", false).getCurrentValueAsText();
-        std::vector<Expected> result { { "MPEBendRange", "MPE Bend Range", "48" },
-                                       { "Mode", "Mode", "Fixed" },
-                                       { "byps", "Dummy Bypass", "Active" },
-                                       { "dummy", "Save State Change", off },
-                                       { "pbParam", "Pitch Bend", "0" } };
-        static const char* ids[] = { "chordTrigger1", "chordTrigger2", "chordTrigger3", "chordTrigger4",
-                                     "chordTrigger5", "chordTrigger6", "chordTrigger7", "chordTrigger8" };
-        static const char* names[] = { "Chord Trigger 1", "Chord Trigger 2", "Chord Trigger 3", "Chord Trigger 4",
-                                       "Chord Trigger 5", "Chord Trigger 6", "Chord Trigger 7", "Chord Trigger 8" };
+std::vector<Expected> expectedParameters()
+{
+    const auto off = juce::AudioParameterBool ("x", "x", false).getCurrentValueAsText();
+    std::vector<Expected> result { { "MPEBendRange", "MPE Bend Range", "48" },
+                                   { "Mode", "Mode", "Fixed" },
+                                   { "byps", "Dummy Bypass", "Active" },
+                                   { "dummy", "Save State Change", off },
+                                   { "pbParam", "Pitch Bend", "0" } };
+    static const char* ids[] = { "chordTrigger1", "chordTrigger2", "chordTrigger3", "chordTrigger4",
+                                 "chordTrigger5", "chordTrigger6", "chordTrigger7", "chordTrigger8" };
+    static const char* names[] = { "Chord Trigger 1", "Chord Trigger 2", "Chord Trigger 3", "Chord Trigger 4",
+                                   "Chord Trigger 5", "Chord Trigger 6", "Chord Trigger 7", "Chord Trigger 8" };
 
-        for (int i = 0; i < 8; ++i)
-            result.push_back ({ ids[i], names[i], off });
+    for (int i = 0; i < 8; ++i)
+        result.push_back ({ ids[i], names[i], off });
 
-        result.push_back ({ "chordTriggerVelocity", "Chord Trigger Velocity", "100" });
-        return result;
-    }
+    result.push_back ({ "chordTriggerVelocity", "Chord Trigger Velocity", "100" });
+    return result;
+}
 
-    juce::ValueTree save (Parameters& p)
-    {
-        Zel::Serializing::TreeSaver saver ("Params");
-        p.reflect (saver);
-        return saver.tree;
-    }
+juce::ValueTree save (Parameters& p)
+{
+    Zel::Serializing::TreeSaver saver ("Params");
+    p.reflect (saver);
+    return saver.tree;
+}
 
-    void load (Parameters& p, juce::ValueTree tree)
-    {
-        Zel::Serializing::TreeLoader loader (tree);
-        p.reflect (loader);
-    }
+void load (Parameters& p, juce::ValueTree tree)
+{
+    Zel::Serializing::TreeLoader loader (tree);
+    p.reflect (loader);
+}
 
-    juce::ValueTree param (const juce::String& name, const juce::String& value, const char* type = "Param")
-    {
-        juce::ValueTree t (type);
-        t.setProperty ("Name", name, nullptr);
-        t.setProperty ("Value", value, nullptr);
-        return t;
-    }
+juce::ValueTree param (const juce::String& name, const juce::String& value, const char* type = "Param")
+{
+    juce::ValueTree t (type);
+    t.setProperty ("Name", name, nullptr);
+    t.setProperty ("Value", value, nullptr);
+    return t;
+}
 
-    struct CountingListener : juce::AudioProcessorParameter::Listener
-    {
-        void parameterValueChanged (int, float) override { ++calls; }
-        void parameterGestureChanged (int, bool) override {}
-        int calls = 0;
-    };
+struct CountingListener : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged (int, float) override { ++calls; }
+    void parameterGestureChanged (int, bool) override {}
+    int calls = 0;
+};
 }
 
 TEST (Parameters, FourteenInHostOrderWithNamesAndDefaults)
@@ -92,7 +92,7 @@ TEST (Parameters, FourteenInHostOrderWithNamesAndDefaults)
 TEST (Parameters, HandsAllFourteenToTheProcessor)
 {
     Parameters p;
-    juce::AudioProcessorGraph processor;   // any processor will do
+    juce::AudioProcessorGraph processor; // any processor will do
     p.addParametersTo (&processor);
 
     ASSERT_EQ (processor.getParameters().size(), 14);
@@ -127,7 +127,7 @@ TEST (Parameters, LoadMatchesByNameInAnyOrderAndIgnoresTheRest)
     tree.appendChild (param ("noSuchParameter", "1"), nullptr);
     tree.appendChild (param ("Mode", "Veltro", "Other"), nullptr);
     tree.appendChild (param ("MPEBendRange", "12"), nullptr);
-    tree.appendChild (juce::ValueTree ("Param"), nullptr);   // no name at all
+    tree.appendChild (juce::ValueTree ("Param"), nullptr); // no name at all
 
     load (p, tree);
     EXPECT_EQ (p.triggerVelocity->get(), 64);
@@ -160,13 +160,13 @@ TEST (Parameters, ModeBoxSelectsByModeNumber)
     EXPECT_EQ (mode.getCurrentValueAsText(), "Veltro");
     EXPECT_EQ (listener.calls, 1);
 
-    mode.setMode (2);   // already current: nobody is told
+    mode.setMode (2); // already current: nobody is told
     EXPECT_EQ (listener.calls, 1);
 
     mode.setMode (3);
     EXPECT_EQ (mode.getCurrentValueAsText(), "Real Time");
 
-    mode.setMode (9);   // unknown: the first choice
+    mode.setMode (9); // unknown: the first choice
     EXPECT_EQ (mode.getCurrentValue(), 1);
 
     EXPECT_EQ (mode.indexOfMode (3), 2);
@@ -199,7 +199,11 @@ TEST (Parameters, BypassTextsAndParsing)
     EXPECT_FALSE (bypass.isAutomatable());
     EXPECT_EQ (bypass.getDefaultValue(), 0.0f);
 
-    struct Case { float value; const char* text; };
+    struct Case
+    {
+        float value;
+        const char* text;
+    };
 
     for (auto c : { Case { 0.0f, "Active" }, Case { 0.5f, "Active" }, Case { 0.51f, "Bypassed" }, Case { 1.0f, "Bypassed" } })
     {

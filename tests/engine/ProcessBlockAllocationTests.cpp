@@ -19,31 +19,55 @@ extern "C"
 
 namespace
 {
-    thread_local bool countingAllocations = false;
-    thread_local int allocationCount = 0;
+thread_local bool countingAllocations = false;
+thread_local int allocationCount = 0;
 
-    void noteAllocation() noexcept
+void noteAllocation() noexcept
+{
+    if (countingAllocations)
+        ++allocationCount;
+}
+
+/** Counts the allocations made on this thread while it lives. */
+struct MallocCounter
+{
+    MallocCounter()
     {
-        if (countingAllocations)
-            ++allocationCount;
+        allocationCount = 0;
+        countingAllocations = true;
     }
-
-    /** Counts the allocations made on this thread while it lives. */
-    struct MallocCounter
-    {
-        MallocCounter() { allocationCount = 0; countingAllocations = true; }
-        ~MallocCounter() { countingAllocations = false; }
-        int count() const { return allocationCount; }
-    };
+    ~MallocCounter() { countingAllocations = false; }
+    int count() const { return allocationCount; }
+};
 }
 
 extern "C"
 {
-    void* malloc (size_t size)                       { noteAllocation(); return __libc_malloc (size); }
-    void* calloc (size_t n, size_t size)             { noteAllocation(); return __libc_calloc (n, size); }
-    void* realloc (void* p, size_t size)             { noteAllocation(); return __libc_realloc (p, size); }
-    void* memalign (size_t alignment, size_t size)   { noteAllocation(); return __libc_memalign (alignment, size); }
-    void* aligned_alloc (size_t alignment, size_t size) { noteAllocation(); return __libc_memalign (alignment, size); }
+    void* malloc (size_t size)
+    {
+        noteAllocation();
+        return __libc_malloc (size);
+    }
+    void* calloc (size_t n, size_t size)
+    {
+        noteAllocation();
+        return __libc_calloc (n, size);
+    }
+    void* realloc (void* p, size_t size)
+    {
+        noteAllocation();
+        return __libc_realloc (p, size);
+    }
+    void* memalign (size_t alignment, size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign (alignment, size);
+    }
+    void* aligned_alloc (size_t alignment, size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign (alignment, size);
+    }
 
     int posix_memalign (void** result, size_t alignment, size_t size)
     {
@@ -55,86 +79,86 @@ extern "C"
 
 namespace
 {
-    using Events = std::vector<ProcessorHarness::Event>;
+using Events = std::vector<ProcessorHarness::Event>;
 
-    /** Adds a wheel event every 16 samples, sweeping within 4000 of the centre
-        (no no-return glide reaches its end and cuts the script short).
-    */
-    void addWheelSweep (Events& events, int numSamples, int phase)
+/** Adds a wheel event every 16 samples, sweeping within 4000 of the centre
+    (no no-return glide reaches its end and cuts the script short).
+*/
+void addWheelSweep (Events& events, int numSamples, int phase)
+{
+    for (int s = 0; s < numSamples; s += 16)
+        events.push_back ({ s, ProcessorHarness::wheel (4192 + (phase * 977 + s * 61) % 8000) });
+}
+
+/** A few blocks that start, bend, re-target, sustain and release 15-note chords
+    (FIXED, VELTRO) or play, capture, collect and glide (REAL TIME).
+*/
+std::vector<Events> script (int mode, int numSamples)
+{
+    std::vector<Events> blocks;
+    using H = ProcessorHarness;
+
+    if (mode == 3)
     {
-        for (int s = 0; s < numSamples; s += 16)
-            events.push_back ({ s, ProcessorHarness::wheel (4192 + (phase * 977 + s * 61) % 8000) });
+        Events play, collect, release;
+
+        for (int i = 0; i < 10; ++i)
+            play.push_back ({ 0, H::on (48 + i) });
+
+        play.push_back ({ 1, H::pedal (true) });
+
+        for (int i = 0; i < 12; ++i)
+            collect.push_back ({ 0, H::on (62 + i) });
+
+        for (int i = 0; i < 10; ++i)
+            collect.push_back ({ 1, H::off (48 + i) });
+
+        release.push_back ({ 0, H::pedal (false) });
+
+        for (int i = 0; i < 12; ++i)
+            release.push_back ({ 1, H::off (62 + i) });
+
+        blocks = { play, collect, {}, {}, release };
+    }
+    else
+    {
+        blocks = { { { 0, H::on (36) } },
+                   {},
+                   { { 0, H::on (38) }, { 8, H::on (36, 90) } },
+                   { { 0, H::off (38) }, { 1, H::pedal (true) }, { 2, H::off (36) } },
+                   { { 0, H::pedal (false) } } };
     }
 
-    /** A few blocks that start, bend, re-target, sustain and release 15-note chords
-        (FIXED, VELTRO) or play, capture, collect and glide (REAL TIME).
-    */
-    std::vector<Events> script (int mode, int numSamples)
+    for (size_t b = 0; b < blocks.size(); ++b)
     {
-        std::vector<Events> blocks;
-        using H = ProcessorHarness;
-
-        if (mode == 3)
-        {
-            Events play, collect, release;
-
-            for (int i = 0; i < 10; ++i)
-                play.push_back ({ 0, H::on (48 + i) });
-
-            play.push_back ({ 1, H::pedal (true) });
-
-            for (int i = 0; i < 12; ++i)
-                collect.push_back ({ 0, H::on (62 + i) });
-
-            for (int i = 0; i < 10; ++i)
-                collect.push_back ({ 1, H::off (48 + i) });
-
-            release.push_back ({ 0, H::pedal (false) });
-
-            for (int i = 0; i < 12; ++i)
-                release.push_back ({ 1, H::off (62 + i) });
-
-            blocks = { play, collect, {}, {}, release };
-        }
-        else
-        {
-            blocks = { { { 0, H::on (36) } },
-                       {},
-                       { { 0, H::on (38) }, { 8, H::on (36, 90) } },
-                       { { 0, H::off (38) }, { 1, H::pedal (true) }, { 2, H::off (36) } },
-                       { { 0, H::pedal (false) } } };
-        }
-
-        for (size_t b = 0; b < blocks.size(); ++b)
-        {
-            addWheelSweep (blocks[b], numSamples, (int) b);
-            std::stable_sort (blocks[b].begin(), blocks[b].end(), [] (auto& x, auto& y) { return x.sample < y.sample; });
-        }
-
-        return blocks;
+        addWheelSweep (blocks[b], numSamples, (int) b);
+        std::stable_sort (blocks[b].begin(), blocks[b].end(), [] (auto& x, auto& y) { return x.sample < y.sample; });
     }
 
-    /** The pipeline alone: host type 1 renders silence. (JUCE's MPE instrument
-        inside the test synthesiser grows and shrinks its note list as notes
-        come and go, which is the sound source's own business.)
-    */
-    void withoutSoundSource (ProcessorHarness& h)
+    return blocks;
+}
+
+/** The pipeline alone: host type 1 renders silence. (JUCE's MPE instrument
+    inside the test synthesiser grows and shrinks its note list as notes
+    come and go, which is the sound source's own business.)
+*/
+void withoutSoundSource (ProcessorHarness& h)
+{
+    h.processor.hostManager.setHostType (1, false);
+}
+
+void storeFifteenNoteChords (ProcessorHarness& h)
+{
+    for (int slot = 0; slot < 8; ++slot)
     {
-        h.processor.hostManager.setHostType (1, false);
+        std::vector<int> notes;
+
+        for (int i = 0; i < 15; ++i)
+            notes.push_back (40 + slot + i * 3);
+
+        h.setChord (slot, notes);
     }
-
-    void storeFifteenNoteChords (ProcessorHarness& h)
-    {
-        for (int slot = 0; slot < 8; ++slot)
-        {
-            std::vector<int> notes;
-
-            for (int i = 0; i < 15; ++i)
-                notes.push_back (40 + slot + i * 3);
-
-            h.setChord (slot, notes);
-        }
-    }
+}
 }
 
 TEST (CountingAllocator, SeesHeapAllocationsOfEveryKind)
@@ -147,7 +171,9 @@ TEST (CountingAllocator, SeesHeapAllocationsOfEveryKind)
     EXPECT_GE (counter.count(), 3);
 }
 
-class ProcessBlockAllocations : public ::testing::TestWithParam<int> {};
+class ProcessBlockAllocations : public ::testing::TestWithParam<int>
+{
+};
 
 TEST_P (ProcessBlockAllocations, NoneAfterTheFirstBlockWhenTheHostReusesItsBuffer)
 {
@@ -161,8 +187,7 @@ TEST_P (ProcessBlockAllocations, NoneAfterTheFirstBlockWhenTheHostReusesItsBuffe
     juce::MidiBuffer hostBuffer;
     const auto blocks = script (GetParam(), 512);
 
-    const auto runOnce = [&] (bool counted)
-    {
+    const auto runOnce = [&] (bool counted) {
         int total = 0;
 
         for (auto& events : blocks)

@@ -100,7 +100,7 @@ struct ProcessorHarness
             case 0x80: return pos + "off " + ch + " " + std::to_string (d[1]) + " " + std::to_string (d[2]);
             case 0xb0: return pos + "cc " + ch + " " + std::to_string (d[1]) + " " + std::to_string (d[2]);
             case 0xe0: return pos + "pb " + ch + " " + std::to_string (d[1] + 128 * d[2]);
-            default:   return pos + "other";
+            default: return pos + "other";
         }
     }
 
@@ -120,8 +120,7 @@ struct ProcessorHarness
         std::vector<std::string> result;
 
         for (auto& l : lines)
-            if (l.find (" cc 1 100 ") == std::string::npos && l.find (" cc 1 101 ") == std::string::npos
-                && l.find (" cc 1 6 ") == std::string::npos && l.find (" cc 1 38 ") == std::string::npos)
+            if (l.find (" cc 1 100 ") == std::string::npos && l.find (" cc 1 101 ") == std::string::npos && l.find (" cc 1 6 ") == std::string::npos && l.find (" cc 1 38 ") == std::string::npos)
                 result.push_back (l);
 
         return result;

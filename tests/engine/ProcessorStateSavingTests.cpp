@@ -7,32 +7,32 @@ using PresetTestKit::TempRoots;
 
 namespace
 {
-    struct StateSavingTest : public TempRoots
+struct StateSavingTest : public TempRoots
+{
+    static juce::MemoryBlock save (ProcessorState& state, const juce::String& root = "VeltroChordsState")
     {
-        static juce::MemoryBlock save (ProcessorState& state, const juce::String& root = "VeltroChordsState")
-        {
-            juce::MemoryBlock block;
-            saveStateToBinary (state, block, root);
-            return block;
-        }
+        juce::MemoryBlock block;
+        saveStateToBinary (state, block, root);
+        return block;
+    }
 
-        static juce::ValueTree treeOf (const juce::MemoryBlock& block)
-        {
-            return Zel::Serializing::readTreeFromBinary (block.getData(), (int) block.getSize());
-        }
+    static juce::ValueTree treeOf (const juce::MemoryBlock& block)
+    {
+        return Zel::Serializing::readTreeFromBinary (block.getData(), (int) block.getSize());
+    }
 
-        static juce::MemoryBlock blockOf (const juce::ValueTree& tree)
-        {
-            juce::MemoryBlock block;
-            Zel::Serializing::writeTreeToBinary (tree, block);
-            return block;
-        }
+    static juce::MemoryBlock blockOf (const juce::ValueTree& tree)
+    {
+        juce::MemoryBlock block;
+        Zel::Serializing::writeTreeToBinary (tree, block);
+        return block;
+    }
 
-        static bool load (ProcessorState& state, const juce::MemoryBlock& block)
-        {
-            return loadStateFromBinary (state, block.getData(), (int) block.getSize());
-        }
-    };
+    static bool load (ProcessorState& state, const juce::MemoryBlock& block)
+    {
+        return loadStateFromBinary (state, block.getData(), (int) block.getSize());
+    }
+};
 }
 
 TEST_F (StateSavingTest, FreshStateWritesChildrenInOrder)
@@ -113,8 +113,7 @@ TEST_F (StateSavingTest, InvalidBlocksChangeNothing)
     source.currentEditorKeyboardIdx = 4;
     const auto good = save (source);
 
-    auto withHeader = [] (juce::uint32 magic, juce::int32 length, const juce::MemoryBlock& text)
-    {
+    auto withHeader = [] (juce::uint32 magic, juce::int32 length, const juce::MemoryBlock& text) {
         juce::MemoryOutputStream out;
         out.writeInt ((int) magic);
         out.writeInt (length);
@@ -148,7 +147,13 @@ TEST_F (StateSavingTest, InvalidBlocksChangeNothing)
 
 TEST_F (StateSavingTest, LoadedValuesAreChecked)
 {
-    struct Case { juce::var width; double expectedWidth; juce::var index; int expectedIndex; };
+    struct Case
+    {
+        juce::var width;
+        double expectedWidth;
+        juce::var index;
+        int expectedIndex;
+    };
 
     const Case cases[] = {
         { 1.25, 1.25, 7, 7 },
@@ -215,8 +220,7 @@ TEST_F (StateSavingTest, PastedLastSelectedFileOutsidePresetFoldersIsRefused)
 {
     ProcessorState source (nullptr);
     auto tree = treeOf (save (source));
-    tree.getChildWithName ("VeltroChordsPreset").getChildWithName ("Info")
-        .setProperty ("lastSelectedFile", "../../../../../../etc/passwd", nullptr);
+    tree.getChildWithName ("VeltroChordsPreset").getChildWithName ("Info").setProperty ("lastSelectedFile", "../../../../../../etc/passwd", nullptr);
 
     ProcessorState state (nullptr);
     ASSERT_TRUE (load (state, blockOf (tree)));

@@ -28,7 +28,7 @@ TEST (ProcessorState, PublishHookReachesTheAudioSide)
 
     auto& live = state.chords.getLive();
     live.slotAt (0).setNotes ({ 60, 64 });
-    live.callOnChanged();   // what the namer does after renaming
+    live.callOnChanged(); // what the namer does after renaming
 
     ASSERT_TRUE (state.chords.hasNewData());
     EXPECT_EQ (state.chords.acquireLatest()->slotAt (0).notes.size(), 2u);

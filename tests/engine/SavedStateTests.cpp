@@ -7,37 +7,37 @@ using PresetTestKit::TempRoots;
 
 namespace juce
 {
-    // JUCE's own message pump (juce_events), for running posted jobs in a test.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+// JUCE's own message pump (juce_events), for running posted jobs in a test.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
 
 namespace
 {
-    juce::MemoryBlock getStateOnOtherThread (juce::AudioProcessor& p)
-    {
-        juce::MemoryBlock block;
-        std::thread ([&] { p.getStateInformation (block); }).join();
-        return block;
-    }
+juce::MemoryBlock getStateOnOtherThread (juce::AudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    std::thread ([&] { p.getStateInformation (block); }).join();
+    return block;
+}
 
-    juce::ValueTree treeOf (const juce::MemoryBlock& block)
-    {
-        return Zel::Serializing::readTreeFromBinary (block.getData(), (int) block.getSize());
-    }
+juce::ValueTree treeOf (const juce::MemoryBlock& block)
+{
+    return Zel::Serializing::readTreeFromBinary (block.getData(), (int) block.getSize());
+}
 
-    int keyboardIndexIn (const juce::MemoryBlock& block)
-    {
-        return (int) treeOf (block).getChildWithName ("currentEditorKeyboardIdx")["value"];
-    }
+int keyboardIndexIn (const juce::MemoryBlock& block)
+{
+    return (int) treeOf (block).getChildWithName ("currentEditorKeyboardIdx")["value"];
+}
 
-    void runMessageLoopUntil (const std::function<bool()>& done, int maxRounds = 1000)
-    {
-        for (int i = 0; i < maxRounds && ! done(); ++i)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (2);
-    }
+void runMessageLoopUntil (const std::function<bool()>& done, int maxRounds = 1000)
+{
+    for (int i = 0; i < maxRounds && ! done(); ++i)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (2);
+}
 
-    using SavedStateTest = TempRoots;
+using SavedStateTest = TempRoots;
 }
 
 TEST_F (SavedStateTest, MessageThreadWritesTheStateTree)
@@ -127,8 +127,7 @@ TEST_F (SavedStateTest, StateSetOffTheMessageThreadIsAppliedLaterFromItsOwnCopy)
 
     VeltroChordsProcessor target;
 
-    std::thread ([&]
-    {
+    std::thread ([&] {
         juce::MemoryBlock transient (block);
         target.setStateInformation (transient.getData(), (int) transient.getSize());
         transient.fillWith (0);

@@ -6,99 +6,99 @@ using PresetTestKit::TempRoots;
 
 namespace
 {
-    /** A host manager with the parts the processor owns around it and a list file of its own. */
-    struct SoundRig : public TempRoots
+/** A host manager with the parts the processor owns around it and a list file of its own. */
+struct SoundRig : public TempRoots
+{
+    SoundRig()
     {
-        SoundRig()
-        {
-            dummyHolder.addTo (owner);
-            createForwardingParameters (slots, owner);
-            forwarder.setOwner (&owner);
-            manager = std::make_unique<HostManager> (owner, forwarder, synth, dummyHolder, slots, listFile.getFile());
-            manager->showAlert = [] (const juce::String&, const juce::String&) {};
-            preset = std::make_unique<VC::SoundPreset> (*manager);
-            list = std::make_unique<SoundPresetList> (*preset, manager->knownPlugins);
-        }
+        dummyHolder.addTo (owner);
+        createForwardingParameters (slots, owner);
+        forwarder.setOwner (&owner);
+        manager = std::make_unique<HostManager> (owner, forwarder, synth, dummyHolder, slots, listFile.getFile());
+        manager->showAlert = [] (const juce::String&, const juce::String&) {};
+        preset = std::make_unique<VC::SoundPreset> (*manager);
+        list = std::make_unique<SoundPresetList> (*preset, manager->knownPlugins);
+    }
 
-        ~SoundRig() override
-        {
-            list.reset();
-            preset.reset();
-            manager.reset();
-        }
+    ~SoundRig() override
+    {
+        list.reset();
+        preset.reset();
+        manager.reset();
+    }
 
-        /** A known VST3 "instrument" whose bundle folder exists (or not). */
-        MPEPluginDescription addSynth (const juce::String& name, int uid, bool fileExists = true)
-        {
-            MPEPluginDescription d;
-            d.name = name;
-            d.pluginFormatName = "VST3";
-            d.uniqueId = uid;
-            d.isInstrument = true;
-            d.doesSupportMPE = true;
-            const auto bundle = base.getChildFile ("plugins").getChildFile (name + ".vst3");
+    /** A known VST3 "instrument" whose bundle folder exists (or not). */
+    MPEPluginDescription addSynth (const juce::String& name, int uid, bool fileExists = true)
+    {
+        MPEPluginDescription d;
+        d.name = name;
+        d.pluginFormatName = "VST3";
+        d.uniqueId = uid;
+        d.isInstrument = true;
+        d.doesSupportMPE = true;
+        const auto bundle = base.getChildFile ("plugins").getChildFile (name + ".vst3");
 
-            if (fileExists)
-                bundle.createDirectory();
+        if (fileExists)
+            bundle.createDirectory();
 
-            d.fileOrIdentifier = bundle.getFullPathName();
-            manager->knownPlugins.addType (d);
-            return d;
-        }
+        d.fileOrIdentifier = bundle.getFullPathName();
+        manager->knownPlugins.addType (d);
+        return d;
+    }
 
-        juce::File userFolderOf (const MPEPluginDescription& d) const
-        {
-            return userRoot.getChildFile ("Presets/Sound/User").getChildFile (SoundPresetList::getFolderNameFor (d));
-        }
+    juce::File userFolderOf (const MPEPluginDescription& d) const
+    {
+        return userRoot.getChildFile ("Presets/Sound/User").getChildFile (SoundPresetList::getFolderNameFor (d));
+    }
 
-        juce::File factoryFolderOf (const MPEPluginDescription& d) const
-        {
-            return factoryRoot.getChildFile ("Presets/Sound/Factory").getChildFile (SoundPresetList::getFolderNameFor (d));
-        }
+    juce::File factoryFolderOf (const MPEPluginDescription& d) const
+    {
+        return factoryRoot.getChildFile ("Presets/Sound/Factory").getChildFile (SoundPresetList::getFolderNameFor (d));
+    }
 
-        /** A sound preset file for the instrument, as the sound menu would save it (internal synth, type 2). */
-        static juce::File writeSoundPreset (const juce::File& file, const juce::String& name, const MPEPluginDescription& d)
-        {
-            juce::XmlElement root ("Tree");
-            auto* info = root.createNewChildElement ("Info");
-            info->setAttribute ("name", name);
-            info->setAttribute ("author", "User");
-            info->setAttribute ("product", "Veltro Chords");
-            info->setAttribute ("version", "1.4.0");
-            info->setAttribute ("company", "Tessaro");
-            info->setAttribute ("factory", "0");
-            auto* host = root.createNewChildElement ("hostManager");
-            host->setAttribute ("identifierString", createIdentifierString (d));
-            host->setAttribute ("pluginFileOrIdentifier", d.fileOrIdentifier);
-            host->setAttribute ("hostType", 1);
-            host->setAttribute ("pluginState", "");
-            file.getParentDirectory().createDirectory();
-            EXPECT_TRUE (root.writeTo (file));
-            return file;
-        }
+    /** A sound preset file for the instrument, as the sound menu would save it (internal synth, type 2). */
+    static juce::File writeSoundPreset (const juce::File& file, const juce::String& name, const MPEPluginDescription& d)
+    {
+        juce::XmlElement root ("Tree");
+        auto* info = root.createNewChildElement ("Info");
+        info->setAttribute ("name", name);
+        info->setAttribute ("author", "User");
+        info->setAttribute ("product", "Veltro Chords");
+        info->setAttribute ("version", "1.4.0");
+        info->setAttribute ("company", "Tessaro");
+        info->setAttribute ("factory", "0");
+        auto* host = root.createNewChildElement ("hostManager");
+        host->setAttribute ("identifierString", createIdentifierString (d));
+        host->setAttribute ("pluginFileOrIdentifier", d.fileOrIdentifier);
+        host->setAttribute ("hostType", 1);
+        host->setAttribute ("pluginState", "");
+        file.getParentDirectory().createDirectory();
+        EXPECT_TRUE (root.writeTo (file));
+        return file;
+    }
 
-        static juce::StringArray texts (const std::vector<Zel::Presets::Menu::Item>& items)
-        {
-            juce::StringArray result;
+    static juce::StringArray texts (const std::vector<Zel::Presets::Menu::Item>& items)
+    {
+        juce::StringArray result;
 
-            for (auto& item : items)
-                result.add (item.text);
+        for (auto& item : items)
+            result.add (item.text);
 
-            return result;
-        }
+        return result;
+    }
 
-        juce::TemporaryFile listFile { ".settings" };
-        Zel::Audio::ProcessorBase owner;
-        Zel::Audio::ParamHolder<juce::AudioParameterBool> dummyHolder { new juce::AudioParameterBool (juce::ParameterID ("dummy", 1), "Save State Change", false) };
-        ForwardingSlots slots;
-        Zel::Audio::TestSynth synth;
-        Zel::Audio::ForwardingProcessor forwarder;
-        std::unique_ptr<HostManager> manager;
-        std::unique_ptr<VC::SoundPreset> preset;
-        std::unique_ptr<SoundPresetList> list;
-    };
+    juce::TemporaryFile listFile { ".settings" };
+    Zel::Audio::ProcessorBase owner;
+    Zel::Audio::ParamHolder<juce::AudioParameterBool> dummyHolder { new juce::AudioParameterBool (juce::ParameterID ("dummy", 1), "Save State Change", false) };
+    ForwardingSlots slots;
+    Zel::Audio::TestSynth synth;
+    Zel::Audio::ForwardingProcessor forwarder;
+    std::unique_ptr<HostManager> manager;
+    std::unique_ptr<VC::SoundPreset> preset;
+    std::unique_ptr<SoundPresetList> list;
+};
 
-    using SoundPresetListTest = SoundRig;
+using SoundPresetListTest = SoundRig;
 }
 
 TEST_F (SoundPresetListTest, SoundPresetStartsAsInternalSynth)
@@ -147,7 +147,7 @@ TEST_F (SoundPresetListTest, PresetsAreListedUnderTheirOwnSynthOnly)
     auto a = addSynth ("Alpha", 0x1111);
     writeSoundPreset (userFolderOf (a).getChildFile ("Warm.VCSPreset"), "Warm", a);
     writeSoundPreset (factoryFolderOf (a).getChildFile ("Bright.VCSPreset"), "Bright", a);
-    writeSoundPreset (userFolderOf (a).getChildFile ("Stray.VCSPreset"), "Stray", b);   // belongs to Beta
+    writeSoundPreset (userFolderOf (a).getChildFile ("Stray.VCSPreset"), "Stray", b); // belongs to Beta
     writeSoundPreset (userFolderOf (b).getChildFile ("Deep.VCSPreset"), "Deep", b);
 
     list->refresh ([] { return false; });

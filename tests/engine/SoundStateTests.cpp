@@ -5,14 +5,14 @@ using PresetTestKit::TempRoots;
 
 namespace
 {
-    juce::ValueTree savedTree (VeltroChordsProcessor& p)
-    {
-        juce::MemoryBlock block;
-        p.getStateInformation (block);
-        return Zel::Serializing::readTreeFromBinary (block.getData(), (int) block.getSize());
-    }
+juce::ValueTree savedTree (VeltroChordsProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return Zel::Serializing::readTreeFromBinary (block.getData(), (int) block.getSize());
+}
 
-    using SoundStateTest = TempRoots;
+using SoundStateTest = TempRoots;
 }
 
 TEST_F (SoundStateTest, TheSoundPresetSitsBetweenTheChordPresetAndTheVersion)

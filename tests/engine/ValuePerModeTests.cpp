@@ -5,12 +5,12 @@
 
 namespace
 {
-    struct Fixture : ::testing::Test
-    {
-        Zel::Audio::ParamHolder<ModeBoxParameter> mode { new ModeBoxParameter ("Mode", "Mode") };
-        int changes = 0;
-        ValuePerMode value { "noReturnBend", mode, [this] { ++changes; } };
-    };
+struct Fixture : ::testing::Test
+{
+    Zel::Audio::ParamHolder<ModeBoxParameter> mode { new ModeBoxParameter ("Mode", "Mode") };
+    int changes = 0;
+    ValuePerMode value { "noReturnBend", mode, [this] { ++changes; } };
+};
 }
 
 using ValuePerModeTest = Fixture;
@@ -44,9 +44,9 @@ TEST_F (ValuePerModeTest, ToggleChangesOnlyTheCurrentMode)
 TEST_F (ValuePerModeTest, SavesAndLoadsThreeKeys)
 {
     mode->setMode (1);
-    value.toggleForCurrentMode();   // true, true, true
+    value.toggleForCurrentMode(); // true, true, true
     mode->setMode (3);
-    value.toggleForCurrentMode();   // true, true, false
+    value.toggleForCurrentMode(); // true, true, false
 
     Zel::Serializing::TreeSaver saver ("noReturnBend");
     value.reflect (saver);
@@ -95,8 +95,7 @@ TEST_F (ValuePerModeTest, LoadOffTheMessageThreadCallsNobody)
     juce::ValueTree tree ("noReturnBend");
     tree.setProperty ("noReturnBend1", true, nullptr);
 
-    std::thread other ([&]
-    {
+    std::thread other ([&] {
         Zel::Serializing::TreeLoader loader (tree);
         value.reflect (loader);
     });

@@ -9,11 +9,11 @@ using Zel::Events::ScopedCallback;
 
 namespace
 {
-    void subscribe (CallbackList& list, ScopedCallback& record, std::function<void()> f)
-    {
-        record.callback = std::move (f);
-        list.add (record);
-    }
+void subscribe (CallbackList& list, ScopedCallback& record, std::function<void()> f)
+{
+    record.callback = std::move (f);
+    list.add (record);
+}
 }
 
 TEST (CallbackList, CallsInOrderOfMergingAndAddedRecordsFromTheNextPass)
@@ -23,8 +23,7 @@ TEST (CallbackList, CallsInOrderOfMergingAndAddedRecordsFromTheNextPass)
     ScopedCallback a, b, late;
 
     subscribe (list, a, [&] { calls.push_back (1); });
-    subscribe (list, b, [&]
-    {
+    subscribe (list, b, [&] {
         calls.push_back (2);
 
         if (calls.size() < 3)
@@ -61,8 +60,7 @@ TEST (CallbackList, CallbackThatDestroysItsOwnRecordIsNotCalledAgain)
 
     // The record is destroyed while its own function runs; the captures are
     // used afterwards on purpose, which must stay valid.
-    subscribe (list, *self, [&selfCalls, &self]
-    {
+    subscribe (list, *self, [&selfCalls, &self] {
         self.reset();
         ++selfCalls;
     });
@@ -129,8 +127,7 @@ TEST (SharedTimer, EveryTickCallsItsSubscribersOnTheMessageThread)
 
     {
         ScopedCallback record;
-        Zel::Events::SharedTimer::addCallback (record, [&]
-        {
+        Zel::Events::SharedTimer::addCallback (record, [&] {
             ++ticks;
             onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
         });

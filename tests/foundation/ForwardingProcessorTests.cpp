@@ -9,53 +9,53 @@ using Zel::Audio::ProcessorBase;
 
 namespace
 {
-    /** Writes a constant into every channel it has; records how it was prepared. */
-    struct ConstantSource : public ProcessorBase
+/** Writes a constant into every channel it has; records how it was prepared. */
+struct ConstantSource : public ProcessorBase
+{
+    ConstantSource (int latency = 0)
     {
-        ConstantSource (int latency = 0)
-        {
-            setLatencySamples (latency);
-        }
-
-        void prepareToPlay (double rate, int block) override
-        {
-            preparedRate = rate;
-            preparedBlock = block;
-        }
-
-        void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
-        {
-            ++blocks;
-
-            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.5f, buffer.getNumSamples());
-        }
-
-        void setNonRealtime (bool flag) noexcept override
-        {
-            juce::AudioProcessor::setNonRealtime (flag);
-            ++nonRealtimeCalls;
-        }
-
-        double preparedRate = 0;
-        int preparedBlock = 0;
-        int blocks = 0;
-        int nonRealtimeCalls = 0;
-    };
-
-    struct Owner : public ProcessorBase
-    {
-    };
-
-    float peak (const juce::AudioBuffer<float>& b)
-    {
-        float p = 0;
-
-        for (int ch = 0; ch < b.getNumChannels(); ++ch)
-            p = juce::jmax (p, b.getMagnitude (ch, 0, b.getNumSamples()));
-
-        return p;
+        setLatencySamples (latency);
     }
+
+    void prepareToPlay (double rate, int block) override
+    {
+        preparedRate = rate;
+        preparedBlock = block;
+    }
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        ++blocks;
+
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.5f, buffer.getNumSamples());
+    }
+
+    void setNonRealtime (bool flag) noexcept override
+    {
+        juce::AudioProcessor::setNonRealtime (flag);
+        ++nonRealtimeCalls;
+    }
+
+    double preparedRate = 0;
+    int preparedBlock = 0;
+    int blocks = 0;
+    int nonRealtimeCalls = 0;
+};
+
+struct Owner : public ProcessorBase
+{
+};
+
+float peak (const juce::AudioBuffer<float>& b)
+{
+    float p = 0;
+
+    for (int ch = 0; ch < b.getNumChannels(); ++ch)
+        p = juce::jmax (p, b.getMagnitude (ch, 0, b.getNumSamples()));
+
+    return p;
+}
 }
 
 TEST (ForwardingProcessor, InstanceInstalledBeforeTheFirstPrepareGetsTheDefaults)
@@ -136,8 +136,7 @@ TEST (ForwardingProcessor, BusyLockGivesOneSilentBlockThenRendersAgain)
     juce::AudioBuffer<float> audio (2, 64);
 
     std::atomic<bool> held { false }, release { false };
-    std::thread other ([&]
-    {
+    std::thread other ([&] {
         const juce::ScopedLock sl (forwarder.getLock());
         held = true;
 
@@ -187,7 +186,11 @@ TEST (ProcessorBase, BusLayouts)
     ProcessorBase base;
     using Set = juce::AudioChannelSet;
 
-    struct Case { Set in, out; bool supported; };
+    struct Case
+    {
+        Set in, out;
+        bool supported;
+    };
 
     for (auto c : { Case { Set::mono(), Set::stereo(), true },
                     Case { Set::stereo(), Set::stereo(), true },

@@ -6,29 +6,32 @@ using namespace Zel::Audio;
 
 namespace
 {
-    /** Counts its own destruction. */
-    struct CountedBool : public juce::AudioParameterBool
+/** Counts its own destruction. */
+struct CountedBool : public juce::AudioParameterBool
+{
+    CountedBool (const juce::String& id, int& deaths)
+        : juce::AudioParameterBool (juce::ParameterID { id, 1 }, id, false)
+        , deathCount (deaths)
     {
-        CountedBool (const juce::String& id, int& deaths)
-            : juce::AudioParameterBool (juce::ParameterID { id, 1 }, id, false), deathCount (deaths) {}
+    }
 
-        ~CountedBool() override { ++deathCount; }
+    ~CountedBool() override { ++deathCount; }
 
-        int& deathCount;
-    };
+    int& deathCount;
+};
 
-    struct TwoParams : public ParamList
+struct TwoParams : public ParamList
+{
+    TwoParams (int& deaths, bool secondExposed)
+        : first (new CountedBool ("first", deaths))
+        , second (new CountedBool ("second", deaths))
     {
-        TwoParams (int& deaths, bool secondExposed)
-            : first (new CountedBool ("first", deaths)),
-              second (new CountedBool ("second", deaths))
-        {
-            add (first);
-            add (second, secondExposed);
-        }
+        add (first);
+        add (second, secondExposed);
+    }
 
-        ParamHolder<CountedBool> first, second;
-    };
+    ParamHolder<CountedBool> first, second;
+};
 }
 
 TEST (ParamHolder, DeletesItsParameterOnlyUntilHandedOver)

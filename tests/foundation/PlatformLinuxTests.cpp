@@ -16,14 +16,14 @@ using namespace Zel::Platform;
 
 namespace
 {
-    /** Waits (bounded) for a file that a started program creates. */
-    bool appears (const juce::File& file)
-    {
-        for (int i = 0; i < 500 && ! file.exists(); ++i)
-            juce::Thread::sleep (10);
+/** Waits (bounded) for a file that a started program creates. */
+bool appears (const juce::File& file)
+{
+    for (int i = 0; i < 500 && ! file.exists(); ++i)
+        juce::Thread::sleep (10);
 
-        return file.exists();
-    }
+    return file.exists();
+}
 }
 
 TEST (PlatformLinux, StartedProgramGetsItsArgumentsLiterally)
@@ -60,126 +60,124 @@ TEST (PlatformLinux, LinksWithCharactersOutsidePlainURLsAreRefused)
 
 namespace
 {
-    /** The Xlib calls the foreground scenario needs, loaded at run time like the library does. */
-    struct Xlib
+/** The Xlib calls the foreground scenario needs, loaded at run time like the library does. */
+struct Xlib
+{
+    Xlib()
     {
-        Xlib()
-        {
-            if ((lib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL)) == nullptr)
-                return;
+        if ((lib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL)) == nullptr)
+            return;
 
-            openDisplay = (decltype (openDisplay)) dlsym (lib, "XOpenDisplay");
-            internAtom = (decltype (internAtom)) dlsym (lib, "XInternAtom");
-            root = (decltype (root)) dlsym (lib, "XDefaultRootWindow");
-            createWindow = (decltype (createWindow)) dlsym (lib, "XCreateSimpleWindow");
-            destroyWindow = (decltype (destroyWindow)) dlsym (lib, "XDestroyWindow");
-            changeProperty = (decltype (changeProperty)) dlsym (lib, "XChangeProperty");
-            deleteProperty = (decltype (deleteProperty)) dlsym (lib, "XDeleteProperty");
-            sync = (decltype (sync)) dlsym (lib, "XSync");
-        }
+        openDisplay = (decltype (openDisplay)) dlsym (lib, "XOpenDisplay");
+        internAtom = (decltype (internAtom)) dlsym (lib, "XInternAtom");
+        root = (decltype (root)) dlsym (lib, "XDefaultRootWindow");
+        createWindow = (decltype (createWindow)) dlsym (lib, "XCreateSimpleWindow");
+        destroyWindow = (decltype (destroyWindow)) dlsym (lib, "XDestroyWindow");
+        changeProperty = (decltype (changeProperty)) dlsym (lib, "XChangeProperty");
+        deleteProperty = (decltype (deleteProperty)) dlsym (lib, "XDeleteProperty");
+        sync = (decltype (sync)) dlsym (lib, "XSync");
+    }
 
-        void* lib = nullptr;
-        Display* (*openDisplay) (const char*) = nullptr;
-        Atom (*internAtom) (Display*, const char*, Bool) = nullptr;
-        Window (*root) (Display*) = nullptr;
-        Window (*createWindow) (Display*, Window, int, int, unsigned, unsigned, unsigned, unsigned long, unsigned long) = nullptr;
-        int (*destroyWindow) (Display*, Window) = nullptr;
-        int (*changeProperty) (Display*, Window, Atom, Atom, int, int, const unsigned char*, int) = nullptr;
-        int (*deleteProperty) (Display*, Window, Atom) = nullptr;
-        int (*sync) (Display*, Bool) = nullptr;
+    void* lib = nullptr;
+    Display* (*openDisplay) (const char*) = nullptr;
+    Atom (*internAtom) (Display*, const char*, Bool) = nullptr;
+    Window (*root) (Display*) = nullptr;
+    Window (*createWindow) (Display*, Window, int, int, unsigned, unsigned, unsigned, unsigned long, unsigned long) = nullptr;
+    int (*destroyWindow) (Display*, Window) = nullptr;
+    int (*changeProperty) (Display*, Window, Atom, Atom, int, int, const unsigned char*, int) = nullptr;
+    int (*deleteProperty) (Display*, Window, Atom) = nullptr;
+    int (*sync) (Display*, Bool) = nullptr;
+};
+
+/** Runs in a fresh process on a private X server: which windows count as ours.
+    Exits 0 when every answer is right, else the number of the first wrong step.
+*/
+[[noreturn]] void foregroundScenario()
+{
+    Xlib x;
+    auto* display = x.openDisplay != nullptr ? x.openDisplay (nullptr) : nullptr;
+
+    if (display == nullptr)
+        _exit (100);
+
+    const auto activeAtom = x.internAtom (display, "_NET_ACTIVE_WINDOW", False);
+    const auto pidAtom = x.internAtom (display, "_NET_WM_PID", False);
+    const auto rootWindow = x.root (display);
+
+    auto makeWindow = [&] (long pid) {
+        auto w = x.createWindow (display, rootWindow, 0, 0, 10, 10, 0, 0, 0);
+
+        if (pid != 0)
+            x.changeProperty (display, w, pidAtom, XA_CARDINAL, 32, PropModeReplace, (const unsigned char*) &pid, 1);
+
+        return w;
     };
 
-    /** Runs in a fresh process on a private X server: which windows count as ours.
-        Exits 0 when every answer is right, else the number of the first wrong step.
-    */
-    [[noreturn]] void foregroundScenario()
-    {
-        Xlib x;
-        auto* display = x.openDisplay != nullptr ? x.openDisplay (nullptr) : nullptr;
-
-        if (display == nullptr)
-            _exit (100);
-
-        const auto activeAtom = x.internAtom (display, "_NET_ACTIVE_WINDOW", False);
-        const auto pidAtom = x.internAtom (display, "_NET_WM_PID", False);
-        const auto rootWindow = x.root (display);
-
-        auto makeWindow = [&] (long pid)
-        {
-            auto w = x.createWindow (display, rootWindow, 0, 0, 10, 10, 0, 0, 0);
-
-            if (pid != 0)
-                x.changeProperty (display, w, pidAtom, XA_CARDINAL, 32, PropModeReplace, (const unsigned char*) &pid, 1);
-
-            return w;
-        };
-
-        auto activate = [&] (Window w)
-        {
-            long value = (long) w;
-            x.changeProperty (display, rootWindow, activeAtom, XA_WINDOW, 32, PropModeReplace, (const unsigned char*) &value, 1);
-            x.sync (display, False);
-        };
-
-        // No active window announced yet: unknown counts as ours.
-        if (! isForegroundWindowOursOrUnknown())
-            _exit (1);
-
-        activate (makeWindow ((long) getpid()));
-        if (! isForegroundWindowOursOrUnknown())
-            _exit (2);
-
-        activate (makeWindow ((long) getppid())); // another process's window
-        if (isForegroundWindowOursOrUnknown())
-            _exit (3);
-
-        activate (makeWindow (0)); // a window without a process id
-        if (! isForegroundWindowOursOrUnknown())
-            _exit (4);
-
-        // A window that is gone by the time it is asked about: an X error, trapped, and "unknown".
-        auto gone = makeWindow ((long) getppid());
-        x.destroyWindow (display, gone);
-        activate (gone);
-        if (! isForegroundWindowOursOrUnknown())
-            _exit (5);
-
-        activate (makeWindow ((long) getppid()));
-        if (isForegroundWindowOursOrUnknown())
-            _exit (6); // still answering after the error
-
-        x.deleteProperty (display, rootWindow, activeAtom);
+    auto activate = [&] (Window w) {
+        long value = (long) w;
+        x.changeProperty (display, rootWindow, activeAtom, XA_WINDOW, 32, PropModeReplace, (const unsigned char*) &value, 1);
         x.sync (display, False);
-        if (! isForegroundWindowOursOrUnknown())
-            _exit (7);
+    };
 
-        _exit (0);
-    }
+    // No active window announced yet: unknown counts as ours.
+    if (! isForegroundWindowOursOrUnknown())
+        _exit (1);
 
-    /** Starts "Xvfb -displayfd" and returns its display name, or empty. */
-    juce::String startPrivateServer (pid_t& serverPid)
+    activate (makeWindow ((long) getpid()));
+    if (! isForegroundWindowOursOrUnknown())
+        _exit (2);
+
+    activate (makeWindow ((long) getppid())); // another process's window
+    if (isForegroundWindowOursOrUnknown())
+        _exit (3);
+
+    activate (makeWindow (0)); // a window without a process id
+    if (! isForegroundWindowOursOrUnknown())
+        _exit (4);
+
+    // A window that is gone by the time it is asked about: an X error, trapped, and "unknown".
+    auto gone = makeWindow ((long) getppid());
+    x.destroyWindow (display, gone);
+    activate (gone);
+    if (! isForegroundWindowOursOrUnknown())
+        _exit (5);
+
+    activate (makeWindow ((long) getppid()));
+    if (isForegroundWindowOursOrUnknown())
+        _exit (6); // still answering after the error
+
+    x.deleteProperty (display, rootWindow, activeAtom);
+    x.sync (display, False);
+    if (! isForegroundWindowOursOrUnknown())
+        _exit (7);
+
+    _exit (0);
+}
+
+/** Starts "Xvfb -displayfd" and returns its display name, or empty. */
+juce::String startPrivateServer (pid_t& serverPid)
+{
+    int fds[2];
+
+    if (pipe (fds) != 0)
+        return {};
+
+    const auto fdText = std::to_string (fds[1]);
+    const char* argv[] = { "Xvfb", "-displayfd", fdText.c_str(), "-nolisten", "tcp", "-screen", "0", "64x64x24", nullptr };
+
+    if (posix_spawnp (&serverPid, "Xvfb", nullptr, nullptr, const_cast<char**> (argv), environ) != 0)
     {
-        int fds[2];
-
-        if (pipe (fds) != 0)
-            return {};
-
-        const auto fdText = std::to_string (fds[1]);
-        const char* argv[] = { "Xvfb", "-displayfd", fdText.c_str(), "-nolisten", "tcp", "-screen", "0", "64x64x24", nullptr };
-
-        if (posix_spawnp (&serverPid, "Xvfb", nullptr, nullptr, const_cast<char**> (argv), environ) != 0)
-        {
-            close (fds[0]);
-            close (fds[1]);
-            return {};
-        }
-
-        close (fds[1]);
-        char buffer[32] = {};
-        const auto got = read (fds[0], buffer, sizeof (buffer) - 1);
         close (fds[0]);
-        return got > 0 ? ":" + juce::String (buffer).trim() : juce::String();
+        close (fds[1]);
+        return {};
     }
+
+    close (fds[1]);
+    char buffer[32] = {};
+    const auto got = read (fds[0], buffer, sizeof (buffer) - 1);
+    close (fds[0]);
+    return got > 0 ? ":" + juce::String (buffer).trim() : juce::String();
+}
 }
 
 TEST (PlatformLinux, ForegroundCheckComparesTheActiveWindowsProcess)

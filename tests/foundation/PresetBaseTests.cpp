@@ -8,28 +8,28 @@ using Zel::Presets::Info;
 
 namespace
 {
-    juce::StringArray attributeNames (const juce::XmlElement& e)
-    {
-        juce::StringArray names;
+juce::StringArray attributeNames (const juce::XmlElement& e)
+{
+    juce::StringArray names;
 
-        for (int i = 0; i < e.getNumAttributes(); ++i)
-            names.add (e.getAttributeName (i));
+    for (int i = 0; i < e.getNumAttributes(); ++i)
+        names.add (e.getAttributeName (i));
 
-        return names;
-    }
+    return names;
+}
 
-    juce::ValueTree saveState (CountPreset& preset)
-    {
-        Zel::Serializing::TreeSaver saver ("VeltroChordsPreset");
-        preset.reflect (saver, false);
-        return saver.tree;
-    }
+juce::ValueTree saveState (CountPreset& preset)
+{
+    Zel::Serializing::TreeSaver saver ("VeltroChordsPreset");
+    preset.reflect (saver, false);
+    return saver.tree;
+}
 
-    bool loadState (CountPreset& preset, juce::ValueTree tree)
-    {
-        Zel::Serializing::TreeLoader loader (tree);
-        return preset.reflect (loader, false);
-    }
+bool loadState (CountPreset& preset, juce::ValueTree tree)
+{
+    Zel::Serializing::TreeLoader loader (tree);
+    return preset.reflect (loader, false);
+}
 }
 
 using PresetBaseTest = TempRoots;
@@ -140,7 +140,11 @@ TEST_F (PresetBaseTest, FailedWriteIsReportedAndChangesNothing)
 
 TEST_F (PresetBaseTest, FileLoadHonoursMinimumVersion)
 {
-    struct Case { const char* version; bool loads; };
+    struct Case
+    {
+        const char* version;
+        bool loads;
+    };
     const Case cases[] = { { "0.2.1", false }, { "0.2.2", true }, { "0.10.0", true }, { "1.4.0", true }, { "", false } };
 
     for (auto& c : cases)

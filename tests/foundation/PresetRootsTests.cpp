@@ -8,19 +8,19 @@ using namespace Zel::Presets;
 #if ! JUCE_WINDOWS
 namespace
 {
-    // On Linux an environment variable stands in for the installer's registry entry.
-    struct InstallLocation
+// On Linux an environment variable stands in for the installer's registry entry.
+struct InstallLocation
+{
+    explicit InstallLocation (const char* value)
     {
-        explicit InstallLocation (const char* value)
-        {
-            if (value != nullptr)
-                setenv ("VELTRO_CHORDS_INSTALL_LOCATION", value, 1);
-            else
-                unsetenv ("VELTRO_CHORDS_INSTALL_LOCATION");
-        }
+        if (value != nullptr)
+            setenv ("VELTRO_CHORDS_INSTALL_LOCATION", value, 1);
+        else
+            unsetenv ("VELTRO_CHORDS_INSTALL_LOCATION");
+    }
 
-        ~InstallLocation() { unsetenv ("VELTRO_CHORDS_INSTALL_LOCATION"); }
-    };
+    ~InstallLocation() { unsetenv ("VELTRO_CHORDS_INSTALL_LOCATION"); }
+};
 }
 #endif
 
@@ -35,11 +35,11 @@ TEST (PresetRootsTest, FactoryRootFollowsInstallLocationWithFallback)
 {
     const auto fallback = Zel::Platform::getPublicDocumentsFolder().getChildFile ("Tessaro").getChildFile ("Veltro Chords");
 
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     // The registry entry is set by the Windows tests of the platform layer; here only the fallback.
     if (Zel::Platform::getInstallLocation().isEmpty())
         EXPECT_EQ (getFactoryPresetRoot(), fallback);
-   #else
+#else
     {
         InstallLocation env ("/srv/veltro");
         EXPECT_EQ (getFactoryPresetRoot(), juce::File ("/srv/veltro"));
@@ -52,7 +52,7 @@ TEST (PresetRootsTest, FactoryRootFollowsInstallLocationWithFallback)
         InstallLocation env (nullptr);
         EXPECT_EQ (getFactoryPresetRoot(), fallback);
     }
-   #endif
+#endif
 }
 
 TEST (PresetRootsTest, TestOverrideReplacesBothRootsUntilCleared)

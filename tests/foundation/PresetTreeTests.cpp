@@ -9,53 +9,55 @@ using Zel::Presets::Tree;
 
 namespace
 {
-    struct TreeFixture : public TempRoots
+struct TreeFixture : public TempRoots
+{
+    TreeFixture()
     {
-        TreeFixture()
-        {
-            state.setLocation ({ { "Factory", factoryChordFolder().getFullPathName() },
-                                 { "User", userChordFolder().getFullPathName() } },
-                               "VCCPreset");
-        }
+        state.setLocation ({ { "Factory", factoryChordFolder().getFullPathName() },
+                             { "User", userChordFolder().getFullPathName() } },
+                           "VCCPreset");
+    }
 
-        Tree scan (const juce::File& folder, std::function<bool()> shouldStop = [] { return false; })
-        {
-            return Tree (&state, folder, &keyCounter, &selectedKey, &parent,
-                         [] (juce::File f) { return std::make_unique<Description> (f); }, shouldStop);
-        }
+    Tree scan (
+        const juce::File& folder, std::function<bool()> shouldStop = [] { return false; })
+    {
+        return Tree (
+            &state, folder, &keyCounter, &selectedKey, &parent,
+            [] (juce::File f) { return std::make_unique<Description> (f); }, shouldStop);
+    }
 
-        static juce::StringArray textsOf (const std::vector<Menu::Item>& items)
-        {
-            juce::StringArray texts;
+    static juce::StringArray textsOf (const std::vector<Menu::Item>& items)
+    {
+        juce::StringArray texts;
 
-            for (auto& item : items)
-                texts.add (item.text);
+        for (auto& item : items)
+            texts.add (item.text);
 
-            return texts;
-        }
+        return texts;
+    }
 
-        static juce::StringArray namesOf (const std::vector<Description>& list)
-        {
-            juce::StringArray names;
+    static juce::StringArray namesOf (const std::vector<Description>& list)
+    {
+        juce::StringArray names;
 
-            for (auto& d : list)
-                names.add (d.info.name);
+        for (auto& d : list)
+            names.add (d.info.name);
 
-            return names;
-        }
+        return names;
+    }
 
-        static void setAge (const juce::File& f, int secondsAgo)
-        {
-            f.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::seconds (secondsAgo));
-        }
+    static void setAge (const juce::File& f, int secondsAgo)
+    {
+        f.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::seconds (secondsAgo));
+    }
 
-        Zel::Presets::PresetState state;
-        int keyCounter = 0;
-        int selectedKey = -4;
-        Menu parent;
-    };
+    Zel::Presets::PresetState state;
+    int keyCounter = 0;
+    int selectedKey = -4;
+    Menu parent;
+};
 
-    using PresetTreeTest = TreeFixture;
+using PresetTreeTest = TreeFixture;
 }
 
 TEST_F (PresetTreeTest, MissingFolderGivesEmptySubMenu)
@@ -132,15 +134,15 @@ TEST_F (PresetTreeTest, RejectedFilesTakeNoKey)
     writePresetFile (userChordFolder().getChildFile ("A.VCCPreset"), "A");
     writePresetFile (userChordFolder().getChildFile ("B.VCCPreset"), "B");
 
-    Tree tree (&state, userChordFolder(), &keyCounter, &selectedKey, &parent,
-               [] (juce::File f) -> std::unique_ptr<Description>
-               {
-                   if (f.getFileNameWithoutExtension() == "A")
-                       return nullptr;
+    Tree tree (
+        &state, userChordFolder(), &keyCounter, &selectedKey, &parent,
+        [] (juce::File f) -> std::unique_ptr<Description> {
+            if (f.getFileNameWithoutExtension() == "A")
+                return nullptr;
 
-                   return std::make_unique<Description> (f);
-               },
-               [] { return false; });
+            return std::make_unique<Description> (f);
+        },
+        [] { return false; });
 
     ASSERT_EQ (tree.descriptions.size(), 1u);
     EXPECT_EQ (tree.descriptions[0].key, 1);
@@ -158,9 +160,12 @@ TEST_F (PresetTreeTest, NameRepairOfUserPresets)
 
     auto tree = scan (root);
 
-    struct Expected { const char* file; const char* name; };
-    const Expected expected[] = { { "Default(1)", "Default(1)" }, { "Lead", "Lead" }, { "Lead(1)", "Lead(1)" },
-                                  { "Pad (2)", "Pad (2)" }, { "Pad ", "Pad " } };
+    struct Expected
+    {
+        const char* file;
+        const char* name;
+    };
+    const Expected expected[] = { { "Default(1)", "Default(1)" }, { "Lead", "Lead" }, { "Lead(1)", "Lead(1)" }, { "Pad (2)", "Pad (2)" }, { "Pad ", "Pad " } };
 
     for (auto& e : expected)
     {
@@ -240,9 +245,12 @@ TEST_F (PresetTreeTest, NamesFromFileContentsStayInsideTheFolder)
 
 TEST_F (PresetTreeTest, SafeNamesKeepOrdinaryCharacters)
 {
-    struct Case { const char* in; const char* out; };
-    const Case cases[] = { { "Example Synth (VST3)", "Example Synth (VST3)" }, { "a/b\\c", "abc" }, { "..x", "x" },
-                           { ".hidden", "hidden" }, { "v1.2", "v1.2" }, { "a..b", "ab" }, { "Ümlaut: *?", "Ümlaut: *?" } };
+    struct Case
+    {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = { { "Example Synth (VST3)", "Example Synth (VST3)" }, { "a/b\\c", "abc" }, { "..x", "x" }, { ".hidden", "hidden" }, { "v1.2", "v1.2" }, { "a..b", "ab" }, { "Ümlaut: *?", "Ümlaut: *?" } };
 
     for (auto& c : cases)
         EXPECT_EQ (Zel::Presets::makeSafeFileName (juce::CharPointer_UTF8 (c.in)), juce::String (juce::CharPointer_UTF8 (c.out))) << c.in;

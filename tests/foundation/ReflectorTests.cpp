@@ -9,22 +9,22 @@ using Zel::Serializing::TreeSaver;
 
 namespace
 {
-    struct Item
-    {
-        int number = -1;
-        juce::String label;
+struct Item
+{
+    int number = -1;
+    juce::String label;
 
-        void reflect (Reflector& r)
-        {
-            Zel::reflect (r, "number", number);
-            Zel::reflect (r, "label", label);
-        }
-    };
-
-    juce::ValueTree viaXml (const juce::ValueTree& tree)
+    void reflect (Reflector& r)
     {
-        return juce::ValueTree::fromXml (tree.toXmlString());
+        Zel::reflect (r, "number", number);
+        Zel::reflect (r, "label", label);
     }
+};
+
+juce::ValueTree viaXml (const juce::ValueTree& tree)
+{
+    return juce::ValueTree::fromXml (tree.toXmlString());
+}
 }
 
 TEST (Reflector, ScalarsRoundTripAndAbsentValuesLeaveTargetsUnchanged)
@@ -97,8 +97,7 @@ TEST (Reflector, SavingTwiceUnderOneNameWritesTwoChildrenAndLoadReadsTheFirst)
 
 TEST (Reflector, ArraysResizeToTheStoredCountWithinTheirLimit)
 {
-    const auto saveItems = [] (int count)
-    {
+    const auto saveItems = [] (int count) {
         std::vector<Item> items ((size_t) count);
 
         for (int i = 0; i < count; ++i)
@@ -109,7 +108,10 @@ TEST (Reflector, ArraysResizeToTheStoredCountWithinTheirLimit)
         return saver.tree;
     };
 
-    struct Case { int stored, before, limit, expected; };
+    struct Case
+    {
+        int stored, before, limit, expected;
+    };
 
     for (auto c : { Case { 3, 8, 100, 3 }, Case { 8, 3, 100, 8 }, Case { 0, 4, 100, 0 }, Case { 20, 0, 15, 15 } })
     {
@@ -190,8 +192,7 @@ TEST (StateBlock, MalformedBlocksYieldNoTree)
     juce::MemoryBlock good;
     Serializing::writeTreeToBinary (saver.tree, good);
 
-    const auto withLength = [&] (juce::int32 length)
-    {
+    const auto withLength = [&] (juce::int32 length) {
         juce::MemoryBlock b (good);
         auto* p = static_cast<char*> (b.getData()) + 4;
         const auto le = juce::ByteOrder::swapIfBigEndian ((juce::uint32) length);

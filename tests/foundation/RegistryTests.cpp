@@ -62,8 +62,7 @@ TEST (Registry, AddProviderAsksForEveryIdentifierInTableOrder)
     juce::StringArray asked;
     static const char fake[] = "x";
 
-    registry.addProvider ("Test", [&] (const char* identifier, int& size) -> const char*
-    {
+    registry.addProvider ("Test", [&] (const char* identifier, int& size) -> const char* {
         asked.add (identifier);
 
         if (juce::String (identifier) == "Slider_svg")
@@ -94,7 +93,11 @@ TEST (Registry, AddProviderAsksForEveryIdentifierInTableOrder)
 
 TEST (BinaryDataProvider, AnswersIdentifiersOnly)
 {
-    struct Case { const char* identifier; bool known; };
+    struct Case
+    {
+        const char* identifier;
+        bool known;
+    };
 
     const Case cases[] = {
         { "Slider_png", true },
@@ -120,7 +123,11 @@ TEST (BinaryDataProvider, AnswersIdentifiersOnly)
 
 TEST (BinaryDataProvider, BitmapsHaveTheirDesignSizes)
 {
-    struct Case { const char* name; int width, height; };
+    struct Case
+    {
+        const char* name;
+        int width, height;
+    };
 
     const Case cases[] = {
         { "MainFrameStaticVeltroW942.png", 942, 390 },

@@ -140,10 +140,10 @@ TEST_P (BentNote, SoundsAtTheBentPitchDuringTheNote)
 }
 
 INSTANTIATE_TEST_SUITE_P (Bends, BentNote,
-                          ::testing::Values (BendCase { 2, 16383, 493.883 },                       // +2 semitones
-                                             BendCase { 12, 0, 220.0 },                            // -12 semitones
+                          ::testing::Values (BendCase { 2, 16383, 493.883 }, // +2 semitones
+                                             BendCase { 12, 0, 220.0 },      // -12 semitones
                                              BendCase { 48, 8192 + 2048, 440.0 * std::pow (2.0, 48.0 * 2048.0 / 8191.0 / 12.0) },
-                                             BendCase { 2, 8192, 440.0 }));                        // centre
+                                             BendCase { 2, 8192, 440.0 })); // centre
 
 TEST_F (SynthFixture, LevelFollowsVelocity)
 {

@@ -215,8 +215,7 @@ TEST (TextLogger, EventsLoggedWhileDrainingAreNeitherLostNorDoubled)
     std::atomic<bool> finished { false };
     int lines = 0;
 
-    const auto countLines = [] (const juce::String& text)
-    {
+    const auto countLines = [] (const juce::String& text) {
         int count = 0;
 
         for (auto p = text.getCharPointer(); ! p.isEmpty();)
@@ -226,8 +225,7 @@ TEST (TextLogger, EventsLoggedWhileDrainingAreNeitherLostNorDoubled)
         return count;
     };
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         for (int i = 0; i < total; ++i)
             logger.process (block);
 

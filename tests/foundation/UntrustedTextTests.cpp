@@ -5,21 +5,25 @@ using Zel::Serializing::stringFromUntrustedUtf8;
 
 TEST (UntrustedText, OnlyStrictUtf8IsAccepted)
 {
-    struct Case { const char* bytes; bool accepted; };
+    struct Case
+    {
+        const char* bytes;
+        bool accepted;
+    };
 
     const Case cases[] = {
         { "plain", true },
-        { "gr\xc3\xbc\xc3\x9f", true },                // two-byte forms
-        { "\xe2\x82\xac \xf0\x9f\x8e\xb9", true },     // three- and four-byte forms
-        { "\xc1\x8c", false },                        // overlong 'L'
-        { "\xc0\xaf", false },                        // overlong '/'
-        { "\xe0\x80\xaf", false },                    // overlong three-byte form
-        { "\xed\xa0\x80", false },                    // surrogate
-        { "\xf4\x90\x80\x80", false },                // beyond U+10FFFF
+        { "gr\xc3\xbc\xc3\x9f", true },            // two-byte forms
+        { "\xe2\x82\xac \xf0\x9f\x8e\xb9", true }, // three- and four-byte forms
+        { "\xc1\x8c", false },                     // overlong 'L'
+        { "\xc0\xaf", false },                     // overlong '/'
+        { "\xe0\x80\xaf", false },                 // overlong three-byte form
+        { "\xed\xa0\x80", false },                 // surrogate
+        { "\xf4\x90\x80\x80", false },             // beyond U+10FFFF
         { "\xf5\x80\x80\x80", false },
         { "\xff", false },
-        { "\x80", false },                            // stray continuation byte
-        { "ab\xc3", false },                          // cut off at the end
+        { "\x80", false },   // stray continuation byte
+        { "ab\xc3", false }, // cut off at the end
         { "\xe2\x82", false },
     };
 
@@ -96,10 +100,12 @@ TEST (UntrustedText, UnfinishedHexReferenceIsRefused)
 
     EXPECT_EQ (Zel::Serializing::parseUntrustedXml (juce::String::fromUTF8 (input, (int) strlen (input))), nullptr);
 
-    struct Case { const char* text; bool parsed; };
-    const Case cases[] = { { "<a b=\"&#x41;\"/>", true }, { "<a>&#X263a;</a>", true }, { "<a>&#x", false },
-                           { "<a b=\"&#x4", false }, { "<a>&#x;</a>", false }, { "<a>&#x123456789;</a>", false },
-                           { "<a>&amp;&#65;</a>", true } };
+    struct Case
+    {
+        const char* text;
+        bool parsed;
+    };
+    const Case cases[] = { { "<a b=\"&#x41;\"/>", true }, { "<a>&#X263a;</a>", true }, { "<a>&#x", false }, { "<a b=\"&#x4", false }, { "<a>&#x;</a>", false }, { "<a>&#x123456789;</a>", false }, { "<a>&amp;&#65;</a>", true } };
 
     for (auto& c : cases)
         EXPECT_EQ (Zel::Serializing::parseUntrustedXml (c.text) != nullptr, c.parsed) << c.text;

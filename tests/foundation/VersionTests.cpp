@@ -5,7 +5,11 @@ using Zel::Version;
 
 TEST (VersionTest, ParsesTextAsThreeNumbers)
 {
-    struct Case { const char* text; int major, minor, patch; };
+    struct Case
+    {
+        const char* text;
+        int major, minor, patch;
+    };
 
     const Case cases[] = {
         { "1.4.0", 1, 4, 0 },

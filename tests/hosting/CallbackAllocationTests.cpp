@@ -58,11 +58,10 @@ TEST (HostedInstanceCallbacks, ReportsAndLearningAllocateNothing)
         long count = -1;
 
         // As the instance's audio thread would report.
-        std::thread audio ([&]
-        {
+        std::thread audio ([&] {
             const AllocationCounter::Scope scope;
-            rig.manager->audioProcessorChanged (instance, change);                   // a state report
-            rig.manager->audioProcessorParameterChanged (instance, 3, 0.2f);         // an unlinked parameter
+            rig.manager->audioProcessorChanged (instance, change);           // a state report
+            rig.manager->audioProcessorParameterChanged (instance, 3, 0.2f); // an unlinked parameter
             rig.slots.learnSlot = round;
             rig.manager->audioProcessorParameterChanged (instance, 4 + round, 0.2f); // learning
             count = scope.getCount();

@@ -9,16 +9,19 @@ namespace
 juce::String pluginXml (const juce::String& name, int uid, bool mpe, const juce::String& format = "VST")
 {
     return "<PLUGIN name=\"" + name + "\" format=\"" + format + "\" category=\"Synth\" manufacturer=\"M\""
-           " version=\"1\" file=\"/plugins/" + name + ".so\" uniqueId=\"" + juce::String::toHexString (uid) + "\""
-           " isInstrument=\"1\" doesSupportMPE=\"" + (mpe ? "1" : "0") + "\" fileTime=\"0\" infoUpdateTime=\"0\""
-           " numInputs=\"0\" numOutputs=\"2\" isShell=\"0\"/>";
+                                                                " version=\"1\" file=\"/plugins/" +
+           name + ".so\" uniqueId=\"" + juce::String::toHexString (uid) + "\""
+                                                                          " isInstrument=\"1\" doesSupportMPE=\"" +
+           (mpe ? "1" : "0") + "\" fileTime=\"0\" infoUpdateTime=\"0\""
+                               " numInputs=\"0\" numOutputs=\"2\" isShell=\"0\"/>";
 }
 
 void writeListFile (const juce::File& file, const juce::String& knownPluginsChildren)
 {
     file.getParentDirectory().createDirectory();
     file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"pluginList\">"
-                          "<KNOWNPLUGINS>" + knownPluginsChildren + "</KNOWNPLUGINS></VALUE></PROPERTIES>\n");
+                          "<KNOWNPLUGINS>" +
+                          knownPluginsChildren + "</KNOWNPLUGINS></VALUE></PROPERTIES>\n");
 }
 
 std::unique_ptr<juce::XmlElement> readPluginList (const juce::File& file)
@@ -53,8 +56,7 @@ TEST (CustomKnownPluginList, FileResolvesWhereJuceAndTheScannerPutIt)
 
 TEST_F (ListFileFixture, KeepsOnlyMpeEntriesSortedNaturally)
 {
-    writeListFile (file, pluginXml ("Plug 10", 10, true) + pluginXml ("Plug 2", 2, true)
-                         + pluginXml ("NoMPE", 3, false) + "<BLACKLISTED id=\"/bad.so\"/>");
+    writeListFile (file, pluginXml ("Plug 10", 10, true) + pluginXml ("Plug 2", 2, true) + pluginXml ("NoMPE", 3, false) + "<BLACKLISTED id=\"/bad.so\"/>");
 
     CustomKnownPluginList list (file);
     int fired = 0;
@@ -95,8 +97,7 @@ TEST_F (ListFileFixture, RereadsOnlyWhenTheTimeChanges)
 
 TEST_F (ListFileFixture, ARewriteWithinTheSameSecondCountsAsAChange)
 {
-    const auto setTime = [this] (long nanoseconds)
-    {
+    const auto setTime = [this] (long nanoseconds) {
         const timespec times[2] = { { 1700000000, nanoseconds }, { 1700000000, nanoseconds } };
         return ::utimensat (AT_FDCWD, file.getFullPathName().toRawUTF8(), times, 0) == 0;
     };
@@ -147,8 +148,16 @@ TEST_F (ListFileFixture, WriteAndReadBackGiveTheSameEntries)
     file.deleteFile();
     CustomKnownPluginList writer (file);
     MPEPluginDescription a, b;
-    a.name = "Alpha"; a.pluginFormatName = "VST3"; a.fileOrIdentifier = "/a.vst3"; a.uniqueId = 0x1a; a.doesSupportMPE = true;
-    b.name = "Beta"; b.pluginFormatName = "VST"; b.fileOrIdentifier = "/b.so"; b.uniqueId = -2; b.doesSupportMPE = true;
+    a.name = "Alpha";
+    a.pluginFormatName = "VST3";
+    a.fileOrIdentifier = "/a.vst3";
+    a.uniqueId = 0x1a;
+    a.doesSupportMPE = true;
+    b.name = "Beta";
+    b.pluginFormatName = "VST";
+    b.fileOrIdentifier = "/b.so";
+    b.uniqueId = -2;
+    b.doesSupportMPE = true;
     writer.addType (b);
     writer.addType (a);
     ASSERT_TRUE (writer.saveToSettings());
@@ -170,9 +179,12 @@ TEST (CustomKnownPluginList, DuplicatesShareOneEntryAndLookupsFindThem)
 {
     CustomKnownPluginList list (juce::File ("/nonexistent/list.settings"));
     MPEPluginDescription first;
-    first.name = "Old"; first.fileOrIdentifier = "/x.so"; first.uniqueId = 0xabc;
+    first.name = "Old";
+    first.fileOrIdentifier = "/x.so";
+    first.uniqueId = 0xabc;
     auto second = first;
-    second.name = "New"; second.doesSupportMPE = true;
+    second.name = "New";
+    second.doesSupportMPE = true;
 
     EXPECT_TRUE (list.addType (first));
     EXPECT_FALSE (list.addType (second));
@@ -195,8 +207,7 @@ TEST_F (ListFileFixture, InProcessScanMergesWithWhatTheScannerWrote)
     const juce::File kars ("/usr/lib/vst/Kars-vst.so");
     ASSERT_TRUE (kars.existsAsFile()) << "dpf-plugins-vst is not installed";
 
-    writeListFile (file, pluginXml ("Plug 2", 2, true) + pluginXml ("NoMPE", 3, false)
-                         + "<BLACKLISTED id=\"/bad.so\"/>");
+    writeListFile (file, pluginXml ("Plug 2", 2, true) + pluginXml ("NoMPE", 3, false) + "<BLACKLISTED id=\"/bad.so\"/>");
     CustomKnownPluginList list (file);
     ASSERT_TRUE (list.reloadIfChanged());
 
@@ -251,7 +262,7 @@ struct MalformedListCase
 {
     const char* name;
     std::string bytes;
-    bool fileRefused;   // false: the file is sound XML, only its list value is refused
+    bool fileRefused; // false: the file is sound XML, only its list value is refused
 };
 
 const std::string listHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>";
@@ -262,12 +273,11 @@ const std::string listHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPE
 // and the file is not rewritten.
 TEST_F (ListFileFixture, HostileListFilesAreRefusedAndTheListKept)
 {
-    const MalformedListCase cases[] =
-    {
-        { "overlong UTF-8",       listHead + "<VALUE name=\"pluginList\" val=\"\xc0\xaf\"/></PROPERTIES>", true },
+    const MalformedListCase cases[] = {
+        { "overlong UTF-8", listHead + "<VALUE name=\"pluginList\" val=\"\xc0\xaf\"/></PROPERTIES>", true },
         { "UTF-8 cut at the end", listHead + "<VALUE name=\"pluginList\" val=\"x\"/></PROPERTIES>\xe2\x82", true },
-        { "surrogate in UTF-8",   listHead + "<VALUE name=\"\xed\xa0\x80\"/></PROPERTIES>", true },
-        { "unfinished &#x",       listHead + "<VALUE name=\"pluginList\">&#x", true },
+        { "surrogate in UTF-8", listHead + "<VALUE name=\"\xed\xa0\x80\"/></PROPERTIES>", true },
+        { "unfinished &#x", listHead + "<VALUE name=\"pluginList\">&#x", true },
         { "instruction and text", listHead + "<VALUE name=\"pluginList\"><?pi data?>text</VALUE></PROPERTIES>", true },
         { "instruction in value", listHead + "<VALUE name=\"pluginList\" val=\"&lt;KNOWNPLUGINS&gt;&lt;?pi x?&gt;text&lt;/KNOWNPLUGINS&gt;\"/></PROPERTIES>", false },
     };

@@ -8,7 +8,11 @@ namespace
 /** Counts what a host would be told about one parameter. */
 struct HostSide : public juce::AudioProcessorParameter::Listener
 {
-    void parameterValueChanged (int, float v) override { ++values; lastValue = v; }
+    void parameterValueChanged (int, float v) override
+    {
+        ++values;
+        lastValue = v;
+    }
     void parameterGestureChanged (int, bool starting) override { starting ? ++begins : ++ends; }
 
     int values = 0, begins = 0, ends = 0;
@@ -58,7 +62,12 @@ struct Instrument : public juce::AudioProcessor, public juce::AudioProcessorList
 
 TEST (ForwardingParameter, UnlinkedNamesAndNeutralAnswers)
 {
-    struct Case { int slot; int maxLength; const char* name; };
+    struct Case
+    {
+        int slot;
+        int maxLength;
+        const char* name;
+    };
     const Case cases[] = { { 0, 100, "Synth Param 1" }, { 31, 100, "Synth Param 32" }, { 0, 8, "Synth Pa" }, { 4, 0, "" } };
 
     for (auto& c : cases)
@@ -269,8 +278,7 @@ TEST (ForwardingParameter, UnlinkWaitsForCallsInsideTheOldParameter)
     std::atomic<bool> stop { false };
     std::atomic<int> reads { 0 };
 
-    std::thread host ([&]
-    {
+    std::thread host ([&] {
         while (! stop)
         {
             p.getValue();

@@ -20,8 +20,7 @@ struct StateRig
         synth.enableLegacyMode (48, juce::Range<int> (1, 17));
         manager = std::make_unique<HostManager> (owner, forwarder, synth, dummyHolder, slots, listFile.getFile());
         manager->showAlert = [this] (const juce::String& title, const juce::String& message) { alerts.add (title + ": " + message); };
-        manager->askQuestion = [this] (const juce::String& title, const juce::String& message, std::function<void (bool)> answer)
-        {
+        manager->askQuestion = [this] (const juce::String& title, const juce::String& message, std::function<void (bool)> answer) {
             questions.add (title + "|" + message);
             pendingAnswer = std::move (answer);
         };
@@ -32,8 +31,7 @@ struct StateRig
     bool host (const MPEPluginDescription& d)
     {
         manager->knownPlugins.addType (d);
-        return manager->selectKnownPlugin (createIdentifierString (d))
-            && (manager->setHostType (HostManager::hostedPlugin, false), manager->getHostType() == HostManager::hostedPlugin);
+        return manager->selectKnownPlugin (createIdentifierString (d)) && (manager->setHostType (HostManager::hostedPlugin, false), manager->getHostType() == HostManager::hostedPlugin);
     }
 
     juce::ValueTree save (bool asFile = false)
@@ -92,7 +90,9 @@ juce::ValueTree savedFixtureSound (bool vst3)
 }
 } // namespace
 
-class HostManagerState : public ::testing::TestWithParam<bool> {};
+class HostManagerState : public ::testing::TestWithParam<bool>
+{
+};
 
 TEST_P (HostManagerState, SavesTheHostedInstrumentWithLinksAndState)
 {
@@ -175,14 +175,13 @@ TEST_P (HostManagerState, ASavedPluginMissingFromTheListIsOfferedForScanningWith
     auto tree = savedFixtureSound (vst3);
     ASSERT_TRUE (tree.isValid());
 
-    StateRig rig;   // its list does not know the fixture
+    StateRig rig; // its list does not know the fixture
     rig.manager->windowLastOpen = true;
     rig.load (tree);
 
     ASSERT_EQ (rig.questions.size(), 1);
     const auto path = getFixtureFile (vst3).getFullPathName();
-    EXPECT_EQ (rig.questions[0], juce::String (HostManager::scanQuestionTitle) + "|"
-                                     + HostManager::scanQuestionMessage + "\n\n" + path);
+    EXPECT_EQ (rig.questions[0], juce::String (HostManager::scanQuestionTitle) + "|" + HostManager::scanQuestionMessage + "\n\n" + path);
     EXPECT_EQ (rig.questions[0].upToFirstOccurrenceOf ("|", false, false), "Plugin Scan needed");
     EXPECT_FALSE (rig.manager->windowLastOpen);
     EXPECT_EQ (rig.manager->getHostType(), HostManager::internalSynth);
@@ -234,13 +233,13 @@ TEST (HostManagerState, OnlyPluginFilesTheFormatLoadsAreScanned)
     ASSERT_TRUE (fakeSo.replaceWithText ("not an ELF file"));
 
     const juce::String paths[] = {
-        "Veltro Fixture.so",                                  // relative
+        "Veltro Fixture.so", // relative
         "../" + getFixtureFile (false).getFileName(),
         root.getChildFile ("Missing.so").getFullPathName(),
         root.getChildFile ("Missing.vst3").getFullPathName(),
         text.getFullPathName(),
-        root.getFullPathName(),                               // a folder that is no bundle
-        fakeSo.getFullPathName(),                             // accepted, but no plug-in in it
+        root.getFullPathName(),   // a folder that is no bundle
+        fakeSo.getFullPathName(), // accepted, but no plug-in in it
     };
 
     for (auto& path : paths)
@@ -293,7 +292,7 @@ TEST (HostManagerState, CheckedValuesDecideWhatALoadTouches)
         const char* what;
         std::function<void (juce::ValueTree&)> edit;
         bool hosted;
-        float parameter10;    // after the load; 0.5 is the fixture's default
+        float parameter10; // after the load; 0.5 is the fixture's default
         int link0, link1;
     };
 
@@ -306,20 +305,19 @@ TEST (HostManagerState, CheckedValuesDecideWhatALoadTouches)
         { "malformed plug-in state", [] (juce::ValueTree& t) { t.setProperty ("pluginState", "160.AAAA", nullptr); }, true, 0.5f, 7, 6 },
         { "huge claimed plug-in state", [] (juce::ValueTree& t) { t.setProperty ("pluginState", "99999999999.AAAA", nullptr); }, true, 0.5f, 7, 6 },
         { "negative size", [] (juce::ValueTree& t) { t.setProperty ("pluginState", "-5.AAAA", nullptr); }, true, 0.5f, 7, 6 },
-        { "links beyond the parameters", [] (juce::ValueTree& t)
-            {
-                auto links = t.getChildWithName ("forwardingParameters");
-                links.setProperty ("index_0", "40", nullptr);
-                links.setProperty ("index_1", "2147483647", nullptr);
-            }, true, 0.75f, -1, -1 },
-        { "malformed links", [] (juce::ValueTree& t)
-            {
-                auto links = t.getChildWithName ("forwardingParameters");
-                links.setProperty ("index_0", "7abc", nullptr);
-                links.setProperty ("index_1", "-6", nullptr);
-            }, true, 0.75f, -1, -1 },
-        { "no links element", [] (juce::ValueTree& t) { t.removeChild (t.getChildWithName ("forwardingParameters"), nullptr); },
-            true, 0.75f, 5, 6 },
+        { "links beyond the parameters", [] (juce::ValueTree& t) {
+             auto links = t.getChildWithName ("forwardingParameters");
+             links.setProperty ("index_0", "40", nullptr);
+             links.setProperty ("index_1", "2147483647", nullptr);
+         },
+          true, 0.75f, -1, -1 },
+        { "malformed links", [] (juce::ValueTree& t) {
+             auto links = t.getChildWithName ("forwardingParameters");
+             links.setProperty ("index_0", "7abc", nullptr);
+             links.setProperty ("index_1", "-6", nullptr);
+         },
+          true, 0.75f, -1, -1 },
+        { "no links element", [] (juce::ValueTree& t) { t.removeChild (t.getChildWithName ("forwardingParameters"), nullptr); }, true, 0.75f, 5, 6 },
     };
 
     for (auto& c : cases)
@@ -387,12 +385,14 @@ namespace
 */
 struct LockProbe : public Zel::Audio::ProcessorBase
 {
-    explicit LockProbe (Zel::Audio::ForwardingProcessor& f) : forwarder (f) {}
+    explicit LockProbe (Zel::Audio::ForwardingProcessor& f)
+        : forwarder (f)
+    {
+    }
 
     void getStateInformation (juce::MemoryBlock& dest) override
     {
-        std::thread audio ([this]
-        {
+        std::thread audio ([this] {
             renderLockFree = forwarder.getLock().tryEnter();
 
             if (renderLockFree)

@@ -13,8 +13,10 @@ struct PlainInstrument : public Zel::Audio::ProcessorBase
     struct Param : public juce::AudioParameterFloat
     {
         Param (int i, bool automatable)
-            : juce::AudioParameterFloat (juce::ParameterID ("p" + juce::String (i), 1), "P" + juce::String (i), 0.0f, 1.0f, 0.5f),
-              canAutomate (automatable) {}
+            : juce::AudioParameterFloat (juce::ParameterID ("p" + juce::String (i), 1), "P" + juce::String (i), 0.0f, 1.0f, 0.5f)
+            , canAutomate (automatable)
+        {
+        }
         bool isAutomatable() const override { return canAutomate; }
         const bool canAutomate;
     };
@@ -97,7 +99,9 @@ TEST (HostManager, SilenceTypeClearsTheBuffer)
     EXPECT_FALSE (rig.forwarder.hasInstance());
 }
 
-class HostedFixture : public ::testing::TestWithParam<bool> {};
+class HostedFixture : public ::testing::TestWithParam<bool>
+{
+};
 
 TEST_P (HostedFixture, HostsTheInstrumentLinksItsAutomatableParametersAndSounds)
 {
@@ -257,8 +261,16 @@ TEST (HostManager, TheMenuChoiceIsAnIdentifierNotAListPosition)
 {
     HostRig rig;
     MPEPluginDescription a, b;
-    a.name = "Alpha"; a.pluginFormatName = "VST"; a.fileOrIdentifier = "/a.so"; a.uniqueId = 1; a.doesSupportMPE = true;
-    b.name = "Beta"; b.pluginFormatName = "VST"; b.fileOrIdentifier = "/b.so"; b.uniqueId = 2; b.doesSupportMPE = true;
+    a.name = "Alpha";
+    a.pluginFormatName = "VST";
+    a.fileOrIdentifier = "/a.so";
+    a.uniqueId = 1;
+    a.doesSupportMPE = true;
+    b.name = "Beta";
+    b.pluginFormatName = "VST";
+    b.fileOrIdentifier = "/b.so";
+    b.uniqueId = 2;
+    b.doesSupportMPE = true;
     rig.manager->knownPlugins.addType (b);
 
     const auto chosen = createIdentifierString (b);
@@ -309,8 +321,7 @@ TEST (HostManager, ReportsFromManyThreadsPostOneJob)
     std::vector<std::thread> threads;
 
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back ([&rig]
-        {
+        threads.emplace_back ([&rig] {
             for (int i = 0; i < 1000; ++i)
                 rig.manager->audioProcessorChanged (&rig.owner, juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
         });
@@ -461,8 +472,7 @@ TEST (HostManager, ABlockWithTheForwarderLockHeldElsewhereIsSilentAtOnce)
     juce::WaitableEvent locked, blockDone;
     std::atomic<bool> releasedBeforeBlockEnded { false };
 
-    std::thread other ([&]
-    {
+    std::thread other ([&] {
         const juce::ScopedLock sl (rig.forwarder.getLock());
         locked.signal();
         // Holds the lock until the block has returned (or gives up after 10 s,
@@ -494,8 +504,7 @@ TEST (HostManager, SwappingWhileTheAudioThreadRendersIsSafe)
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 };
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, 256);
         while (! stop)
         {

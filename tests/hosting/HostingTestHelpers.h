@@ -73,8 +73,16 @@ inline MPEPluginDescription describePlugin (const juce::File& file, bool vst3)
 /** Counts what the host of a processor is told. */
 struct HostListener : public juce::AudioProcessorListener
 {
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { ++parameterChanges; lastParameter = index; }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& d) override { ++displayUpdates; lastDetails = d; }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+    {
+        ++parameterChanges;
+        lastParameter = index;
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& d) override
+    {
+        ++displayUpdates;
+        lastDetails = d;
+    }
 
     std::atomic<int> parameterChanges { 0 }, displayUpdates { 0 };
     std::atomic<int> lastParameter { -1 };

@@ -23,7 +23,13 @@ MPEPluginDescription makeDescription (const juce::String& format, const juce::St
 
 TEST (MPEPluginDescription, IdentifierStrings)
 {
-    struct Case { const char* format; const char* name; int uid; const char* expected; };
+    struct Case
+    {
+        const char* format;
+        const char* name;
+        int uid;
+        const char* expected;
+    };
     const Case cases[] = {
         { "VST3", "Pad", 0x1a2b, "VST3-Pad-1a2b" },
         { "VST", "Lead", -1, "VST-Lead-ffffffff" },

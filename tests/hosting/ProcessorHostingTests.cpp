@@ -74,7 +74,9 @@ TEST (ProcessorHosting, TheInternalSynthSoundsTheChord)
     EXPECT_GT (p.playChord(), 0.01f);
 }
 
-class ProcessorWithFixture : public ::testing::TestWithParam<bool> {};
+class ProcessorWithFixture : public ::testing::TestWithParam<bool>
+{
+};
 
 TEST_P (ProcessorWithFixture, AHostedInstrumentSoundsTheChordAndShowsItsParameters)
 {

@@ -4,21 +4,21 @@
 
 namespace
 {
-    juce::ValueTree makeSound (std::initializer_list<std::pair<const char*, juce::var>> properties)
-    {
-        juce::ValueTree tree ("hostManager");
+juce::ValueTree makeSound (std::initializer_list<std::pair<const char*, juce::var>> properties)
+{
+    juce::ValueTree tree ("hostManager");
 
-        for (auto& p : properties)
-            tree.setProperty (p.first, p.second, nullptr);
+    for (auto& p : properties)
+        tree.setProperty (p.first, p.second, nullptr);
 
-        return tree;
-    }
+    return tree;
+}
 
-    SavedSound readTree (juce::ValueTree tree)
-    {
-        Zel::Serializing::TreeLoader loader (tree);
-        return SavedSound::read (loader);
-    }
+SavedSound readTree (juce::ValueTree tree)
+{
+    Zel::Serializing::TreeLoader loader (tree);
+    return SavedSound::read (loader);
+}
 }
 
 TEST (SavedSound, ReadsTheSavedKeys)
@@ -40,7 +40,7 @@ TEST (SavedSound, ReadsTheSavedKeys)
     EXPECT_TRUE (s.hasForwardingParameters);
     EXPECT_EQ (s.linkFor (0, 10), 5);
     EXPECT_EQ (s.linkFor (31, 10), 0);
-    EXPECT_EQ (s.linkFor (1, 10), SavedSound::noLink);   // missing key unlinks
+    EXPECT_EQ (s.linkFor (1, 10), SavedSound::noLink); // missing key unlinks
     EXPECT_TRUE (s.isUsable());
 }
 
@@ -72,14 +72,29 @@ TEST (SavedSound, HostTypeOutsideOneToThreeIsUnusable)
 
 TEST (SavedSound, LinkIndicesAreStrictIntegers)
 {
-    struct Case { juce::var value; int expected; };
+    struct Case
+    {
+        juce::var value;
+        int expected;
+    };
     const Case cases[] = {
-        { "0", 0 }, { "7", 7 }, { "2147483647", 2147483647 }, { 12, 12 },
-        { "-1", SavedSound::noLink }, { "+3", SavedSound::noLink }, { " 3", SavedSound::noLink },
-        { "3 ", SavedSound::noLink }, { "3abc", SavedSound::noLink }, { "3.5", SavedSound::noLink },
-        { "", SavedSound::noLink }, { "2147483648", SavedSound::noLink },
-        { "99999999999999999999", SavedSound::noLink }, { -4, SavedSound::noLink },
-        { 3.0, SavedSound::noLink }, { juce::var(), SavedSound::noLink }, { true, SavedSound::noLink },
+        { "0", 0 },
+        { "7", 7 },
+        { "2147483647", 2147483647 },
+        { 12, 12 },
+        { "-1", SavedSound::noLink },
+        { "+3", SavedSound::noLink },
+        { " 3", SavedSound::noLink },
+        { "3 ", SavedSound::noLink },
+        { "3abc", SavedSound::noLink },
+        { "3.5", SavedSound::noLink },
+        { "", SavedSound::noLink },
+        { "2147483648", SavedSound::noLink },
+        { "99999999999999999999", SavedSound::noLink },
+        { -4, SavedSound::noLink },
+        { 3.0, SavedSound::noLink },
+        { juce::var(), SavedSound::noLink },
+        { true, SavedSound::noLink },
     };
 
     for (auto& c : cases)
@@ -125,10 +140,17 @@ TEST (SavedSound, MalformedOrOversizedPluginStateIsRefused)
     const auto valid = small.toBase64Encoding();
 
     const juce::String cases[] = {
-        "", "AAAA", ".AAAA", "-1.AAAA", "+3.AAAA", "3 .AAAA", "x.AAAA",
-        "3.AAA", "3.AAAAA",                         // wrong character count for 3 bytes
-        "3.AA*A",                                    // outside the alphabet
-        "99999999999999.AAAA",                       // a size nobody may allocate
+        "",
+        "AAAA",
+        ".AAAA",
+        "-1.AAAA",
+        "+3.AAAA",
+        "3 .AAAA",
+        "x.AAAA",
+        "3.AAA",
+        "3.AAAAA",             // wrong character count for 3 bytes
+        "3.AA*A",              // outside the alphabet
+        "99999999999999.AAAA", // a size nobody may allocate
         "4294967297.AAAA",
         valid + "A",
         valid.dropLastCharacters (1),
@@ -167,7 +189,12 @@ TEST (SavedSound, OnlyFilesTheFormatItselfLoadsAreTried)
     ASSERT_TRUE (bundle.createDirectory());
     ASSERT_TRUE (vst3File.create());
 
-    struct Case { juce::String path; const char* format; bool expected; };
+    struct Case
+    {
+        juce::String path;
+        const char* format;
+        bool expected;
+    };
     const Case cases[] = {
         { so.getFullPathName(), "VST", true },
         { so.getFullPathName(), "VST3", false },
@@ -178,7 +205,7 @@ TEST (SavedSound, OnlyFilesTheFormatItselfLoadsAreTried)
         { bundle.getFullPathName(), "VST", false },
         { vst3File.getFullPathName(), "VST3", false },
         { root.getChildFile ("Missing.vst3").getFullPathName(), "VST3", false },
-        { "Instrument.so", "VST", false },             // relative
+        { "Instrument.so", "VST", false }, // relative
         { "relative/Instrument.vst3", "VST3", false },
         { "", "VST", false },
         { so.getFullPathName(), "AudioUnit", false },

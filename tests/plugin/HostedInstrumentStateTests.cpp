@@ -11,90 +11,90 @@
 // the trigger plays the chord through the hosted instrument.
 namespace
 {
-    /** HOME pointed at a fresh folder while it lives, so that the known-plug-in
-        list is read from and written to a file of this test alone.
-    */
-    struct ScopedTemporaryHome
+/** HOME pointed at a fresh folder while it lives, so that the known-plug-in
+    list is read from and written to a file of this test alone.
+*/
+struct ScopedTemporaryHome
+{
+    ScopedTemporaryHome()
     {
-        ScopedTemporaryHome()
-        {
-            if (const auto* old = std::getenv ("HOME"))
-                previous = old;
+        if (const auto* old = std::getenv ("HOME"))
+            previous = old;
 
-            folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getNonexistentChildFile ("veltro-plugin-home", {}, false);
-            folder.createDirectory();
-            ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~ScopedTemporaryHome()
-        {
-            if (previous.empty())
-                ::unsetenv ("HOME");
-            else
-                ::setenv ("HOME", previous.c_str(), 1);
-
-            folder.deleteRecursively();
-        }
-
-        juce::File folder;
-        std::string previous;
-    };
-
-    MPEPluginDescription describeFixture()
-    {
-        juce::VSTPluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, juce::File (VELTRO_FIXTURE_VST2_FILE).getFullPathName());
-
-        MPEPluginDescription d;
-
-        if (! found.isEmpty())
-        {
-            d = MPEPluginDescription (*found[0]);
-            d.doesSupportMPE = true;
-        }
-
-        return d;
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getNonexistentChildFile ("veltro-plugin-home", {}, false);
+        folder.createDirectory();
+        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
     }
 
-    /** The state block of a processor that hosts the fixture with C major on
-        trigger 36 in FIXED mode. The known-plug-in list file (under the
-        temporary home) is written with the fixture in it, as a scan would.
-    */
-    juce::MemoryBlock buildHostedState (const MPEPluginDescription& fixture)
+    ~ScopedTemporaryHome()
     {
-        VeltroChordsProcessor processor;
-        auto& manager = processor.hostManager;
-        manager.knownPlugins.addType (fixture);
+        if (previous.empty())
+            ::unsetenv ("HOME");
+        else
+            ::setenv ("HOME", previous.c_str(), 1);
 
-        if (! manager.knownPlugins.saveToSettings() || ! manager.selectKnownPlugin (createIdentifierString (fixture)))
-            return {};
-
-        manager.setHostType (HostManager::hostedPlugin, true);
-
-        if (manager.getHostType() != HostManager::hostedPlugin)
-            return {};
-
-        processor.state.params.mode->setMode (0);
-        auto& live = processor.state.chords.getLive();
-        live.slotAt (0).setNotes ({ 60, 64, 67 });
-        live.notifyChanged (true);
-
-        juce::MemoryBlock block;
-        saveStateToBinary (processor.state, block, "VeltroChordsState");
-        return block;
+        folder.deleteRecursively();
     }
 
-    std::string describeMidi (const juce::MidiBuffer& midi)
+    juce::File folder;
+    std::string previous;
+};
+
+MPEPluginDescription describeFixture()
+{
+    juce::VSTPluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, juce::File (VELTRO_FIXTURE_VST2_FILE).getFullPathName());
+
+    MPEPluginDescription d;
+
+    if (! found.isEmpty())
     {
-        juce::String text;
-
-        for (const auto meta : midi)
-            text << meta.samplePosition << " " << meta.getMessage().getDescription() << "\n";
-
-        return text.toStdString();
+        d = MPEPluginDescription (*found[0]);
+        d.doesSupportMPE = true;
     }
+
+    return d;
+}
+
+/** The state block of a processor that hosts the fixture with C major on
+    trigger 36 in FIXED mode. The known-plug-in list file (under the
+    temporary home) is written with the fixture in it, as a scan would.
+*/
+juce::MemoryBlock buildHostedState (const MPEPluginDescription& fixture)
+{
+    VeltroChordsProcessor processor;
+    auto& manager = processor.hostManager;
+    manager.knownPlugins.addType (fixture);
+
+    if (! manager.knownPlugins.saveToSettings() || ! manager.selectKnownPlugin (createIdentifierString (fixture)))
+        return {};
+
+    manager.setHostType (HostManager::hostedPlugin, true);
+
+    if (manager.getHostType() != HostManager::hostedPlugin)
+        return {};
+
+    processor.state.params.mode->setMode (0);
+    auto& live = processor.state.chords.getLive();
+    live.slotAt (0).setNotes ({ 60, 64, 67 });
+    live.notifyChanged (true);
+
+    juce::MemoryBlock block;
+    saveStateToBinary (processor.state, block, "VeltroChordsState");
+    return block;
+}
+
+std::string describeMidi (const juce::MidiBuffer& midi)
+{
+    juce::String text;
+
+    for (const auto meta : midi)
+        text << meta.samplePosition << " " << meta.getMessage().getDescription() << "\n";
+
+    return text.toStdString();
+}
 }
 
 class HostedInstrumentState : public ::testing::TestWithParam<PluginKind>

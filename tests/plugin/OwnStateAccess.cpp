@@ -26,18 +26,18 @@ juce::MemoryBlock findOwnStateIn (const juce::MemoryBlock& hostBlock)
 
 namespace
 {
-    constexpr juce::uint32 ownMagic = 0x21324356;
+constexpr juce::uint32 ownMagic = 0x21324356;
 
-    // The processor's block: magic, length, text, zero. Anything after it (the
-    // VST3 wrapper's private data) is not the processor's.
-    juce::MemoryBlock cutToOwnBlock (const juce::MemoryBlock& data)
-    {
-        if (data.getSize() < 8 || juce::ByteOrder::littleEndianInt (data.getData()) != ownMagic)
-            return data;
+// The processor's block: magic, length, text, zero. Anything after it (the
+// VST3 wrapper's private data) is not the processor's.
+juce::MemoryBlock cutToOwnBlock (const juce::MemoryBlock& data)
+{
+    if (data.getSize() < 8 || juce::ByteOrder::littleEndianInt (data.getData()) != ownMagic)
+        return data;
 
-        const auto length = (size_t) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data.getData(), 4));
-        return juce::MemoryBlock (data.getData(), juce::jmin (data.getSize(), 8 + length + 1));
-    }
+    const auto length = (size_t) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data.getData(), 4));
+    return juce::MemoryBlock (data.getData(), juce::jmin (data.getSize(), 8 + length + 1));
+}
 }
 
 juce::MemoryBlock getOwnState (PluginKind kind, juce::AudioPluginInstance& plugin)
@@ -127,8 +127,8 @@ void setSavedParameter (juce::XmlElement& state, const juce::String& name, const
 
 namespace juce
 {
-    // JUCE's Linux queue pump (juce_linux_Messaging.cpp); the tests have no modal loops.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+// JUCE's Linux queue pump (juce_linux_Messaging.cpp); the tests have no modal loops.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
 
 bool waitUntil (const std::function<bool()>& done)

@@ -202,7 +202,7 @@ TEST_P (ChordsFromState, PlayLikeTheSameStateInProcess)
         EXPECT_EQ (notes, (std::set<int> { 60, 64, 67 }));
         EXPECT_GE (noteOns, 3u);
         EXPECT_EQ (channels.size(), noteOns);
-        EXPECT_EQ (channels.count (0), 0u);   // never the master channel 1
+        EXPECT_EQ (channels.count (0), 0u); // never the master channel 1
     }
 
     plugin.releaseResources();
@@ -211,7 +211,6 @@ TEST_P (ChordsFromState, PlayLikeTheSameStateInProcess)
 INSTANTIATE_TEST_SUITE_P (FormatsAndModes, ChordsFromState,
                           ::testing::Values (ModeCase { PluginKind::vst2, 1 }, ModeCase { PluginKind::vst2, 2 }, ModeCase { PluginKind::vst2, 3 },
                                              ModeCase { PluginKind::vst3, 1 }, ModeCase { PluginKind::vst3, 2 }, ModeCase { PluginKind::vst3, 3 }),
-                          [] (const auto& info)
-                          {
+                          [] (const auto& info) {
                               return kindName (info.param.kind).toStdString() + "_Mode" + std::to_string (info.param.mode);
                           });

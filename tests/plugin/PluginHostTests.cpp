@@ -78,7 +78,10 @@ TEST_P (BuiltPlugin, PublishesItsFourteenParametersFirst)
     auto loaded = loadPlugin (GetParam());
     ASSERT_NE (loaded.instance, nullptr) << loaded.error;
 
-    struct Expected { juce::String name, text; };
+    struct Expected
+    {
+        juce::String name, text;
+    };
     std::vector<Expected> expected { { "MPE Bend Range", "48" },
                                      { "Mode", "Fixed" },
                                      { "Dummy Bypass", "Active" },
@@ -108,8 +111,7 @@ TEST_P (BuiltPlugin, AnnouncesTheBendRangeInItsFirstBlockOnly)
     auto& p = *loaded.instance;
     p.prepareToPlay (48000.0, 256);
 
-    const auto controllersOnChannelOne = [] (const juce::MidiBuffer& out)
-    {
+    const auto controllersOnChannelOne = [] (const juce::MidiBuffer& out) {
         std::vector<std::pair<int, int>> found;
 
         for (const auto m : out)

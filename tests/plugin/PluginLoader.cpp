@@ -10,13 +10,13 @@ juce::File getBuiltPluginFile (PluginKind kind)
     if (kind == PluginKind::vst2)
         return juce::File (VELTRO_VST2_FILE);
 
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     // JUCE's Windows VST3 host loads the DLL inside the bundle, not the bundle folder.
     return juce::File (VELTRO_VST3_FILE);
-   #else
+#else
     // .../Veltro Chords.vst3/Contents/<arch>/Veltro Chords.so -> the bundle.
     return juce::File (VELTRO_VST3_FILE).getParentDirectory().getParentDirectory().getParentDirectory();
-   #endif
+#endif
 }
 
 LoadedPlugin loadPlugin (PluginKind kind, double sampleRate, int blockSize)

@@ -10,7 +10,11 @@ struct LoadedPlugin
     juce::String error;
 };
 
-enum class PluginKind { vst2, vst3 };
+enum class PluginKind
+{
+    vst2,
+    vst3
+};
 
 /** The built file of each format (for VST3 the bundle folder; on Windows the DLL inside it). */
 juce::File getBuiltPluginFile (PluginKind kind);

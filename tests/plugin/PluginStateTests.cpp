@@ -5,17 +5,17 @@
 
 namespace
 {
-    juce::ValueTree stateTreeOf (juce::AudioPluginInstance& plugin)
-    {
-        juce::MemoryBlock block;
-        plugin.getStateInformation (block);
-        const auto own = findOwnStateIn (block);
+juce::ValueTree stateTreeOf (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock block;
+    plugin.getStateInformation (block);
+    const auto own = findOwnStateIn (block);
 
-        if (auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize()))
-            return juce::ValueTree::fromXml (*xml);
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize()))
+        return juce::ValueTree::fromXml (*xml);
 
-        return {};
-    }
+    return {};
+}
 
 juce::StringArray childTypes (const juce::ValueTree& tree)
 {

@@ -6,90 +6,90 @@
 // in each of the three modes, with the whole MIDI output of each block checked.
 namespace
 {
-    using Lines = std::vector<std::string>;
+using Lines = std::vector<std::string>;
 
-    std::string describe (const juce::MidiMessageMetadata& meta)
+std::string describe (const juce::MidiMessageMetadata& meta)
+{
+    const auto* d = meta.data;
+    const auto pos = std::to_string (meta.samplePosition) + " ";
+    const auto ch = std::to_string ((d[0] & 0x0f) + 1);
+
+    switch (d[0] & 0xf0)
     {
-        const auto* d = meta.data;
-        const auto pos = std::to_string (meta.samplePosition) + " ";
-        const auto ch = std::to_string ((d[0] & 0x0f) + 1);
+        case 0x90: return pos + "on " + ch + " " + std::to_string (d[1]) + " " + std::to_string (d[2]);
+        case 0x80: return pos + "off " + ch + " " + std::to_string (d[1]) + " " + std::to_string (d[2]);
+        case 0xb0: return pos + "cc " + ch + " " + std::to_string (d[1]) + " " + std::to_string (d[2]);
+        case 0xe0: return pos + "pb " + ch + " " + std::to_string (d[1] + 128 * d[2]);
+        default: return pos + "other";
+    }
+}
 
-        switch (d[0] & 0xf0)
-        {
-            case 0x90: return pos + "on " + ch + " " + std::to_string (d[1]) + " " + std::to_string (d[2]);
-            case 0x80: return pos + "off " + ch + " " + std::to_string (d[1]) + " " + std::to_string (d[2]);
-            case 0xb0: return pos + "cc " + ch + " " + std::to_string (d[1]) + " " + std::to_string (d[2]);
-            case 0xe0: return pos + "pb " + ch + " " + std::to_string (d[1] + 128 * d[2]);
-            default:   return pos + "other";
-        }
+Lines play (juce::AudioPluginInstance& plugin, std::initializer_list<std::pair<int, juce::MidiMessage>> events)
+{
+    juce::MidiBuffer in;
+
+    for (auto& e : events)
+        in.addEvent (e.second, e.first);
+
+    Lines lines;
+
+    for (const auto meta : runBlock (plugin, in, 512))
+        lines.push_back (describe (meta));
+
+    return lines;
+}
+
+juce::MidiMessage on (int note, int velocity = 100) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity); }
+juce::MidiMessage off (int note) { return juce::MidiMessage::noteOff (1, note, (juce::uint8) 0); }
+
+Lines restingBends (int sample)
+{
+    const auto s = std::to_string (sample);
+    return { s + " pb 2 8192", s + " pb 3 8192", s + " pb 4 8192" };
+}
+
+Lines join (std::initializer_list<Lines> parts)
+{
+    Lines all;
+
+    for (auto& p : parts)
+        all.insert (all.end(), p.begin(), p.end());
+
+    return all;
+}
+
+/** A fresh instance of the format with three chords and the mode set through a state. */
+struct StatePlayer
+{
+    StatePlayer (PluginKind kind, const juce::String& modeText)
+    {
+        loaded = loadPlugin (kind, 48000.0, 512);
+
+        if (loaded.instance == nullptr)
+            return;
+
+        auto xml = waitForOwnState (kind, *loaded.instance);
+
+        if (xml == nullptr)
+            return;
+
+        setSavedChord (*xml, 0, 36, { 60, 64, 67 }); // C major
+        setSavedChord (*xml, 1, 38, { 62, 65, 69 }); // D minor
+        setSavedChord (*xml, 2, 40, { 57, 60, 64 }); // A minor
+        setSavedParameter (*xml, "Mode", modeText);
+        restored = setOwnStateAndWait (kind, *loaded.instance, stateBlock (*xml));
+
+        loaded.instance->prepareToPlay (48000.0, 512);
     }
 
-    Lines play (juce::AudioPluginInstance& plugin, std::initializer_list<std::pair<int, juce::MidiMessage>> events)
-    {
-        juce::MidiBuffer in;
+    bool ready() const { return loaded.instance != nullptr && restored != nullptr; }
+    juce::AudioPluginInstance& plugin() { return *loaded.instance; }
 
-        for (auto& e : events)
-            in.addEvent (e.second, e.first);
+    LoadedPlugin loaded;
+    std::unique_ptr<juce::XmlElement> restored;
+};
 
-        Lines lines;
-
-        for (const auto meta : runBlock (plugin, in, 512))
-            lines.push_back (describe (meta));
-
-        return lines;
-    }
-
-    juce::MidiMessage on (int note, int velocity = 100) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity); }
-    juce::MidiMessage off (int note) { return juce::MidiMessage::noteOff (1, note, (juce::uint8) 0); }
-
-    Lines restingBends (int sample)
-    {
-        const auto s = std::to_string (sample);
-        return { s + " pb 2 8192", s + " pb 3 8192", s + " pb 4 8192" };
-    }
-
-    Lines join (std::initializer_list<Lines> parts)
-    {
-        Lines all;
-
-        for (auto& p : parts)
-            all.insert (all.end(), p.begin(), p.end());
-
-        return all;
-    }
-
-    /** A fresh instance of the format with three chords and the mode set through a state. */
-    struct StatePlayer
-    {
-        StatePlayer (PluginKind kind, const juce::String& modeText)
-        {
-            loaded = loadPlugin (kind, 48000.0, 512);
-
-            if (loaded.instance == nullptr)
-                return;
-
-            auto xml = waitForOwnState (kind, *loaded.instance);
-
-            if (xml == nullptr)
-                return;
-
-            setSavedChord (*xml, 0, 36, { 60, 64, 67 });   // C major
-            setSavedChord (*xml, 1, 38, { 62, 65, 69 });   // D minor
-            setSavedChord (*xml, 2, 40, { 57, 60, 64 });   // A minor
-            setSavedParameter (*xml, "Mode", modeText);
-            restored = setOwnStateAndWait (kind, *loaded.instance, stateBlock (*xml));
-
-            loaded.instance->prepareToPlay (48000.0, 512);
-        }
-
-        bool ready() const { return loaded.instance != nullptr && restored != nullptr; }
-        juce::AudioPluginInstance& plugin() { return *loaded.instance; }
-
-        LoadedPlugin loaded;
-        std::unique_ptr<juce::XmlElement> restored;
-    };
-
-    const Lines announcement { "0 cc 1 100 0", "0 cc 1 101 0", "0 cc 1 6 48", "0 cc 1 38 0" };
+const Lines announcement { "0 cc 1 100 0", "0 cc 1 101 0", "0 cc 1 6 48", "0 cc 1 38 0" };
 }
 
 class StatePlayback : public ::testing::TestWithParam<PluginKind>

@@ -4,33 +4,33 @@
 
 namespace
 {
-    /** A state that differs from a fresh one in every setting a host project keeps. */
-    std::unique_ptr<juce::XmlElement> editedState (const juce::XmlElement& fresh)
-    {
-        auto xml = std::make_unique<juce::XmlElement> (fresh);
-        xml->getChildByName ("pluginGUIWidthMultiplier")->setAttribute ("value", 1.25);
-        xml->getChildByName ("duplicateNotesNearby")->setAttribute ("value", 1);
-        xml->getChildByName ("currentEditorKeyboardIdx")->setAttribute ("value", 5);
-        xml->getChildByName ("helpTrayVisiblity")->setAttribute ("value", 0);
-        xml->getChildByName ("chordNameVisibility")->setAttribute ("value", 0);
-        xml->getChildByName ("noReturnBend")->setAttribute ("noReturnBend2", 1);
-        xml->getChildByName ("noLastBend")->setAttribute ("noLastBend3", 1);
-        setSavedParameter (*xml, "Mode", "Veltro");
-        setSavedParameter (*xml, "MPEBendRange", "12");
-        setSavedParameter (*xml, "chordTriggerVelocity", "90");
-        setSavedChord (*xml, 0, 36, { 60, 64, 67 });
-        setSavedChord (*xml, 3, 41, { 57, 60, 65, 69 });
-        return xml;
-    }
+/** A state that differs from a fresh one in every setting a host project keeps. */
+std::unique_ptr<juce::XmlElement> editedState (const juce::XmlElement& fresh)
+{
+    auto xml = std::make_unique<juce::XmlElement> (fresh);
+    xml->getChildByName ("pluginGUIWidthMultiplier")->setAttribute ("value", 1.25);
+    xml->getChildByName ("duplicateNotesNearby")->setAttribute ("value", 1);
+    xml->getChildByName ("currentEditorKeyboardIdx")->setAttribute ("value", 5);
+    xml->getChildByName ("helpTrayVisiblity")->setAttribute ("value", 0);
+    xml->getChildByName ("chordNameVisibility")->setAttribute ("value", 0);
+    xml->getChildByName ("noReturnBend")->setAttribute ("noReturnBend2", 1);
+    xml->getChildByName ("noLastBend")->setAttribute ("noLastBend3", 1);
+    setSavedParameter (*xml, "Mode", "Veltro");
+    setSavedParameter (*xml, "MPEBendRange", "12");
+    setSavedParameter (*xml, "chordTriggerVelocity", "90");
+    setSavedChord (*xml, 0, 36, { 60, 64, 67 });
+    setSavedChord (*xml, 3, 41, { 57, 60, 65, 69 });
+    return xml;
+}
 
-    juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
-    {
-        for (auto* p : plugin.getParameters())
-            if (p->getName (100) == name)
-                return p;
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* p : plugin.getParameters())
+        if (p->getName (100) == name)
+            return p;
 
-        return nullptr;
-    }
+    return nullptr;
+}
 }
 
 class StateRestore : public ::testing::TestWithParam<PluginKind>
@@ -61,7 +61,8 @@ TEST_P (StateRestore, RestoresASavedStateIntoAFreshInstance)
                              "helpTrayVisiblity", "chordNameVisibility", "Params", "noReturnBend", "noLastBend",
                              "version" })
             EXPECT_TRUE (restored->getChildByName (child)->isEquivalentTo (edited->getChildByName (child), false))
-                << kindName (target) << " " << child << "\n" << restored->getChildByName (child)->toString();
+                << kindName (target) << " " << child << "\n"
+                << restored->getChildByName (child)->toString();
 
         auto* list = restored->getChildByName ("VeltroChordsPreset")->getChildByName ("ChordNoteList");
         EXPECT_TRUE (list->isEquivalentTo (edited->getChildByName ("VeltroChordsPreset")->getChildByName ("ChordNoteList"), false))

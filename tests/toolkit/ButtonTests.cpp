@@ -10,19 +10,19 @@ using namespace WidgetTest;
 
 namespace
 {
-    const auto fill = juce::Colour (0xff10171f);
-    const auto overlay = juce::Colour (0xffffffff);
-    const auto captionColour = juce::Colour (0xffeb4145);
+const auto fill = juce::Colour (0xff10171f);
+const auto overlay = juce::Colour (0xffffffff);
+const auto captionColour = juce::Colour (0xffeb4145);
 
-    juce::Font roboto() { return Fonts::fromResource (Zel::Resources::get ("Roboto-Regular.ttf", "BinaryData"), 10.0f); }
+juce::Font roboto() { return Fonts::fromResource (Zel::Resources::get ("Roboto-Regular.ttf", "BinaryData"), 10.0f); }
 
-    std::unique_ptr<CustomButton> makeButton (std::function<void()> onClick, bool overlayShown = true)
-    {
-        auto b = std::make_unique<CustomButton> ("Link", std::move (onClick), 0.5f, overlayShown, roboto(),
-                                                 captionColour, fill, overlay, 0.1f, 0.25f, 0.5f);
-        b->setBounds (0, 0, 100, 40);
-        return b;
-    }
+std::unique_ptr<CustomButton> makeButton (std::function<void()> onClick, bool overlayShown = true)
+{
+    auto b = std::make_unique<CustomButton> ("Link", std::move (onClick), 0.5f, overlayShown, roboto(),
+                                             captionColour, fill, overlay, 0.1f, 0.25f, 0.5f);
+    b->setBounds (0, 0, 100, 40);
+    return b;
+}
 }
 
 TEST (CustomButton, ClickCountsOnReleaseEvenOutsideItsBounds)
@@ -94,23 +94,23 @@ TEST (CustomButton, ActionMayDeleteTheButton)
 
 namespace
 {
-    const auto fillOn = juce::Colour (0xfffba742), fillOff = juce::Colour (0xffd3d3d3);
-    const auto captionOn = juce::Colour (0xffffffff), captionOff = juce::Colour (0xff6f6f6f);
+const auto fillOn = juce::Colour (0xfffba742), fillOff = juce::Colour (0xffd3d3d3);
+const auto captionOn = juce::Colour (0xffffffff), captionOff = juce::Colour (0xff6f6f6f);
 
-    std::unique_ptr<CustomToggleButton> makeToggle (std::function<bool (bool)> onToggle)
-    {
-        auto t = std::make_unique<CustomToggleButton> ("LINK", std::move (onToggle), 0.5f, roboto(),
-                                                       captionOn, captionOff, fillOn, fillOff, 0.1f, 0.3f, 0.6f);
-        t->setBounds (0, 0, 100, 40);
-        return t;
-    }
+std::unique_ptr<CustomToggleButton> makeToggle (std::function<bool (bool)> onToggle)
+{
+    auto t = std::make_unique<CustomToggleButton> ("LINK", std::move (onToggle), 0.5f, roboto(),
+                                                   captionOn, captionOff, fillOn, fillOff, 0.1f, 0.3f, 0.6f);
+    t->setBounds (0, 0, 100, 40);
+    return t;
+}
 
-    void click (juce::Component& c)
-    {
-        c.mouseEnter (mouseEventFor (c));
-        c.mouseDown (mouseEventFor (c));
-        c.mouseUp (mouseEventFor (c));
-    }
+void click (juce::Component& c)
+{
+    c.mouseEnter (mouseEventFor (c));
+    c.mouseDown (mouseEventFor (c));
+    c.mouseUp (mouseEventFor (c));
+}
 }
 
 TEST (CustomToggleButton, ClickAsksForTheOppositeStateAndShowsTheAnswer)

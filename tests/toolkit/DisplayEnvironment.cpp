@@ -13,25 +13,24 @@
 // ignored; any other error still stops the run.
 namespace
 {
-    int onXError (Display*, XErrorEvent* event)
-    {
-        if (event->error_code == BadAtom
-            && (event->request_code == X_ChangeProperty || event->request_code == X_GetProperty))
-            return 0;
+int onXError (Display*, XErrorEvent* event)
+{
+    if (event->error_code == BadAtom && (event->request_code == X_ChangeProperty || event->request_code == X_GetProperty))
+        return 0;
 
-        std::fprintf (stderr, "X error %d on request %d\n", (int) event->error_code, (int) event->request_code);
-        std::abort();
+    std::fprintf (stderr, "X error %d on request %d\n", (int) event->error_code, (int) event->request_code);
+    std::abort();
+}
+
+struct DisplayEnvironment : public ::testing::Environment
+{
+    void SetUp() override
+    {
+        if (auto* lib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL))
+            if (auto set = (XErrorHandler (*) (XErrorHandler)) dlsym (lib, "XSetErrorHandler"))
+                set (onXError);
     }
+};
 
-    struct DisplayEnvironment : public ::testing::Environment
-    {
-        void SetUp() override
-        {
-            if (auto* lib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL))
-                if (auto set = (XErrorHandler (*) (XErrorHandler)) dlsym (lib, "XSetErrorHandler"))
-                    set (onXError);
-        }
-    };
-
-    [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new DisplayEnvironment());
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new DisplayEnvironment());
 }

@@ -4,7 +4,7 @@
 
 namespace
 {
-    Zel::Resources::Entry font (const char* name) { return Zel::Resources::get (name, "BinaryData"); }
+Zel::Resources::Entry font (const char* name) { return Zel::Resources::get (name, "BinaryData"); }
 }
 
 TEST (FontManager, SameResourceSharesOneTypefaceAtEachHeight)
@@ -24,7 +24,11 @@ TEST (FontManager, SameResourceSharesOneTypefaceAtEachHeight)
 
 TEST (FontManager, EveryEmbeddedFontLoadsWithItsFamily)
 {
-    struct Case { const char* name; const char* family; };
+    struct Case
+    {
+        const char* name;
+        const char* family;
+    };
 
     const Case cases[] = {
         { "Roboto-Regular.ttf", "Roboto" },

@@ -59,7 +59,11 @@ TEST (FractionalBounds, ZeroSizeAreaLeavesTheTransformOff)
 
 TEST (LayoutColumn, EqualRowsInArrayOrder)
 {
-    struct Case { juce::Rectangle<int> area; int n; };
+    struct Case
+    {
+        juce::Rectangle<int> area;
+        int n;
+    };
     const Case cases[] = { { { 0, 0, 90, 30 }, 3 }, { { 5, 7, 40, 100 }, 4 }, { { 0, 0, 50, 10 }, 3 } };
 
     for (auto& c : cases)

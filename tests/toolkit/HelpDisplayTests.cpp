@@ -8,30 +8,30 @@ using namespace WidgetTest;
 
 namespace
 {
-    /** The attributed text in a compact form: "[Br]title [Mr]body", B/M bold or medium, g/r grey or red. */
-    juce::String describe (const juce::AttributedString& text, const std::vector<juce::Font>& fonts,
-                           const std::vector<juce::Colour>& colours)
+/** The attributed text in a compact form: "[Br]title [Mr]body", B/M bold or medium, g/r grey or red. */
+juce::String describe (const juce::AttributedString& text, const std::vector<juce::Font>& fonts,
+                       const std::vector<juce::Colour>& colours)
+{
+    juce::String out;
+
+    for (int i = 0; i < text.getNumAttributes(); ++i)
     {
-        juce::String out;
-
-        for (int i = 0; i < text.getNumAttributes(); ++i)
-        {
-            auto& a = text.getAttribute (i);
-            const auto font = a.font == fonts[0] ? "B" : (a.font == fonts[1] ? "M" : "?");
-            const auto colour = a.colour == colours[0] ? "g" : (a.colour == colours[1] ? "r" : "?");
-            out << "[" << font << colour << "]" << text.getText().substring (a.range.getStart(), a.range.getEnd());
-        }
-
-        return out;
+        auto& a = text.getAttribute (i);
+        const auto font = a.font == fonts[0] ? "B" : (a.font == fonts[1] ? "M" : "?");
+        const auto colour = a.colour == colours[0] ? "g" : (a.colour == colours[1] ? "r" : "?");
+        out << "[" << font << colour << "]" << text.getText().substring (a.range.getStart(), a.range.getEnd());
     }
 
-    std::vector<juce::Font> markupFonts()
-    {
-        return { Fonts::fromResource (Zel::Resources::get ("Roboto-Bold.ttf", "BinaryData"), 15.0f),
-                 Fonts::fromResource (Zel::Resources::get ("Roboto-Medium.ttf", "BinaryData"), 15.0f) };
-    }
+    return out;
+}
 
-    const std::vector<juce::Colour> markupColours { juce::Colour (0xff6f6f6f), juce::Colour (0xffeb4145) };
+std::vector<juce::Font> markupFonts()
+{
+    return { Fonts::fromResource (Zel::Resources::get ("Roboto-Bold.ttf", "BinaryData"), 15.0f),
+             Fonts::fromResource (Zel::Resources::get ("Roboto-Medium.ttf", "BinaryData"), 15.0f) };
+}
+
+const std::vector<juce::Colour> markupColours { juce::Colour (0xff6f6f6f), juce::Colour (0xffeb4145) };
 }
 
 TEST (HelpMarkup, TableOfTexts)
@@ -48,13 +48,13 @@ TEST (HelpMarkup, TableOfTexts)
         { ">2^1Title ^2body", 0, 0, "[Br]Title [Mr]body", 1, 1 },
         { HelpDisplay::ownHelpText, 1, 1,
           "[Bg]HELP TEXT [Mg]- Hover over any component to learn what it does. Turn it ON/OFF in the settings menu", 1, 0 },
-        { "^3three", 1, 0, "[Bg]three", 0, 0 },          // any character but "2" picks bold and is not shown
+        { "^3three", 1, 0, "[Bg]three", 0, 0 }, // any character but "2" picks bold and is not shown
         { "^xletter", 1, 0, "[Bg]letter", 0, 0 },
-        { "^^caret", 1, 0, "[Bg]caret", 0, 0 },          // a marker after a marker is its choice character
+        { "^^caret", 1, 0, "[Bg]caret", 0, 0 }, // a marker after a marker is its choice character
         { ">2red>1grey", 0, 0, "[Br]red[Bg]grey", 0, 0 },
         { "^2^1last wins", 0, 0, "[Bg]last wins", 0, 0 },
         { "carried over", 1, 1, "[Mr]carried over", 1, 1 }, // no selection: the previous text's choices stay
-        { "end^", 0, 1, "[Br]end", 0, 1 },                // a marker as the last character is ignored
+        { "end^", 0, 1, "[Br]end", 0, 1 },                  // a marker as the last character is ignored
         { "end>", 1, 0, "[Mg]end", 1, 0 },
         { "^2Caf\xc3\xa9 \xe2\x9c\x93", 0, 0, "[Mg]Caf\xc3\xa9 \xe2\x9c\x93", 1, 0 },
         { "", 1, 1, "", 1, 1 },
@@ -106,54 +106,54 @@ TEST (HelpMarkup, FindHelpTextWalksUpToTheFirstText)
 
 namespace
 {
-    /** A desktop window with hoverable children and the tray at the bottom. Mouse
-        moves are made up and fed through the window's peer, as the system would.
-    */
-    struct HelpWindow
+/** A desktop window with hoverable children and the tray at the bottom. Mouse
+    moves are made up and fed through the window's peer, as the system would.
+*/
+struct HelpWindow
+{
+    HelpWindow()
     {
-        HelpWindow()
-        {
-            top.addAndMakeVisible (alpha);
-            top.addAndMakeVisible (group);
-            group.addAndMakeVisible (inGroup);
-            top.addAndMakeVisible (bare);
-            top.addAndMakeVisible (help);
+        top.addAndMakeVisible (alpha);
+        top.addAndMakeVisible (group);
+        group.addAndMakeVisible (inGroup);
+        top.addAndMakeVisible (bare);
+        top.addAndMakeVisible (help);
 
-            alpha.setHelpText (">2^1ALPHA ^2first control");
-            group.setHelpText (">1^1GROUP ^2shared text");
+        alpha.setHelpText (">2^1ALPHA ^2first control");
+        group.setHelpText (">1^1GROUP ^2shared text");
 
-            alpha.setBounds (0, 0, 100, 50);
-            group.setBounds (100, 0, 200, 100);
-            inGroup.setBounds (10, 10, 50, 50);
-            bare.setBounds (0, 200, 100, 40);
-            help.setBounds (0, 260, 400, 52);
+        alpha.setBounds (0, 0, 100, 50);
+        group.setBounds (100, 0, 200, 100);
+        inGroup.setBounds (10, 10, 50, 50);
+        bare.setBounds (0, 200, 100, 40);
+        help.setBounds (0, 260, 400, 52);
 
-            top.setBounds (40, 40, 400, 320);
-            top.addToDesktop (0);
-            top.setVisible (true);
-        }
+        top.setBounds (40, 40, 400, 320);
+        top.addToDesktop (0);
+        top.setVisible (true);
+    }
 
-        ~HelpWindow()
-        {
-            juce::ModifierKeys::currentModifiers = {};
-            top.removeFromDesktop();
-        }
+    ~HelpWindow()
+    {
+        juce::ModifierKeys::currentModifiers = {};
+        top.removeFromDesktop();
+    }
 
-        void moveTo (juce::Point<float> p, juce::ModifierKeys mods = {})
-        {
-            auto* peer = top.getPeer();
-            ASSERT_NE (peer, nullptr);
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, mods,
-                                    juce::MouseInputSource::defaultPressure,
-                                    juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
-        }
+    void moveTo (juce::Point<float> p, juce::ModifierKeys mods = {})
+    {
+        auto* peer = top.getPeer();
+        ASSERT_NE (peer, nullptr);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, mods,
+                                juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    }
 
-        juce::String shown() const  { return help.getShownText(); }
-        juce::String rendered() const { return help.getRenderedText().getText(); }
+    juce::String shown() const { return help.getShownText(); }
+    juce::String rendered() const { return help.getRenderedText().getText(); }
 
-        juce::Component top, alpha, group, inGroup, bare;
-        HelpDisplay help;
-    };
+    juce::Component top, alpha, group, inGroup, bare;
+    HelpDisplay help;
+};
 }
 
 TEST (HelpDisplay, SetUp)

@@ -36,7 +36,10 @@ TEST (InstantSVG, BadDataLeavesNoDrawing)
     InstantSVG svg ("Slider.svg");
     ASSERT_NE (svg.getDrawable(), nullptr);
 
-    struct Case { const char* text; };
+    struct Case
+    {
+        const char* text;
+    };
     const Case cases[] = { { "<svg width=\"10" }, { "<svg><g></svg>" }, { "not xml at all" }, { "<html><body/></html>" } };
 
     for (auto& c : cases)

@@ -11,17 +11,17 @@ using namespace WidgetTest;
 
 namespace
 {
-    juce::Font roboto (float height = 10.0f)
-    {
-        return Fonts::fromResource (Zel::Resources::get ("Roboto-Regular.ttf", "BinaryData"), height);
-    }
+juce::Font roboto (float height = 10.0f)
+{
+    return Fonts::fromResource (Zel::Resources::get ("Roboto-Regular.ttf", "BinaryData"), height);
+}
 
-    bool ignoresClicks (juce::Component& c)
-    {
-        bool self = true, children = true;
-        c.getInterceptsMouseClicks (self, children);
-        return ! self && ! children;
-    }
+bool ignoresClicks (juce::Component& c)
+{
+    bool self = true, children = true;
+    c.getInterceptsMouseClicks (self, children);
+    return ! self && ! children;
+}
 }
 
 TEST (LockedLabel, FontHeightFollowsTheComponentHeight)
@@ -94,8 +94,9 @@ TEST (HyperlinkLabel, AnUnsafeLinkIsNotOpened)
 TEST (LambdaLinkLabel, RunsItsActionInsteadOfABrowser)
 {
     int clicks = 0;
-    LambdaLinkLabel link ("Credits", [&] { ++clicks; }, 0.5f, juce::Justification::centred, roboto(),
-                          juce::Colours::grey, juce::Colours::red);
+    LambdaLinkLabel link (
+        "Credits", [&] { ++clicks; }, 0.5f, juce::Justification::centred, roboto(),
+        juce::Colours::grey, juce::Colours::red);
 
     EXPECT_TRUE (link.getURL().isEmpty());
     link.mouseEnter (mouseEventFor (link));
@@ -145,14 +146,14 @@ TEST (IDLabel, RoleWithColonInOrangeNamesInGrey)
     struct Case
     {
         const char* line;
-        const char* role;   // shown in orange
-        const char* names;  // shown in grey
+        const char* role;  // shown in orange
+        const char* names; // shown in grey
     };
 
     const Case cases[] = {
         { "Programming: Ann Example, Bo Sample", "Programming:", " Ann Example, Bo Sample" },
         { "Design:Cy", "Design:", "Cy" },
-        { "A: b: c", "A:", " c" },          // up to the first colon, then after the last
+        { "A: b: c", "A:", " c" }, // up to the first colon, then after the last
         { "No colon here", "", "No colon here" },
     };
 

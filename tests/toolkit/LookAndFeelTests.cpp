@@ -12,107 +12,107 @@ using namespace WidgetTest;
 
 namespace
 {
-    struct ColourCase
-    {
-        int id;
-        juce::uint32 argb;
-        const char* what;
-    };
+struct ColourCase
+{
+    int id;
+    juce::uint32 argb;
+    const char* what;
+};
 
-    // The editor and settings scheme on top of the separate windows' one.
-    const ColourCase pluginColours[] = {
-        { juce::PopupMenu::backgroundColourId,          0xfff0f0f0, "menu background" },
-        { juce::PopupMenu::textColourId,                0xff6f6f6f, "menu text" },
-        { juce::PopupMenu::highlightedTextColourId,     0xff6f6f6f, "menu highlighted text" },
-        { juce::TextButton::textColourOnId,             0xff6f6f6f, "button text on" },
-        { juce::TextButton::textColourOffId,            0xff6f6f6f, "button text off" },
-        { juce::TextEditor::textColourId,               0xff666666, "editor text" },
-        { juce::TextEditor::highlightedTextColourId,    0xff666666, "editor highlighted text" },
-        { juce::TextEditor::backgroundColourId,         0xffffffff, "editor background" },
-        { juce::TextEditor::highlightColourId,          0xffb7d8ff, "editor highlight" },
-        { juce::TextEditor::outlineColourId,            0xffdbdbdb, "editor outline" },
-        { juce::TextEditor::focusedOutlineColourId,     0xfffba742, "editor focused outline" },
-        { jux::AnimatedToggleButton::circleColourId,    0xffffffff, "switch knob" },
-        { jux::AnimatedToggleButton::offColourId,       0xffd3d3d3, "switch off" },
-        { jux::AnimatedToggleButton::onColourId,        0xfffba742, "switch on" },
-    };
+// The editor and settings scheme on top of the separate windows' one.
+const ColourCase pluginColours[] = {
+    { juce::PopupMenu::backgroundColourId, 0xfff0f0f0, "menu background" },
+    { juce::PopupMenu::textColourId, 0xff6f6f6f, "menu text" },
+    { juce::PopupMenu::highlightedTextColourId, 0xff6f6f6f, "menu highlighted text" },
+    { juce::TextButton::textColourOnId, 0xff6f6f6f, "button text on" },
+    { juce::TextButton::textColourOffId, 0xff6f6f6f, "button text off" },
+    { juce::TextEditor::textColourId, 0xff666666, "editor text" },
+    { juce::TextEditor::highlightedTextColourId, 0xff666666, "editor highlighted text" },
+    { juce::TextEditor::backgroundColourId, 0xffffffff, "editor background" },
+    { juce::TextEditor::highlightColourId, 0xffb7d8ff, "editor highlight" },
+    { juce::TextEditor::outlineColourId, 0xffdbdbdb, "editor outline" },
+    { juce::TextEditor::focusedOutlineColourId, 0xfffba742, "editor focused outline" },
+    { jux::AnimatedToggleButton::circleColourId, 0xffffffff, "switch knob" },
+    { jux::AnimatedToggleButton::offColourId, 0xffd3d3d3, "switch off" },
+    { jux::AnimatedToggleButton::onColourId, 0xfffba742, "switch on" },
+};
 
-    const ColourCase documentWindowColours[] = {
-        { juce::ResizableWindow::backgroundColourId,         0xff10171f, "window background" },
-        { juce::ComboBox::backgroundColourId,                0xffffffff, "combo background" },
-        { juce::ComboBox::textColourId,                      0xff323232, "combo text" },
-        { juce::ComboBox::outlineColourId,                   0xff323232, "combo outline" },
-        { juce::ComboBox::arrowColourId,                     0xfffba742, "combo arrow" },
-        { juce::PopupMenu::backgroundColourId,               0xfff0f0f0, "menu background" },
-        { juce::PopupMenu::textColourId,                     0xff323232, "menu text" },
-        { juce::PopupMenu::highlightedBackgroundColourId,    0xfffbb764, "menu highlight" },
-        { juce::PopupMenu::highlightedTextColourId,          0xff323232, "menu highlighted text" },
-        { juce::ListBox::backgroundColourId,                 0xffffffff, "list background" },
-        { juce::ListBox::outlineColourId,                    0xff323232, "list outline" },
-        { juce::ListBox::textColourId,                       0xff323232, "list text" },
-        { juce::ToggleButton::tickDisabledColourId,          0xff323232, "tick disabled" },
-        { juce::ToggleButton::tickColourId,                  0xff323232, "tick" },
-        { juce::ToggleButton::textColourId,                  0xff323232, "toggle text" },
-        { juce::Label::textColourId,                         0xff10171f, "label text" },
-        { juce::Label::backgroundColourId,                   0x00000000, "label background" },
-        { juce::Label::outlineColourId,                      0x00000000, "label outline" },
-        { juce::TextButton::buttonColourId,                  0xfff0f0f0, "button" },
-        { juce::TextButton::buttonOnColourId,                0xfff0f0f0, "button on" },
-        { juce::TextButton::textColourOnId,                  0xff10171f, "button text on" },
-        { juce::TextButton::textColourOffId,                 0xff10171f, "button text off" },
-        { juce::DocumentWindow::textColourId,                0xfff0f0f0, "title text" },
-    };
+const ColourCase documentWindowColours[] = {
+    { juce::ResizableWindow::backgroundColourId, 0xff10171f, "window background" },
+    { juce::ComboBox::backgroundColourId, 0xffffffff, "combo background" },
+    { juce::ComboBox::textColourId, 0xff323232, "combo text" },
+    { juce::ComboBox::outlineColourId, 0xff323232, "combo outline" },
+    { juce::ComboBox::arrowColourId, 0xfffba742, "combo arrow" },
+    { juce::PopupMenu::backgroundColourId, 0xfff0f0f0, "menu background" },
+    { juce::PopupMenu::textColourId, 0xff323232, "menu text" },
+    { juce::PopupMenu::highlightedBackgroundColourId, 0xfffbb764, "menu highlight" },
+    { juce::PopupMenu::highlightedTextColourId, 0xff323232, "menu highlighted text" },
+    { juce::ListBox::backgroundColourId, 0xffffffff, "list background" },
+    { juce::ListBox::outlineColourId, 0xff323232, "list outline" },
+    { juce::ListBox::textColourId, 0xff323232, "list text" },
+    { juce::ToggleButton::tickDisabledColourId, 0xff323232, "tick disabled" },
+    { juce::ToggleButton::tickColourId, 0xff323232, "tick" },
+    { juce::ToggleButton::textColourId, 0xff323232, "toggle text" },
+    { juce::Label::textColourId, 0xff10171f, "label text" },
+    { juce::Label::backgroundColourId, 0x00000000, "label background" },
+    { juce::Label::outlineColourId, 0x00000000, "label outline" },
+    { juce::TextButton::buttonColourId, 0xfff0f0f0, "button" },
+    { juce::TextButton::buttonOnColourId, 0xfff0f0f0, "button on" },
+    { juce::TextButton::textColourOnId, 0xff10171f, "button text on" },
+    { juce::TextButton::textColourOffId, 0xff10171f, "button text off" },
+    { juce::DocumentWindow::textColourId, 0xfff0f0f0, "title text" },
+};
 
-    bool isPluginOverride (int id)
-    {
+bool isPluginOverride (int id)
+{
+    for (auto& c : pluginColours)
+        if (c.id == id)
+            return true;
+
+    return false;
+}
+
+void expectColours (juce::LookAndFeel& lnf, const char* lnfName)
+{
+    for (auto& c : documentWindowColours)
+        if (dynamic_cast<PluginLnF*> (&lnf) == nullptr || ! isPluginOverride (c.id))
+            EXPECT_EQ (lnf.findColour (c.id).getARGB(), c.argb) << lnfName << ": " << c.what;
+
+    if (dynamic_cast<PluginLnF*> (&lnf) != nullptr)
         for (auto& c : pluginColours)
-            if (c.id == id)
-                return true;
+            EXPECT_EQ (lnf.findColour (c.id).getARGB(), c.argb) << lnfName << ": " << c.what;
+}
 
-        return false;
-    }
+/** Something to hang a combo box or label font query on. */
+struct FontProbe
+{
+    juce::TextButton button;
+    juce::ComboBox combo;
+    juce::Label label;
+    juce::Slider slider;
+    juce::MenuBarComponent menuBar;
+    juce::TabbedButtonBar tabs { juce::TabbedButtonBar::TabsAtTop };
+    juce::SidePanel sidePanel { "panel", 100, true };
+};
 
-    void expectColours (juce::LookAndFeel& lnf, const char* lnfName)
-    {
-        for (auto& c : documentWindowColours)
-            if (dynamic_cast<PluginLnF*> (&lnf) == nullptr || ! isPluginOverride (c.id))
-                EXPECT_EQ (lnf.findColour (c.id).getARGB(), c.argb) << lnfName << ": " << c.what;
+struct FontCase
+{
+    const char* what;
+    std::function<juce::Font (DocumentWindowLnF&, FontProbe&)> get;
+};
 
-        if (dynamic_cast<PluginLnF*> (&lnf) != nullptr)
-            for (auto& c : pluginColours)
-                EXPECT_EQ (lnf.findColour (c.id).getARGB(), c.argb) << lnfName << ": " << c.what;
-    }
-
-    /** Something to hang a combo box or label font query on. */
-    struct FontProbe
-    {
-        juce::TextButton button;
-        juce::ComboBox combo;
-        juce::Label label;
-        juce::Slider slider;
-        juce::MenuBarComponent menuBar;
-        juce::TabbedButtonBar tabs { juce::TabbedButtonBar::TabsAtTop };
-        juce::SidePanel sidePanel { "panel", 100, true };
-    };
-
-    struct FontCase
-    {
-        const char* what;
-        std::function<juce::Font (DocumentWindowLnF&, FontProbe&)> get;
-    };
-
-    const FontCase everyFont[] = {
-        { "text button",   [] (DocumentWindowLnF& l, FontProbe& p) { return l.getTextButtonFont (p.button, 30); } },
-        { "alert title",   [] (DocumentWindowLnF& l, FontProbe&)   { return l.getAlertWindowTitleFont(); } },
-        { "alert message", [] (DocumentWindowLnF& l, FontProbe&)   { return l.getAlertWindowMessageFont(); } },
-        { "alert",         [] (DocumentWindowLnF& l, FontProbe&)   { return l.getAlertWindowFont(); } },
-        { "popup menu",    [] (DocumentWindowLnF& l, FontProbe&)   { return l.getPopupMenuFont(); } },
-        { "menu bar",      [] (DocumentWindowLnF& l, FontProbe& p) { return l.getMenuBarFont (p.menuBar, 0, "File"); } },
-        { "combo box",     [] (DocumentWindowLnF& l, FontProbe& p) { return l.getComboBoxFont (p.combo); } },
-        { "label",         [] (DocumentWindowLnF& l, FontProbe& p) { return l.getLabelFont (p.label); } },
-        { "slider popup",  [] (DocumentWindowLnF& l, FontProbe& p) { return l.getSliderPopupFont (p.slider); } },
-        { "side panel",    [] (DocumentWindowLnF& l, FontProbe& p) { return l.getSidePanelTitleFont (p.sidePanel); } },
-    };
+const FontCase everyFont[] = {
+    { "text button", [] (DocumentWindowLnF& l, FontProbe& p) { return l.getTextButtonFont (p.button, 30); } },
+    { "alert title", [] (DocumentWindowLnF& l, FontProbe&) { return l.getAlertWindowTitleFont(); } },
+    { "alert message", [] (DocumentWindowLnF& l, FontProbe&) { return l.getAlertWindowMessageFont(); } },
+    { "alert", [] (DocumentWindowLnF& l, FontProbe&) { return l.getAlertWindowFont(); } },
+    { "popup menu", [] (DocumentWindowLnF& l, FontProbe&) { return l.getPopupMenuFont(); } },
+    { "menu bar", [] (DocumentWindowLnF& l, FontProbe& p) { return l.getMenuBarFont (p.menuBar, 0, "File"); } },
+    { "combo box", [] (DocumentWindowLnF& l, FontProbe& p) { return l.getComboBoxFont (p.combo); } },
+    { "label", [] (DocumentWindowLnF& l, FontProbe& p) { return l.getLabelFont (p.label); } },
+    { "slider popup", [] (DocumentWindowLnF& l, FontProbe& p) { return l.getSliderPopupFont (p.slider); } },
+    { "side panel", [] (DocumentWindowLnF& l, FontProbe& p) { return l.getSidePanelTitleFont (p.sidePanel); } },
+};
 }
 
 TEST (LookAndFeels, DocumentWindowColourTable)
@@ -173,16 +173,16 @@ TEST (LookAndFeels, PluginFontsFollowTheScale)
     };
 
     const Case cases[] = {
-        { "text button",   20.0f, "Roboto-Regular.ttf" },
-        { "alert title",   19.0f, "Roboto-Bold.ttf" },
+        { "text button", 20.0f, "Roboto-Regular.ttf" },
+        { "alert title", 19.0f, "Roboto-Bold.ttf" },
         { "alert message", 19.0f, "Roboto-Regular.ttf" },
-        { "alert",         19.0f, "Roboto-Regular.ttf" },
-        { "popup menu",    20.0f, "Roboto-Regular.ttf" },
-        { "menu bar",      13.0f, "Roboto-Regular.ttf" },
-        { "combo box",     20.0f, "Roboto-Regular.ttf" },
-        { "label",         20.0f, nullptr },
-        { "slider popup",  13.0f, "Roboto-Regular.ttf" },
-        { "side panel",    13.0f, "Roboto-Regular.ttf" },
+        { "alert", 19.0f, "Roboto-Regular.ttf" },
+        { "popup menu", 20.0f, "Roboto-Regular.ttf" },
+        { "menu bar", 13.0f, "Roboto-Regular.ttf" },
+        { "combo box", 20.0f, "Roboto-Regular.ttf" },
+        { "label", 20.0f, nullptr },
+        { "slider popup", 13.0f, "Roboto-Regular.ttf" },
+        { "side panel", 13.0f, "Roboto-Regular.ttf" },
     };
 
     FontProbe probe;
@@ -198,7 +198,8 @@ TEST (LookAndFeels, PluginFontsFollowTheScale)
         for (auto& c : cases)
         {
             const auto& get = std::find_if (std::begin (everyFont), std::end (everyFont),
-                                            [&] (const FontCase& f) { return juce::String (f.what) == c.what; })->get;
+                                            [&] (const FontCase& f) { return juce::String (f.what) == c.what; })
+                                  ->get;
             auto font = get (*lnf, probe);
             EXPECT_NEAR (font.getHeight(), c.height, 1.0e-4f) << c.what;
             EXPECT_EQ (font.getTypefacePtr().get(), typefaceOf (c.fileName != nullptr ? c.fileName : "Lato-Regular.ttf")) << c.what;
@@ -231,11 +232,11 @@ TEST (LookAndFeels, IdealPopupMenuItemSizes)
     };
 
     const Case cases[] = {
-        { "", true, 0, -7, 10 },                                   // width left as the caller set it
+        { "", true, 0, -7, 10 }, // width left as the caller set it
         { "", true, 30, -7, 15 },
-        { "", true, 25, -7, 12 },                                  // roundToInt (12.5) rounds to even
-        { "Grand Piano", false, 24, textWidth + 34, 24 },          // 24 x 1.4 = 33.6
-        { "Grand Piano", false, 0, textWidth + 36, 26 },           // 20 x 1.3 = 26, 26 x 1.4 = 36.4
+        { "", true, 25, -7, 12 },                         // roundToInt (12.5) rounds to even
+        { "Grand Piano", false, 24, textWidth + 34, 24 }, // 24 x 1.4 = 33.6
+        { "Grand Piano", false, 0, textWidth + 36, 26 },  // 20 x 1.3 = 26, 26 x 1.4 = 36.4
     };
 
     for (auto& c : cases)
@@ -253,9 +254,9 @@ TEST (LookAndFeels, SynthMenuStripsOnlyTheFirstFormatSuffixFound)
         { "Surge XT (VST3)", "Surge XT" },
         { "Surge XT (VST)", "Surge XT" },
         { "Pianoteq (AudioUnit)", "Pianoteq" },
-        { "A (VST) B (VST3)", "A B (VST3)" },           // " (VST)" is tried first and wins
-        { "X (VST) Y (VST)", "X Y" },                   // every occurrence of the winning suffix
-        { "Synth (vst3)", "Synth (vst3)" },             // exact case only
+        { "A (VST) B (VST3)", "A B (VST3)" }, // " (VST)" is tried first and wins
+        { "X (VST) Y (VST)", "X Y" },         // every occurrence of the winning suffix
+        { "Synth (vst3)", "Synth (vst3)" },   // exact case only
         { "Internal Synth", "Internal Synth" },
         { "", "" },
     };
@@ -343,7 +344,7 @@ TEST (LookAndFeels, AlertWindowGrowsBySixteenthOfItsOwnerAndMovesItsButtons)
 
     // No owner to measure: no growth.
     std::unique_ptr<juce::AlertWindow> orphan (lnf.createAlertWindow ("T", "M", "OK", {}, {},
-                                                                     juce::MessageBoxIconType::NoIcon, 1, nullptr));
+                                                                      juce::MessageBoxIconType::NoIcon, 1, nullptr));
     std::unique_ptr<juce::AlertWindow> orphanPlain (lnf.juce::LookAndFeel_V2::createAlertWindow (
         "T", "M", "OK", {}, {}, juce::MessageBoxIconType::NoIcon, 1, nullptr));
     orphanPlain->setLookAndFeel (&lnf);
@@ -366,13 +367,12 @@ TEST (LookAndFeels, AlertBoxSnapshot)
     alert.setSize (300, 200);
 
     juce::TextLayout layout;
-    const auto image = renderWith (300, 200, [&] (juce::Graphics& g)
-    {
+    const auto image = renderWith (300, 200, [&] (juce::Graphics& g) {
         lnf.drawAlertBox (g, alert, { 0, 0, 300, 100 }, layout);
     });
 
-    EXPECT_TRUE (pixelNear (image, 150, 0, juce::Colours::blue, 40));                 // outline
-    EXPECT_TRUE (pixelNear (image, 150, 150, juce::Colours::white));                  // background
+    EXPECT_TRUE (pixelNear (image, 150, 0, juce::Colours::blue, 40)); // outline
+    EXPECT_TRUE (pixelNear (image, 150, 150, juce::Colours::white));  // background
     // The warning triangle's orange tint near the top-left corner (inside the 80-pixel icon).
     const auto tinted = juce::Colours::white.overlaidWith (juce::Colour (0x66ff2a00));
     EXPECT_GT (countPixels (image, { 0, 40, 60, 25 }, tinted, 8), 50);
@@ -388,10 +388,8 @@ TEST (LookAndFeels, MenuItemSnapshots)
     const auto highlight = DocumentWindowLnF::getMenuHighlightColour();
 
     auto draw = [&] (DocumentWindowLnF& lnf, bool separator, bool active, bool highlighted, bool ticked,
-                     bool subMenu, const char* text)
-    {
-        return renderWith (200, 24, [&] (juce::Graphics& g)
-        {
+                     bool subMenu, const char* text) {
+        return renderWith (200, 24, [&] (juce::Graphics& g) {
             lnf.drawPopupMenuItem (g, area, separator, active, highlighted, ticked, subMenu, text, {}, nullptr, nullptr);
         });
     };
@@ -426,8 +424,7 @@ TEST (LookAndFeels, MenuItemSnapshots)
     EXPECT_EQ (countPixels (inactive, area, juce::Colour (0xff6f6f6f), 10), 0);
 
     // PluginLnF centres the text; DocumentWindowLnF puts it on the left.
-    auto inkColumns = [] (const juce::Image& image)
-    {
+    auto inkColumns = [] (const juce::Image& image) {
         juce::Range<int> columns;
         bool any = false;
 
@@ -449,7 +446,8 @@ TEST (LookAndFeels, MenuItemSnapshots)
     EXPECT_GE (left.getStart(), 5);
     EXPECT_LE (left.getStart(), 8);
     EXPECT_GT (countPixels (draw (document, false, false, false, false, false, "Chords"), area,
-                            juce::Colour (0xb26f6f6f), 10), 5);
+                            juce::Colour (0xb26f6f6f), 10),
+               5);
 
     // A sub-menu arrow sits at the right edge.
     auto sub = draw (plugin, false, true, false, false, true, "");
@@ -465,16 +463,13 @@ TEST (LookAndFeels, SynthMenuItemSnapshots)
     synth.setUIScale (16.0f);
     const juce::Rectangle<int> area (0, 0, 240, 24);
 
-    auto draw = [&] (PluginLnF& lnf, bool ticked, const char* text)
-    {
-        return renderWith (240, 24, [&] (juce::Graphics& g)
-        {
+    auto draw = [&] (PluginLnF& lnf, bool ticked, const char* text) {
+        return renderWith (240, 24, [&] (juce::Graphics& g) {
             lnf.drawPopupMenuItem (g, area, false, true, false, ticked, false, text, {}, nullptr, nullptr);
         });
     };
 
-    auto sameImage = [] (const juce::Image& a, const juce::Image& b)
-    {
+    auto sameImage = [] (const juce::Image& a, const juce::Image& b) {
         for (int y = 0; y < a.getHeight(); ++y)
             for (int x = 0; x < a.getWidth(); ++x)
                 if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
@@ -522,8 +517,7 @@ TEST (LookAndFeels, CornerResizerDrawsThreeLinesUnlessDragging)
     PluginLnF lnf;
     lnf.setUIScale (25.0f); // two-pixel lines
 
-    auto draw = [&] (bool over, bool dragging)
-    {
+    auto draw = [&] (bool over, bool dragging) {
         return renderWith (20, 20, [&] (juce::Graphics& g) { lnf.drawCornerResizer (g, 20, 20, over, dragging); });
     };
 
@@ -544,10 +538,8 @@ TEST (LookAndFeels, DocumentWindowTitleBarSnapshots)
     const auto light = juce::Colour (0xfff0f0f0);
     const auto dark = juce::Colour (0xff10171f);
 
-    auto draw = [&] (int titleSpaceX, int titleSpaceW, bool left)
-    {
-        return renderWith (400, 30, [&] (juce::Graphics& g)
-        {
+    auto draw = [&] (int titleSpaceX, int titleSpaceW, bool left) {
+        return renderWith (400, 30, [&] (juce::Graphics& g) {
             lnf.drawDocumentWindowTitleBar (window, g, 400, 30, titleSpaceX, titleSpaceW, nullptr, left);
         });
     };
@@ -573,19 +565,17 @@ TEST (LookAndFeels, DocumentWindowTitleBarSnapshots)
     // An icon goes first, at the font's height, faded while the window is inactive; the name follows it.
     juce::Image icon (juce::Image::ARGB, 10, 10, true);
     icon.clear (icon.getBounds(), juce::Colours::lime);
-    auto withIcon = renderWith (400, 30, [&] (juce::Graphics& g)
-    {
+    auto withIcon = renderWith (400, 30, [&] (juce::Graphics& g) {
         lnf.drawDocumentWindowTitleBar (window, g, 400, 30, 10, 380, &icon, true);
     });
     const auto faded = dark.overlaidWith (juce::Colours::lime.withAlpha (0.6f));
-    EXPECT_TRUE (pixelNear (withIcon, 20, 15, faded, 8));         // icon 19 x 19 from x = 10, width 19 + 4
+    EXPECT_TRUE (pixelNear (withIcon, 20, 15, faded, 8)); // icon 19 x 19 from x = 10, width 19 + 4
     EXPECT_EQ (countPixels (withIcon, { 0, 0, 10, 30 }, faded, 8), 0);
     EXPECT_EQ (countPixels (withIcon, { 10, 0, 23, 30 }, light, 120), 0);
     EXPECT_GT (countPixels (withIcon, { 33, 0, 30, 30 }, light, 120), 3);
 
     // Nothing at all for an empty bar.
-    auto empty = renderWith (10, 10, [&] (juce::Graphics& g)
-    {
+    auto empty = renderWith (10, 10, [&] (juce::Graphics& g) {
         lnf.drawDocumentWindowTitleBar (window, g, 0, 30, 0, 0, nullptr, true);
     });
     EXPECT_EQ (countPixels (empty, { 0, 0, 10, 10 }, juce::Colours::transparentBlack, 0), 100);

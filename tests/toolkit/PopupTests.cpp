@@ -8,37 +8,47 @@ using ToolkitTest::dispatchPendingMessages;
 
 namespace
 {
-    /** Content that records its own deletion. */
-    struct Content : juce::Component
+/** Content that records its own deletion. */
+struct Content : juce::Component
+{
+    explicit Content (bool& deletedFlag)
+        : deleted (deletedFlag)
     {
-        explicit Content (bool& deletedFlag) : deleted (deletedFlag) { deleted = false; }
-        ~Content() override { deleted = true; }
+        deleted = false;
+    }
+    ~Content() override { deleted = true; }
 
-        bool& deleted;
-    };
+    bool& deleted;
+};
 
-    /** Content with a "close" action that, like a close button, closes its own holder. */
-    struct SelfClosingContent : Content
+/** Content with a "close" action that, like a close button, closes its own holder. */
+struct SelfClosingContent : Content
+{
+    SelfClosingContent (bool& deletedFlag, OptionalComp& h)
+        : Content (deletedFlag)
+        , holder (h)
     {
-        SelfClosingContent (bool& deletedFlag, OptionalComp& h) : Content (deletedFlag), holder (h) {}
+    }
 
-        void close()
-        {
-            holder.clearContent();
-            closedCount++; // still touching this object after the holder let go of it
-        }
-
-        OptionalComp& holder;
-        int closedCount = 0;
-    };
-
-    struct Container : juce::Component, PopupContainer {};
-
-    struct Anchor : juce::Component
+    void close()
     {
-        void resized() override { ++layouts; }
-        int layouts = 0;
-    };
+        holder.clearContent();
+        closedCount++; // still touching this object after the holder let go of it
+    }
+
+    OptionalComp& holder;
+    int closedCount = 0;
+};
+
+struct Container : juce::Component, PopupContainer
+{
+};
+
+struct Anchor : juce::Component
+{
+    void resized() override { ++layouts; }
+    int layouts = 0;
+};
 }
 
 TEST (OptionalComp, ContentFillsTheHolder)

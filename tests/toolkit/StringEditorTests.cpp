@@ -28,8 +28,8 @@ TEST (StringEditor, RefreshIsNotEchoedOverLaterWrites)
     StringEditor editor (&text);
 
     text = "line 2";
-    tick();                  // shown in the editor
-    text = "line 3";         // the owner writes again before the loop runs
+    tick();          // shown in the editor
+    text = "line 3"; // the owner writes again before the loop runs
     dispatchPendingMessages();
 
     EXPECT_EQ (text, "line 3");
@@ -58,7 +58,7 @@ TEST (StringEditor, OwnerWriteBeforeTheEditNotificationWins)
 
     editor.selectAll();
     editor.insertTextAtCaret ("typed");
-    text = "drained";        // written before the edit notification arrives
+    text = "drained"; // written before the edit notification arrives
     tick();
     dispatchPendingMessages();
 

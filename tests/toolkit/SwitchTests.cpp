@@ -9,12 +9,12 @@ using namespace WidgetTest;
 
 namespace
 {
-    /** A made-up left click, through Component's public mouse interface (Button's is protected). */
-    void click (juce::Component& c, juce::Point<float> pos)
-    {
-        c.mouseDown (mouseEventFor (c, pos, juce::ModifierKeys::leftButtonModifier));
-        c.mouseUp (mouseEventFor (c, pos));
-    }
+/** A made-up left click, through Component's public mouse interface (Button's is protected). */
+void click (juce::Component& c, juce::Point<float> pos)
+{
+    c.mouseDown (mouseEventFor (c, pos, juce::ModifierKeys::leftButtonModifier));
+    c.mouseUp (mouseEventFor (c, pos));
+}
 }
 
 TEST (AnimatedToggleButton, KnobRestsOnTheSideOfTheState)
@@ -87,61 +87,62 @@ TEST (AnimatedToggleButton, ClickTogglesTheState)
 
 namespace
 {
-    /** A bool or atomic flag with a row bound to it. */
-    template <typename Row, typename Flag>
-    struct RowFixture
+/** A bool or atomic flag with a row bound to it. */
+template <typename Row, typename Flag>
+struct RowFixture
+{
+    explicit RowFixture (bool initial)
+        : flag (initial)
     {
-        explicit RowFixture (bool initial) : flag (initial)
-        {
-            row = std::make_unique<Row> ("Show Help Tray", &flag, [this] { ++changes; });
-            row->setLookAndFeel (&lnf);
-            row->setBounds (0, 0, 316, 40);
-        }
-
-        ~RowFixture() { row->setLookAndFeel (nullptr); }
-
-        void clickToggle()
-        {
-            click (row->getToggle(), { 5, 5 });
-        }
-
-        PluginLnF lnf;
-        Flag flag;
-        int changes = 0;
-        std::unique_ptr<Row> row;
-    };
-
-    template <typename Fixture>
-    void checkRow()
-    {
-        Fixture f (true);
-        auto& toggle = f.row->getToggle();
-        EXPECT_TRUE (toggle.getToggleState());
-        EXPECT_EQ (f.row->getName(), "Show Help Tray");
-
-        // The flag is the truth: changed elsewhere, the switch follows within one tick without onChange.
-        f.flag = false;
-        tick();
-        EXPECT_FALSE (toggle.getToggleState());
-        EXPECT_EQ (f.changes, 0);
-
-        // A click writes the flag, then tells the owner.
-        f.clickToggle();
-        EXPECT_TRUE ((bool) f.flag);
-        EXPECT_EQ (f.changes, 1);
-
-        // The next tick sees the value it wrote: nothing more happens.
-        tick (2);
-        EXPECT_EQ (f.changes, 1);
-        EXPECT_TRUE (toggle.getToggleState());
-
-        // Deleting the row ends the watcher: later changes of the flag are harmless.
-        f.row->setLookAndFeel (nullptr);
-        f.row.reset();
-        f.flag = false;
-        tick();
-        f.row = std::make_unique<typename decltype (f.row)::element_type> ("x", &f.flag, [] {});
+        row = std::make_unique<Row> ("Show Help Tray", &flag, [this] { ++changes; });
+        row->setLookAndFeel (&lnf);
+        row->setBounds (0, 0, 316, 40);
     }
+
+    ~RowFixture() { row->setLookAndFeel (nullptr); }
+
+    void clickToggle()
+    {
+        click (row->getToggle(), { 5, 5 });
+    }
+
+    PluginLnF lnf;
+    Flag flag;
+    int changes = 0;
+    std::unique_ptr<Row> row;
+};
+
+template <typename Fixture>
+void checkRow()
+{
+    Fixture f (true);
+    auto& toggle = f.row->getToggle();
+    EXPECT_TRUE (toggle.getToggleState());
+    EXPECT_EQ (f.row->getName(), "Show Help Tray");
+
+    // The flag is the truth: changed elsewhere, the switch follows within one tick without onChange.
+    f.flag = false;
+    tick();
+    EXPECT_FALSE (toggle.getToggleState());
+    EXPECT_EQ (f.changes, 0);
+
+    // A click writes the flag, then tells the owner.
+    f.clickToggle();
+    EXPECT_TRUE ((bool) f.flag);
+    EXPECT_EQ (f.changes, 1);
+
+    // The next tick sees the value it wrote: nothing more happens.
+    tick (2);
+    EXPECT_EQ (f.changes, 1);
+    EXPECT_TRUE (toggle.getToggleState());
+
+    // Deleting the row ends the watcher: later changes of the flag are harmless.
+    f.row->setLookAndFeel (nullptr);
+    f.row.reset();
+    f.flag = false;
+    tick();
+    f.row = std::make_unique<typename decltype (f.row)::element_type> ("x", &f.flag, [] {});
+}
 }
 
 TEST (ButtonTextCombo, FollowsAndWritesAPlainFlag)

@@ -6,8 +6,8 @@
 
 namespace juce
 {
-    // JUCE's own step of the message loop (defined in juce_events for each platform).
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+// JUCE's own step of the message loop (defined in juce_events for each platform).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
 
 namespace ToolkitTest

@@ -52,8 +52,7 @@ TEST (ValueWatcher, AtomicValuesWrittenByAnotherThread)
     ValueWatcher<bool> flagWatcher (&flag, [&] { ++flagCalls; });
 
     // Stands in for the audio thread.
-    std::thread writer ([&]
-    {
+    std::thread writer ([&] {
         for (int i = 1; i <= 1000; ++i)
             count.store (i, std::memory_order_release);
 
@@ -71,16 +70,16 @@ TEST (ValueWatcher, AtomicValuesWrittenByAnotherThread)
 
 namespace
 {
-    struct NanParameter : juce::AudioProcessorParameter
-    {
-        float value = std::numeric_limits<float>::quiet_NaN();
-        float getValue() const override { return value; }
-        void setValue (float v) override { value = v; }
-        float getDefaultValue() const override { return 0.0f; }
-        juce::String getName (int) const override { return "nan"; }
-        juce::String getLabel() const override { return {}; }
-        float getValueForText (const juce::String&) const override { return 0.0f; }
-    };
+struct NanParameter : juce::AudioProcessorParameter
+{
+    float value = std::numeric_limits<float>::quiet_NaN();
+    float getValue() const override { return value; }
+    void setValue (float v) override { value = v; }
+    float getDefaultValue() const override { return 0.0f; }
+    juce::String getName (int) const override { return "nan"; }
+    juce::String getLabel() const override { return {}; }
+    float getValueForText (const juce::String&) const override { return 0.0f; }
+};
 }
 
 TEST (ValueWatcher, ParameterWatcherStartsAtTheCurrentValue)

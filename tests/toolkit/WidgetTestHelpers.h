@@ -42,10 +42,7 @@ juce::Image renderWith (int w, int h, PaintFunction&& f)
 inline bool pixelNear (const juce::Image& image, int x, int y, juce::Colour expected, int tolerance = 6)
 {
     const auto p = image.getPixelAt (x, y);
-    return std::abs (p.getRed() - expected.getRed()) <= tolerance
-        && std::abs (p.getGreen() - expected.getGreen()) <= tolerance
-        && std::abs (p.getBlue() - expected.getBlue()) <= tolerance
-        && std::abs (p.getAlpha() - expected.getAlpha()) <= tolerance;
+    return std::abs (p.getRed() - expected.getRed()) <= tolerance && std::abs (p.getGreen() - expected.getGreen()) <= tolerance && std::abs (p.getBlue() - expected.getBlue()) <= tolerance && std::abs (p.getAlpha() - expected.getAlpha()) <= tolerance;
 }
 
 /** How many pixels of the rectangle are within tolerance of colour. */

@@ -9,45 +9,45 @@
 
 namespace
 {
-    void stamp (ChordTable& table, int number)
+void stamp (ChordTable& table, int number)
+{
+    table.globalTransposeCount = number;
+
+    for (auto& slot : table.getSlots())
     {
-        table.globalTransposeCount = number;
-
-        for (auto& slot : table.getSlots())
-        {
-            slot.transposeCount = number;
-            slot.notes.assign ((size_t) (number % 15 + 1), ChordNote (number % 128, 1, 0));
-        }
-
-        table.slotNotes[0].assign ((size_t) (number % 16), ChordNote (number % 128, 2, 0));
+        slot.transposeCount = number;
+        slot.notes.assign ((size_t) (number % 15 + 1), ChordNote (number % 128, 1, 0));
     }
 
-    bool isWhole (const ChordTable& table)
-    {
-        const auto number = table.globalTransposeCount;
+    table.slotNotes[0].assign ((size_t) (number % 16), ChordNote (number % 128, 2, 0));
+}
 
-        if (number == 0)
-            return true;   // not yet stamped
+bool isWhole (const ChordTable& table)
+{
+    const auto number = table.globalTransposeCount;
 
-        if (table.slotNotes[0].size() != (size_t) (number % 16))
+    if (number == 0)
+        return true; // not yet stamped
+
+    if (table.slotNotes[0].size() != (size_t) (number % 16))
+        return false;
+
+    for (auto& note : table.slotNotes[0])
+        if (note.noteNumber != number % 128)
             return false;
 
-        for (auto& note : table.slotNotes[0])
+    for (auto& slot : table.getSlots())
+    {
+        if (slot.transposeCount != number || slot.notes.size() != (size_t) (number % 15 + 1))
+            return false;
+
+        for (auto& note : slot.notes)
             if (note.noteNumber != number % 128)
                 return false;
-
-        for (auto& slot : table.getSlots())
-        {
-            if (slot.transposeCount != number || slot.notes.size() != (size_t) (number % 15 + 1))
-                return false;
-
-            for (auto& note : slot.notes)
-                if (note.noteNumber != number % 128)
-                    return false;
-        }
-
-        return true;
     }
+
+    return true;
+}
 }
 
 TEST (ChordSnapshotBufferStress, ReaderSeesWholeCopiesInOrderAndTheLastOne)
@@ -60,8 +60,7 @@ TEST (ChordSnapshotBufferStress, ReaderSeesWholeCopiesInOrderAndTheLastOne)
     std::atomic<int> wentBack { 0 };
     int lastSeen = 0;
 
-    std::thread reader ([&]
-    {
+    std::thread reader ([&] {
         for (;;)
         {
             const auto done = writerDone.load (std::memory_order_acquire);

@@ -38,8 +38,7 @@ TEST (ForwardingParameterStress, LinkingRacesWithHostCallsAndInstrumentReports)
     owned[0]->addListener (&host);
     std::atomic<bool> stop { false };
 
-    std::thread hostThread ([&]
-    {
+    std::thread hostThread ([&] {
         for (int i = 0; ! stop; ++i)
         {
             owned[0]->setValue ((float) (i % 10) / 10.0f);
@@ -50,8 +49,7 @@ TEST (ForwardingParameterStress, LinkingRacesWithHostCallsAndInstrumentReports)
         }
     });
 
-    std::thread instrumentThread ([&]
-    {
+    std::thread instrumentThread ([&] {
         for (int i = 0; ! stop; ++i)
         {
             auto& p = *instrument[(size_t) (i % 3)];

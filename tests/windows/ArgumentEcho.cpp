@@ -6,7 +6,7 @@
 //       shows a window in front, writes the ready file, and keeps the window
 //       until the done file exists (at most a minute), then deletes the ready file.
 #ifndef NOMINMAX
- #define NOMINMAX
+#define NOMINMAX
 #endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -17,69 +17,69 @@
 
 namespace
 {
-    std::string toUtf8 (const wchar_t* text)
+std::string toUtf8 (const wchar_t* text)
+{
+    const auto length = WideCharToMultiByte (CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string result ((size_t) (length > 0 ? length - 1 : 0), '\0');
+
+    if (length > 1)
+        WideCharToMultiByte (CP_UTF8, 0, text, -1, result.data(), length, nullptr, nullptr);
+
+    return result;
+}
+
+bool writeFile (const wchar_t* path, const std::string& content)
+{
+    // Written beside the target and renamed, so a reader never sees half of it.
+    const std::wstring partial = std::wstring (path) + L".partial";
+    const auto file = CreateFileW (partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+
+    DWORD written = 0;
+    const auto ok = WriteFile (file, content.data(), (DWORD) content.size(), &written, nullptr) != 0;
+    CloseHandle (file);
+
+    return ok && MoveFileExW (partial.c_str(), path, MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+int showWindowUntil (const wchar_t* readyFile, const wchar_t* doneFile)
+{
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW (nullptr);
+    windowClass.lpszClassName = L"VeltroForegroundHelper";
+    RegisterClassW (&windowClass);
+
+    const auto window = CreateWindowExW (WS_EX_TOPMOST, windowClass.lpszClassName, L"Foreground helper",
+                                         WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100,
+                                         nullptr, nullptr, windowClass.hInstance, nullptr);
+    if (window == nullptr)
+        return 3;
+
+    ShowWindow (window, SW_SHOW);
+    SetForegroundWindow (window);
+    writeFile (readyFile, "ready");
+
+    for (int i = 0; i < 600 && GetFileAttributesW (doneFile) == INVALID_FILE_ATTRIBUTES; ++i)
     {
-        const auto length = WideCharToMultiByte (CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-        std::string result ((size_t) (length > 0 ? length - 1 : 0), '\0');
+        MSG message;
 
-        if (length > 1)
-            WideCharToMultiByte (CP_UTF8, 0, text, -1, result.data(), length, nullptr, nullptr);
-
-        return result;
-    }
-
-    bool writeFile (const wchar_t* path, const std::string& content)
-    {
-        // Written beside the target and renamed, so a reader never sees half of it.
-        const std::wstring partial = std::wstring (path) + L".partial";
-        const auto file = CreateFileW (partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr);
-
-        if (file == INVALID_HANDLE_VALUE)
-            return false;
-
-        DWORD written = 0;
-        const auto ok = WriteFile (file, content.data(), (DWORD) content.size(), &written, nullptr) != 0;
-        CloseHandle (file);
-
-        return ok && MoveFileExW (partial.c_str(), path, MOVEFILE_REPLACE_EXISTING) != 0;
-    }
-
-    int showWindowUntil (const wchar_t* readyFile, const wchar_t* doneFile)
-    {
-        WNDCLASSW windowClass = {};
-        windowClass.lpfnWndProc = DefWindowProcW;
-        windowClass.hInstance = GetModuleHandleW (nullptr);
-        windowClass.lpszClassName = L"VeltroForegroundHelper";
-        RegisterClassW (&windowClass);
-
-        const auto window = CreateWindowExW (WS_EX_TOPMOST, windowClass.lpszClassName, L"Foreground helper",
-                                             WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100,
-                                             nullptr, nullptr, windowClass.hInstance, nullptr);
-        if (window == nullptr)
-            return 3;
-
-        ShowWindow (window, SW_SHOW);
-        SetForegroundWindow (window);
-        writeFile (readyFile, "ready");
-
-        for (int i = 0; i < 600 && GetFileAttributesW (doneFile) == INVALID_FILE_ATTRIBUTES; ++i)
+        while (PeekMessageW (&message, nullptr, 0, 0, PM_REMOVE))
         {
-            MSG message;
-
-            while (PeekMessageW (&message, nullptr, 0, 0, PM_REMOVE))
-            {
-                TranslateMessage (&message);
-                DispatchMessageW (&message);
-            }
-
-            Sleep (100);
+            TranslateMessage (&message);
+            DispatchMessageW (&message);
         }
 
-        DestroyWindow (window);
-        DeleteFileW (readyFile);
-        return 0;
+        Sleep (100);
     }
+
+    DestroyWindow (window);
+    DeleteFileW (readyFile);
+    return 0;
+}
 }
 
 int WINAPI WinMain (HINSTANCE, HINSTANCE, LPSTR, int)

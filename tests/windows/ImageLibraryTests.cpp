@@ -7,32 +7,32 @@
 
 namespace
 {
-    juce::Image makeTestImage()
-    {
-        juce::Image image (juce::Image::RGB, 24, 16, true);
+juce::Image makeTestImage()
+{
+    juce::Image image (juce::Image::RGB, 24, 16, true);
 
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                image.setPixelAt (x, y, juce::Colour ((juce::uint8) (x * 10), (juce::uint8) (y * 15), (juce::uint8) 128));
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            image.setPixelAt (x, y, juce::Colour ((juce::uint8) (x * 10), (juce::uint8) (y * 15), (juce::uint8) 128));
 
-        return image;
-    }
+    return image;
+}
 
-    juce::Image roundTrip (juce::ImageFileFormat& format, const juce::Image& image)
-    {
-        juce::MemoryOutputStream out;
+juce::Image roundTrip (juce::ImageFileFormat& format, const juce::Image& image)
+{
+    juce::MemoryOutputStream out;
 
-        if (! format.writeImageToStream (image, out))
-            return {};
+    if (! format.writeImageToStream (image, out))
+        return {};
 
-        juce::MemoryInputStream in (out.getData(), out.getDataSize(), false);
+    juce::MemoryInputStream in (out.getData(), out.getDataSize(), false);
 
-        if (! format.canUnderstand (in))
-            return {};
+    if (! format.canUnderstand (in))
+        return {};
 
-        in.setPosition (0);
-        return format.decodeImage (in);
-    }
+    in.setPosition (0);
+    return format.decodeImage (in);
+}
 }
 
 TEST (WindowsImageLibraries, PngRoundTripIsExact)

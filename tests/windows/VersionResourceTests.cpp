@@ -3,7 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #ifndef NOMINMAX
- #define NOMINMAX
+#define NOMINMAX
 #endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -12,51 +12,51 @@
 
 namespace
 {
-    struct VersionInfo
-    {
-        bool found = false;
-        DWORD fileVersionMS = 0, fileVersionLS = 0, productVersionMS = 0, productVersionLS = 0;
-        juce::StringPairArray strings;
-    };
+struct VersionInfo
+{
+    bool found = false;
+    DWORD fileVersionMS = 0, fileVersionLS = 0, productVersionMS = 0, productVersionLS = 0;
+    juce::StringPairArray strings;
+};
 
-    VersionInfo readVersionInfo (const juce::File& file)
-    {
-        VersionInfo info;
-        const auto path = file.getFullPathName();
-        DWORD ignored = 0;
-        const auto size = GetFileVersionInfoSizeW (path.toWideCharPointer(), &ignored);
+VersionInfo readVersionInfo (const juce::File& file)
+{
+    VersionInfo info;
+    const auto path = file.getFullPathName();
+    DWORD ignored = 0;
+    const auto size = GetFileVersionInfoSizeW (path.toWideCharPointer(), &ignored);
 
-        if (size == 0)
-            return info;
-
-        juce::HeapBlock<char> data (size, true);
-
-        if (! GetFileVersionInfoW (path.toWideCharPointer(), 0, size, data.get()))
-            return info;
-
-        VS_FIXEDFILEINFO* fixed = nullptr;
-        UINT length = 0;
-
-        if (VerQueryValueW (data.get(), L"\\", reinterpret_cast<void**> (&fixed), &length) && fixed != nullptr)
-        {
-            info.found = true;
-            info.fileVersionMS = fixed->dwFileVersionMS;
-            info.fileVersionLS = fixed->dwFileVersionLS;
-            info.productVersionMS = fixed->dwProductVersionMS;
-            info.productVersionLS = fixed->dwProductVersionLS;
-        }
-
-        for (auto* name : { "CompanyName", "FileVersion", "ProductName", "ProductVersion", "OriginalFilename" })
-        {
-            const auto query = juce::String ("\\StringFileInfo\\040904B0\\") + name;
-            wchar_t* value = nullptr;
-
-            if (VerQueryValueW (data.get(), query.toWideCharPointer(), reinterpret_cast<void**> (&value), &length) && value != nullptr)
-                info.strings.set (name, juce::String (value));
-        }
-
+    if (size == 0)
         return info;
+
+    juce::HeapBlock<char> data (size, true);
+
+    if (! GetFileVersionInfoW (path.toWideCharPointer(), 0, size, data.get()))
+        return info;
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+
+    if (VerQueryValueW (data.get(), L"\\", reinterpret_cast<void**> (&fixed), &length) && fixed != nullptr)
+    {
+        info.found = true;
+        info.fileVersionMS = fixed->dwFileVersionMS;
+        info.fileVersionLS = fixed->dwFileVersionLS;
+        info.productVersionMS = fixed->dwProductVersionMS;
+        info.productVersionLS = fixed->dwProductVersionLS;
     }
+
+    for (auto* name : { "CompanyName", "FileVersion", "ProductName", "ProductVersion", "OriginalFilename" })
+    {
+        const auto query = juce::String ("\\StringFileInfo\\040904B0\\") + name;
+        wchar_t* value = nullptr;
+
+        if (VerQueryValueW (data.get(), query.toWideCharPointer(), reinterpret_cast<void**> (&value), &length) && value != nullptr)
+            info.strings.set (name, juce::String (value));
+    }
+
+    return info;
+}
 }
 
 class PluginVersionResource : public ::testing::TestWithParam<const char*>

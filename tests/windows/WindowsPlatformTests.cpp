@@ -4,7 +4,7 @@
 #include "foundation/platform/Platform.h"
 
 #ifndef NOMINMAX
- #define NOMINMAX
+#define NOMINMAX
 #endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -13,42 +13,47 @@
 
 namespace
 {
-    const wchar_t* const uninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Veltro Chords_is1";
-    const juce::String installedByReg ("C:\\Program Files\\Tessaro\\Veltro Chords");
+const wchar_t* const uninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Veltro Chords_is1";
+const juce::String installedByReg ("C:\\Program Files\\Tessaro\\Veltro Chords");
 
-    /** Polls until the condition holds or about twenty seconds pass. */
-    template <typename Condition>
-    bool waitFor (Condition&& condition)
+/** Polls until the condition holds or about twenty seconds pass. */
+template <typename Condition>
+bool waitFor (Condition&& condition)
+{
+    for (int i = 0; i < 200; ++i)
     {
-        for (int i = 0; i < 200; ++i)
-        {
-            if (condition())
-                return true;
+        if (condition())
+            return true;
 
-            juce::Thread::sleep (100);
-        }
-
-        return condition();
+        juce::Thread::sleep (100);
     }
 
-    juce::File makeTempFolder()
-    {
-        auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("veltro-platform-test", {}, false);
-        folder.createDirectory();
-        return folder;
-    }
+    return condition();
+}
+
+juce::File makeTempFolder()
+{
+    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("veltro-platform-test", {}, false);
+    folder.createDirectory();
+    return folder;
+}
 }
 
 //==============================================================================
 TEST (WindowsShellFolders, AreTheShellFolders)
 {
-    struct Case { juce::File actual; juce::File::SpecialLocationType juceType; const char* name; };
+    struct Case
+    {
+        juce::File actual;
+        juce::File::SpecialLocationType juceType;
+        const char* name;
+    };
 
     // JUCE asks the shell for the same CSIDLs, which makes it a second opinion.
     const Case cases[] = {
-        { Zel::Platform::getUserDocumentsFolder(),   juce::File::userDocumentsDirectory,       "documents" },
-        { Zel::Platform::getPublicDocumentsFolder(), juce::File::commonDocumentsDirectory,     "public documents" },
+        { Zel::Platform::getUserDocumentsFolder(), juce::File::userDocumentsDirectory, "documents" },
+        { Zel::Platform::getPublicDocumentsFolder(), juce::File::commonDocumentsDirectory, "public documents" },
         { Zel::Platform::getApplicationDataFolder(), juce::File::userApplicationDataDirectory, "application data" },
     };
 
@@ -76,8 +81,7 @@ TEST (WindowsInstallLocation, ReadsTheUninstallEntry)
     ASSERT_EQ (RegCreateKeyExW (HKEY_LOCAL_MACHINE, uninstallKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
                ERROR_SUCCESS);
 
-    auto setValue = [key] (DWORD type, const void* data, size_t size)
-    {
+    auto setValue = [key] (DWORD type, const void* data, size_t size) {
         return RegSetValueExW (key, L"InstallLocation", 0, type, static_cast<const BYTE*> (data), (DWORD) size);
     };
 
@@ -89,18 +93,25 @@ TEST (WindowsInstallLocation, ReadsTheUninstallEntry)
     const unsigned long long quad = 5;
     const unsigned char bytes[] = { 1, 2, 3 };
 
-    struct Case { const char* name; DWORD type; const void* data; size_t size; juce::String expected; };
+    struct Case
+    {
+        const char* name;
+        DWORD type;
+        const void* data;
+        size_t size;
+        juce::String expected;
+    };
 
     const Case cases[] = {
-        { "text",                 REG_SZ,        text,        sizeof (text),        juce::String (juce::CharPointer_UTF16 ((const juce::CharPointer_UTF16::CharType*) text)) },
-        { "text without its end", REG_SZ,        noNull,      sizeof (noNull),      "E:\\V" },
-        { "empty text",           REG_SZ,        L"",         sizeof (wchar_t),     "" },
-        { "number",               REG_DWORD,     &smallNumber, sizeof (DWORD),      "1234" },
-        { "largest number",       REG_DWORD,     &largeNumber, sizeof (DWORD),      "4294967295" },
-        { "expandable text",      REG_EXPAND_SZ, expandable,  sizeof (expandable),  "" },
-        { "text list",            REG_MULTI_SZ,  multi,       sizeof (multi),       "" },
-        { "64-bit number",        REG_QWORD,     &quad,       sizeof (quad),        "" },
-        { "bytes",                REG_BINARY,    bytes,       sizeof (bytes),       "" },
+        { "text", REG_SZ, text, sizeof (text), juce::String (juce::CharPointer_UTF16 ((const juce::CharPointer_UTF16::CharType*) text)) },
+        { "text without its end", REG_SZ, noNull, sizeof (noNull), "E:\\V" },
+        { "empty text", REG_SZ, L"", sizeof (wchar_t), "" },
+        { "number", REG_DWORD, &smallNumber, sizeof (DWORD), "1234" },
+        { "largest number", REG_DWORD, &largeNumber, sizeof (DWORD), "4294967295" },
+        { "expandable text", REG_EXPAND_SZ, expandable, sizeof (expandable), "" },
+        { "text list", REG_MULTI_SZ, multi, sizeof (multi), "" },
+        { "64-bit number", REG_QWORD, &quad, sizeof (quad), "" },
+        { "bytes", REG_BINARY, bytes, sizeof (bytes), "" },
     };
 
     for (const auto& c : cases)
@@ -127,7 +138,7 @@ TEST (WindowsFileTimes, ReportsModificationTimeInMilliseconds)
     ASSERT_TRUE (file.replaceWithText ("<x/>"));
 
     // A time with a fraction of a second: two writes within one second must differ.
-    const juce::int64 first = 1614834367891;  // 2021-03-04 05:06:07.891 UTC
+    const juce::int64 first = 1614834367891; // 2021-03-04 05:06:07.891 UTC
 
     for (const auto time : { first, first + 250, first + 1 })
     {
@@ -155,7 +166,8 @@ TEST (WindowsLaunch, PassesEveryArgumentUnchanged)
     // and text that a shell would act on.
     const juce::StringArray arguments { "plain", "with space", "", "quote\"inside", "back\\slash",
                                         "trailing\\", "spaced trailing\\ \\\\", "\\\"both\\\"", "a & b | c",
-                                        "%PATH%", "\x00dc" "ber" };
+                                        "%PATH%", "\x00dc"
+                                                  "ber" };
 
     juce::StringArray all (output.getFullPathName());
     all.addArray (arguments);
@@ -234,8 +246,7 @@ TEST (WindowsForeground, TellsOurWindowFromAnotherProcessWindow)
     ASSERT_NE (window, nullptr);
     SetForegroundWindow (window);
 
-    EXPECT_TRUE (waitFor ([window]
-    {
+    EXPECT_TRUE (waitFor ([window] {
         MSG message;
 
         while (PeekMessageW (&message, nullptr, 0, 0, PM_REMOVE))

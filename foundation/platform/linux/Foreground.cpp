@@ -47,9 +47,7 @@ namespace
             sync = (decltype (sync)) dlsym (lib, "XSync");
             closeDisplay = (decltype (closeDisplay)) dlsym (lib, "XCloseDisplay");
 
-            if (openDisplay == nullptr || internAtom == nullptr || getWindowProperty == nullptr
-                || freeData == nullptr || defaultRoot == nullptr || setErrorHandler == nullptr
-                || sync == nullptr || closeDisplay == nullptr)
+            if (openDisplay == nullptr || internAtom == nullptr || getWindowProperty == nullptr || freeData == nullptr || defaultRoot == nullptr || setErrorHandler == nullptr || sync == nullptr || closeDisplay == nullptr)
                 return;
 
             if ((display = openDisplay (nullptr)) == nullptr)
@@ -106,7 +104,8 @@ namespace
     /** Routes the errors of x11's connection to noteError for its lifetime. */
     struct ErrorTrap
     {
-        explicit ErrorTrap (const X11Calls& calls) : x11 (calls)
+        explicit ErrorTrap (const X11Calls& calls)
+            : x11 (calls)
         {
             trappedDisplay = x11.display;
             trappedError = false;
@@ -137,9 +136,7 @@ bool isForegroundWindowOursOrUnknown()
     {
         ErrorTrap trap (x11);
 
-        answered = x11.readCardinal (x11.defaultRoot (x11.display), x11.activeWindowAtom, XA_WINDOW, active)
-                && active != 0
-                && x11.readCardinal ((Window) active, x11.pidAtom, XA_CARDINAL, pid);
+        answered = x11.readCardinal (x11.defaultRoot (x11.display), x11.activeWindowAtom, XA_WINDOW, active) && active != 0 && x11.readCardinal ((Window) active, x11.pidAtom, XA_CARDINAL, pid);
     }
 
     if (! answered || trappedError)

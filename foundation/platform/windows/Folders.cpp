@@ -40,8 +40,7 @@ namespace
                 juce::HeapBlock<WCHAR> text ((size / sizeof (WCHAR)) + 1, true);
                 DWORD got = size;
 
-                if (RegQueryValueExW (key, valueName, nullptr, &type, reinterpret_cast<BYTE*> (text.get()), &got) == ERROR_SUCCESS
-                     && type == REG_SZ)
+                if (RegQueryValueExW (key, valueName, nullptr, &type, reinterpret_cast<BYTE*> (text.get()), &got) == ERROR_SUCCESS && type == REG_SZ)
                     result = juce::String (text.get(), (size_t) (got / sizeof (WCHAR)));
             }
             else if (type == REG_DWORD && size == sizeof (DWORD))
@@ -49,8 +48,7 @@ namespace
                 DWORD number = 0;
                 DWORD got = sizeof (number);
 
-                if (RegQueryValueExW (key, valueName, nullptr, &type, reinterpret_cast<BYTE*> (&number), &got) == ERROR_SUCCESS
-                     && type == REG_DWORD)
+                if (RegQueryValueExW (key, valueName, nullptr, &type, reinterpret_cast<BYTE*> (&number), &got) == ERROR_SUCCESS && type == REG_DWORD)
                     result = juce::String ((juce::uint64) number);
             }
         }
