@@ -1,42 +1,42 @@
-# The product's own code, one static library for the processing side (foundation,
-# hosting, engine) and one for the GUI (toolkit, editor), so that the engine stays
-# free of GUI code and its tests run without a display. Sources are picked up by
-# folder; Windows-only calls are chosen by platform.
+# The product's own code: one static library per layer, each built by the
+# CMakeLists.txt next to its sources. A layer links only the layers below it,
+# so an include that points up a layer fails to link:
+#
+#   veltro_foundation   foundation/         the maker's library (no GUI)
+#   veltro_toolkit      gui/toolkit/        look-and-feels and widgets, on foundation
+#   veltro_hosting      hosting/            the hosted instrument, on foundation
+#   veltro_engine       engine/             processor and chord engine, on hosting and foundation
+#
+# A plug-in target links what its deliverable needs (builds/).
 
-function (veltro_collect_sources out_var)
-    set (result)
-    foreach (folder IN LISTS ARGN)
-        file (GLOB_RECURSE found CONFIGURE_DEPENDS
-              "${CMAKE_SOURCE_DIR}/${folder}/*.cpp"
-              "${CMAKE_SOURCE_DIR}/${folder}/*.h")
-        list (APPEND result ${found})
-    endforeach()
-    # Platform layer: only the side that matches the target system.
+# Sources of a folder (recursively); Windows-only calls are chosen by platform.
+function (veltro_collect_sources out_var folder)
+    file (GLOB_RECURSE found CONFIGURE_DEPENDS
+          "${folder}/*.cpp"
+          "${folder}/*.h")
     if (WIN32)
-        list (FILTER result EXCLUDE REGEX "/platform/linux/")
+        list (FILTER found EXCLUDE REGEX "/platform/linux/")
     else()
-        list (FILTER result EXCLUDE REGEX "/platform/windows/")
+        list (FILTER found EXCLUDE REGEX "/platform/windows/")
     endif()
-    set (${out_var} ${result} PARENT_SCOPE)
+    set (${out_var} ${found} PARENT_SCOPE)
 endfunction()
 
-veltro_collect_sources (VELTRO_PROCESSING_SOURCES foundation hosting engine)
-add_library (veltro_processing STATIC ${VELTRO_PROCESSING_SOURCES})
-target_include_directories (veltro_processing PUBLIC "${CMAKE_SOURCE_DIR}")
-# The embedded resources (provider "BinaryData") come with the registry that serves them.
-target_link_libraries (veltro_processing PUBLIC veltro_juce veltro_binary_data)
-target_compile_definitions (veltro_processing PUBLIC
-    VELTRO_VERSION_STRING="${PROJECT_VERSION}")
-
-veltro_collect_sources (VELTRO_GUI_SOURCES gui/toolkit gui/editor)
-add_library (veltro_gui STATIC ${VELTRO_GUI_SOURCES})
-target_include_directories (veltro_gui PUBLIC "${CMAKE_SOURCE_DIR}")
-target_link_libraries (veltro_gui PUBLIC veltro_processing)
-
-foreach (lib veltro_processing veltro_gui)
-    set_target_properties (${lib} PROPERTIES
+# veltro_add_layer (<name> [SOURCES <files...>] [LINKS <libraries...>])
+# A static library of the product, with the tree's root as its include folder.
+function (veltro_add_layer name)
+    cmake_parse_arguments (ARG "" "" "SOURCES;LINKS" ${ARGN})
+    add_library (${name} STATIC ${ARG_SOURCES})
+    target_include_directories (${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+    target_link_libraries (${name} PUBLIC ${ARG_LINKS})
+    set_target_properties (${name} PROPERTIES
         VISIBILITY_INLINES_HIDDEN TRUE
         C_VISIBILITY_PRESET hidden
         CXX_VISIBILITY_PRESET hidden)
-    target_compile_options (${lib} PRIVATE -Wall -Wextra -Wno-unused-parameter)
-endforeach()
+    target_compile_options (${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+add_subdirectory (foundation)
+add_subdirectory (gui/toolkit)
+add_subdirectory (hosting)
+add_subdirectory (engine)

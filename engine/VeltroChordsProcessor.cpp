@@ -1,4 +1,4 @@
-#include "VeltroChordsProcessor.h"
+#include "engine/VeltroChordsProcessor.h"
 
 VeltroChordsProcessor::VeltroChordsProcessor()
     : Zel::Audio::ProcessorBase (defaultBuses())

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "../foundation/audio/ForwardingProcessor.h"
-#include "../foundation/audio/ProcessorBase.h"
-#include "../foundation/audio/TestSynth.h"
-#include "../foundation/midi/TextLogger.h"
-#include "../hosting/HostManager.h"
-#include "ChordEngine.h"
-#include "ChordNamer.h"
-#include "LearnState.h"
-#include "MidiInputRouter.h"
-#include "ProcessorState.h"
-#include "SavedStateCache.h"
-#include "VoiceLeader.h"
+#include "foundation/audio/ForwardingProcessor.h"
+#include "foundation/audio/ProcessorBase.h"
+#include "foundation/audio/TestSynth.h"
+#include "foundation/midi/TextLogger.h"
+#include "hosting/HostManager.h"
+#include "engine/playing/ChordEngine.h"
+#include "engine/voicing/ChordNamer.h"
+#include "engine/chords/LearnState.h"
+#include "engine/playing/MidiInputRouter.h"
+#include "engine/state/ProcessorState.h"
+#include "engine/state/SavedStateCache.h"
+#include "engine/voicing/VoiceLeader.h"
 
 #include <atomic>
 

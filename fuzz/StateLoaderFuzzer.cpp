@@ -3,7 +3,7 @@
 // or as a whole state block (even first byte), so that the XML content itself
 // is explored. Checks that whatever was loaded is within range, that the state
 // saves again, and runs the host manager's part of a sound on the same tree.
-#include "engine/ProcessorState.h"
+#include "engine/state/ProcessorState.h"
 #include "foundation/presets/PresetRoots.h"
 #include "hosting/SavedSound.h"
 

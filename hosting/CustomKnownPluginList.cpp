@@ -1,6 +1,6 @@
 #include "CustomKnownPluginList.h"
-#include "../foundation/platform/Platform.h"
-#include "../foundation/serializing/Reflector.h"
+#include "foundation/platform/Platform.h"
+#include "foundation/serializing/Reflector.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MPEPluginDescription.h"
-#include "../foundation/events/CallbackList.h"
+#include "foundation/events/CallbackList.h"
 
 #include <atomic>
 

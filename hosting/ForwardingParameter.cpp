@@ -1,5 +1,5 @@
 #include "ForwardingParameter.h"
-#include "../engine/ForwardingSlots.h"
+#include "hosting/ForwardingSlots.h"
 
 #include <thread>
 

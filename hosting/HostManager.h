@@ -3,10 +3,10 @@
 #include "CustomKnownPluginList.h"
 #include "ForwardingParameter.h"
 #include "SavedSound.h"
-#include "../engine/ForwardingSlots.h"
-#include "../foundation/audio/ForwardingProcessor.h"
-#include "../foundation/audio/ParamList.h"
-#include "../foundation/audio/TestSynth.h"
+#include "hosting/ForwardingSlots.h"
+#include "foundation/audio/ForwardingProcessor.h"
+#include "foundation/audio/ParamList.h"
+#include "foundation/audio/TestSynth.h"
 
 #include <atomic>
 #include <functional>

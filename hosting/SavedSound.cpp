@@ -1,4 +1,5 @@
 #include "SavedSound.h"
+#include "foundation/platform/Platform.h"
 
 namespace
 {
@@ -132,25 +133,5 @@ bool SavedSound::isLoadablePluginFile (const juce::String& path, const juce::Str
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
         return false;
 
-    const juce::File file (path);
-
-    if (formatName == "VST")
-    {
-#if JUCE_WINDOWS
-        return file.existsAsFile() && file.hasFileExtension (".dll");
-#else
-        return file.existsAsFile() && file.hasFileExtension (".so");
-#endif
-    }
-
-    if (formatName == "VST3")
-    {
-#if JUCE_WINDOWS
-        return file.exists() && file.hasFileExtension (".vst3");
-#else
-        return file.isDirectory() && file.hasFileExtension (".vst3");
-#endif
-    }
-
-    return false;
+    return Zel::Platform::isPluginFileOfFormat (juce::File (path), formatName);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../foundation/serializing/Reflector.h"
+#include "foundation/serializing/Reflector.h"
 
 #include <array>
 

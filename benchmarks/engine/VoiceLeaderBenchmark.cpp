@@ -1,4 +1,4 @@
-#include <engine/VoiceLeader.h>
+#include "engine/voicing/VoiceLeader.h"
 
 #include <benchmark/benchmark.h>
 

@@ -50,4 +50,11 @@ bool openLinkOrFolder (const juce::String& linkOrFolderPath);
 */
 bool isForegroundWindowOursOrUnknown();
 
+/** True when a file can be a hosted plug-in of this format on this system:
+    "VST" an existing ".dll" (Windows) or ".so" (Linux) file; "VST3" a ".vst3"
+    bundle folder, or on Windows also a single ".vst3" file. Checks only the
+    form of the path, not the plug-in inside.
+*/
+bool isPluginFileOfFormat (const juce::File& file, const juce::String& formatName);
+
 } // namespace Zel::Platform

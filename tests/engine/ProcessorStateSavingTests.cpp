@@ -1,4 +1,4 @@
-#include "engine/ProcessorState.h"
+#include "engine/state/ProcessorState.h"
 #include "foundation/PresetTestKit.h"
 
 #include <limits>

@@ -1,7 +1,7 @@
 // Built with ThreadSanitizer: a writer publishes numbered tables while a reader
 // acquires them. Every copy the reader sees must be whole (all fields from one
 // publish), the numbers must never go back, and the last publish must arrive.
-#include "engine/ChordSnapshotBuffer.h"
+#include "engine/chords/ChordSnapshotBuffer.h"
 
 #include <gtest/gtest.h>
 #include <atomic>

@@ -1,5 +1,5 @@
 #include "hosting/ForwardingParameter.h"
-#include "engine/ForwardingSlots.h"
+#include "hosting/ForwardingSlots.h"
 
 #include <gtest/gtest.h>
 #include <thread>

@@ -1,7 +1,0 @@
-#include "PerformanceState.h"
-
-PerformanceState::PerformanceState()
-{
-    for (auto& offset : voiceOffset)
-        offset.store (0.0f);
-}

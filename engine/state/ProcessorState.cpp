@@ -1,0 +1,174 @@
+#include "engine/state/ProcessorState.h"
+#include "hosting/HostManager.h"
+
+#include <cmath>
+
+ProcessorState::ProcessorState (HostManager* manager)
+    : noReturnBend ("noReturnBend", params.mode, [this] { reportStateChange(); })
+    , noLastBend ("noLastBend", params.mode, [this] { reportStateChange(); })
+    , hostManager (manager)
+    , chordPreset (chords.getLive())
+    , soundPreset (manager != nullptr ? std::make_unique<VC::SoundPreset> (*manager) : nullptr)
+    , soundListFirst (manager != nullptr ? std::make_unique<SoundPresetList> (*soundPreset, manager->knownPlugins) : nullptr)
+    , soundListSecond (manager != nullptr ? std::make_unique<SoundPresetList> (*soundPreset, manager->knownPlugins) : nullptr)
+    , chordListFirst (chordPreset)
+    , chordListSecond (chordPreset)
+    , stateChangeReport ([] {})
+    , selfToken (std::make_shared<ProcessorState*> (this))
+{
+    // The audio thread's first copy of the eight empty slots.
+    chords.publish();
+
+    // From now on every announced chord change reaches the audio thread.
+    chords.getLive().setOnChanged ([this] { chords.publish(); });
+}
+
+ProcessorState::~ProcessorState()
+{
+    *selfToken = nullptr;
+    chords.getLive().setOnChanged (nullptr);
+}
+
+void ProcessorState::reportStateChange()
+{
+    stateChangeReport();
+}
+
+void ProcessorState::setStateChangeReport (std::function<void()> report)
+{
+    stateChangeReport = report ? std::move (report) : [] {};
+}
+
+//==============================================================================
+namespace
+{
+constexpr double defaultWidthMultiplier = 1.0;
+const char* const stateVersion = "1.4.0";
+
+// Loaded values are only taken when they make sense for this instance.
+double checkedWidthMultiplier (double loaded)
+{
+    return std::isfinite (loaded) && loaded > 0.0 ? loaded : defaultWidthMultiplier;
+}
+}
+
+void ProcessorState::reflect (Zel::Reflector& r)
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+
+    const juce::ScopedLock sl (lock);
+    const bool loading = r.isLoading();
+
+    bool duplicates = duplicateNotesNearby.load();
+
+    if (auto child = r.getChild ("pluginGUIWidthMultiplier"))
+    {
+        if (! loading)
+        {
+            Zel::reflectValue (*child, pluginGUIWidthMultiplier);
+        }
+        else
+        {
+            const auto v = child->getProperty ("value");
+
+            if (Zel::Detail::hasValue (v))
+                pluginGUIWidthMultiplier = checkedWidthMultiplier ((double) v);
+        }
+    }
+
+    Zel::reflectValueChild (r, "duplicateNotesNearby", duplicates);
+
+    if (auto child = r.getChild ("currentEditorKeyboardIdx"))
+    {
+        auto index = currentEditorKeyboardIdx;
+        Zel::reflectValue (*child, index);
+
+        if (loading && index >= 0 && index < ChordTable::numSlots)
+            currentEditorKeyboardIdx = index;
+    }
+
+    Zel::reflectValueChild (r, "helpTrayVisiblity", helpTrayVisiblity);
+    Zel::reflectValueChild (r, "chordNameVisibility", chordNameVisibility);
+
+    if (auto child = r.getChild ("Params"))
+        params.reflect (*child);
+
+    if (auto child = r.getChild ("noReturnBend"))
+        noReturnBend.reflect (*child);
+
+    if (auto child = r.getChild ("noLastBend"))
+        noLastBend.reflect (*child);
+
+    // The chords of this state are voiced with this state's own setting.
+    if (loading)
+        duplicateNotesNearby = duplicates;
+
+    if (auto child = r.getChild ("VeltroChordsPreset"))
+        chordPreset.reflectState (*child);
+
+    if (soundPreset != nullptr)
+        if (auto child = r.getChild ("VeltroChordsSoundPreset"))
+            soundPreset->reflectState (*child);
+
+    if (loading)
+    {
+        postEditorRefresh();
+        ++chordPreset.state.changeCount;
+
+        if (soundPreset != nullptr)
+            ++soundPreset->state.changeCount;
+    }
+    else
+    {
+        version = stateVersion;
+    }
+
+    if (auto child = r.getChild ("version"))
+        Zel::reflectText (*child, version);
+}
+
+bool ProcessorState::editorIsShowing() const
+{
+    // Only an editor registered with the host manager can be showing.
+    return hostManager != nullptr && hostManager->isEditorShowing();
+}
+
+void ProcessorState::postEditorRefresh()
+{
+    if (refreshEditorAfterLoad == nullptr || ! editorIsShowing())
+        return;
+
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (mm == nullptr || mm->hasStopMessageBeenSent())
+        return;
+
+    std::weak_ptr<ProcessorState*> token = selfToken;
+
+    juce::MessageManager::callAsync ([token] {
+        if (auto alive = token.lock())
+            if (auto* self = *alive)
+                if (self->refreshEditorAfterLoad != nullptr)
+                    self->refreshEditorAfterLoad();
+    });
+}
+
+//==============================================================================
+void saveStateToBinary (ProcessorState& state, juce::MemoryBlock& dest, const juce::String& rootName)
+{
+    Zel::Serializing::TreeSaver saver (rootName);
+    state.reflect (saver);
+    Zel::Serializing::writeTreeToBinary (saver.tree, dest);
+}
+
+bool loadStateFromBinary (ProcessorState& state, const void* data, int size)
+{
+    auto tree = Zel::Serializing::readTreeFromBinary (data, size);
+
+    if (! tree.isValid())
+        return false;
+
+    Zel::Serializing::TreeLoader loader (tree);
+    state.reflect (loader);
+    return true;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "engine/presets/ChordPreset.h"
+#include "engine/presets/ChordPresetList.h"
+#include "engine/chords/ChordSnapshotBuffer.h"
+#include "engine/sound/SoundPreset.h"
+#include "engine/sound/SoundPresetList.h"
+#include "engine/state/Parameters.h"
+#include "engine/state/ValuePerMode.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+/** The processor's data object: the editor settings, the chord model with its
+    snapshot buffer, the parameter set and the per-mode switches. Everything the
+    host saves with the project and everything that must survive closing and
+    reopening the editor lives here; the editor's views hold plain pointers into it.
+
+    Message thread, except that the audio thread reads the chords through the
+    snapshot buffer, the parameters and switches through their atomics, and
+    duplicateNotesNearby atomically.
+*/
+class ProcessorState
+{
+public:
+    /** The host manager is not owned and may be null (the MIDI-effect edition). */
+    explicit ProcessorState (HostManager* hostManager);
+    ~ProcessorState();
+
+    /** Tells the host that state outside the parameters changed (a per-mode
+        switch was toggled). A no-op until the owner installs the report.
+    */
+    void reportStateChange();
+
+    /** Replaces the function reportStateChange() calls; null restores the no-op. */
+    void setStateChangeReport (std::function<void()> report);
+
+    /** Saves or loads the tree "VeltroChordsState" under the lock. Loaded values
+        are checked; a missing child leaves its fields unchanged. Message thread.
+    */
+    void reflect (Zel::Reflector& r);
+
+    /** Run on the message thread after a load while an editor is showing (the
+        editor installs it: help tray and size). Never runs after this state is gone.
+    */
+    std::function<void()> refreshEditorAfterLoad;
+
+    //==============================================================================
+    double pluginGUIWidthMultiplier = 1.0; ///< editor width / 942
+    std::atomic<bool> duplicateNotesNearby { false };
+    int currentEditorKeyboardIdx = 0; ///< slot shown on the keyboard, 0..7
+    ChordSnapshotBuffer chords;       ///< chords.getLive() is the edited table
+    Parameters params;
+    ValuePerMode noReturnBend;
+    ValuePerMode noLastBend;
+    HostManager* hostManager = nullptr; ///< not owned
+    VC::ChordPreset chordPreset;        ///< bound to chords.getLive()
+
+    /** The current sound preset, bound to the host manager; null without one
+        (the MIDI-effect edition), and so are the sound lists.
+    */
+    std::unique_ptr<VC::SoundPreset> soundPreset;
+    juce::String version; ///< "1.4.0" when written; the loaded text after a load
+    bool helpTrayVisiblity = true;
+    bool chordNameVisibility = true;
+    std::unique_ptr<SoundPresetList> soundListFirst, soundListSecond; ///< the sound menu's two lists
+    std::atomic<int> soundRefreshState { 0 };
+    bool soundFirstListActive = false;
+    ChordPresetList chordListFirst, chordListSecond; ///< the chord menu's two lists
+    std::atomic<int> chordRefreshState { 0 };
+    bool chordFirstListActive = false;
+    juce::CriticalSection lock; ///< held for a whole save or load
+
+private:
+    void postEditorRefresh();
+    bool editorIsShowing() const;
+
+    std::function<void()> stateChangeReport;
+
+    // Lets a posted editor refresh find out that this state is gone.
+    std::shared_ptr<ProcessorState*> selfToken;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProcessorState)
+};
+
+/** Writes the state as a host state block: the tree's XML in JUCE's binary
+    form (magic number, length, UTF-8 text, terminating zero). Message thread.
+*/
+void saveStateToBinary (ProcessorState& state, juce::MemoryBlock& dest, const juce::String& rootName);
+
+/** Loads a host state block; anything that is not a valid block of XML
+    changes nothing and gives false. The root element's type plays no part.
+    Message thread.
+*/
+bool loadStateFromBinary (ProcessorState& state, const void* data, int size);
