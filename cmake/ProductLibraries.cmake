@@ -6,6 +6,7 @@
 #   veltro_toolkit      gui/toolkit/        look-and-feels and widgets, on foundation
 #   veltro_hosting      hosting/            the hosted instrument, on foundation
 #   veltro_engine       engine/             processor and chord engine, on hosting and foundation
+#   veltro_editor       gui/editor/         the editor and its views, on engine and toolkit
 #
 # A plug-in target links what its deliverable needs (builds/).
 
@@ -40,3 +41,4 @@ add_subdirectory (foundation)
 add_subdirectory (gui/toolkit)
 add_subdirectory (hosting)
 add_subdirectory (engine)
+add_subdirectory (gui/editor)
