@@ -491,8 +491,21 @@ void HostManager::setEditor (juce::Component* newEditor)
 
 bool HostManager::isEditorShowing() const
 {
-    // The editor comes later; until then none is ever showing.
-    return false;
+    // The editor is known by its base class and name only: this layer includes no editor header.
+    auto* shown = dynamic_cast<juce::AudioProcessorEditor*> (editorRef.get());
+
+    return shown != nullptr && &shown->processor == &processor && shown->getName() == "VeltroChordsEditor" && shown->isShowing();
+}
+
+void HostManager::closePluginWindowUnlessKept()
+{
+    if (! keepWindow)
+        closePluginWindow();
+}
+
+void HostManager::bringPluginWindowToFront()
+{
+    // The hosted instrument's window comes later; there is none to bring forward.
 }
 
 void HostManager::openPluginWindow()

@@ -91,8 +91,18 @@ public:
     /** Stores the editor (null when it goes away); reopens the window when due. */
     void setEditor (juce::Component* newEditor);
 
-    /** True when the registered editor is alive and showing on screen. */
+    /** True when the registered editor is alive, is this processor's editor
+        (a "VeltroChordsEditor") and is showing on screen.
+    */
     bool isEditorShowing() const;
+
+    /** The editor was hidden or is going away: the hosted window closes with
+        it, unless it was opened to stay (keepWindow).
+    */
+    void closePluginWindowUnlessKept();
+
+    /** Brings an open hosted window to the front without taking the keyboard focus. */
+    void bringPluginWindowToFront();
 
     /** Opens the hosted instrument's window (only with a hosted instance). */
     void openPluginWindow();
