@@ -17,10 +17,10 @@ LinkParamtersWindow::LinkParamtersWindow (ForwardingSlots* forwarding,
                                           juce::Point<int> pluginWindowPosition,
                                           std::function<void()> closeFunction)
     : juce::DocumentWindow ("Choose which " + synthName + " parameters to forward", windowColour,
-                            juce::DocumentWindow::closeButton, true)
+                            juce::DocumentWindow::closeButton, false)
     , onClose (std::move (closeFunction))
 {
-    // Set before anything goes in: on Linux the window is made anew to change it.
+    // Set before the window reaches the desktop: on Linux changing it later makes the native window anew.
     setAlwaysOnTop (true);
 
     content = std::make_unique<LinkParametersComp> (forwarding, parameters);
@@ -35,6 +35,7 @@ LinkParamtersWindow::LinkParamtersWindow (ForwardingSlots* forwarding,
 
     setWantsKeyboardFocus (true);
     setTopLeftPosition (positionBeside (pluginWindowPosition));
+    addToDesktop();
     setVisible (true);
 }
 

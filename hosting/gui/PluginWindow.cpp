@@ -31,7 +31,7 @@ PluginWindow::PluginWindow (juce::AudioProcessor& instanceToShow,
                             std::function<void()> closeFunction,
                             bool showGuide)
     : juce::DocumentWindow (makeTitle (instanceToShow), *keepFlag ? keptBackground : normalBackground,
-                            juce::DocumentWindow::closeButton, true)
+                            juce::DocumentWindow::closeButton, false)
     , isForegroundOurs (Zel::Platform::isForegroundWindowOursOrUnknown)
     , instance (&instanceToShow)
     , position (windowPosition)
@@ -42,8 +42,8 @@ PluginWindow::PluginWindow (juce::AudioProcessor& instanceToShow,
     , onClose (std::move (closeFunction))
     , isEditorShowing (std::move (editorShowing))
 {
-    // Before the editor goes in: on Linux the window is made anew to change
-    // this, which would close and reopen a native editor inside it.
+    // Set before the window reaches the desktop: on Linux changing it later
+    // makes the native window anew, closing and reopening a native editor inside.
     setAlwaysOnTop (true);
 
     // In the title bar: children of the window itself, not of its content.
@@ -77,6 +77,7 @@ PluginWindow::PluginWindow (juce::AudioProcessor& instanceToShow,
 
     setWantsKeyboardFocus (true);
     placeOnScreen (*position);
+    addToDesktop();
     setVisible (true);
     *windowLastOpen = true;
 
