@@ -1,5 +1,7 @@
 #include "EditorTestKit.h"
 
+#include "common/Snapshot.h"
+
 namespace EditorTest
 {
 
@@ -113,14 +115,8 @@ std::unique_ptr<juce::XmlElement> stateAHostWouldSave (VeltroChordsProcessor& pr
 
 juce::File writeSnapshot (const juce::Image& image, const juce::String& name)
 {
-    const juce::File folder (VELTRO_SNAPSHOT_DIR);
-    folder.createDirectory();
-    auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-    return file;
+    auto folder = Snapshot::getFolder();
+    return Snapshot::saveImageTo (folder != juce::File() ? folder : juce::File (VELTRO_EDITOR_SNAPSHOT_FOLDER), image, name);
 }
 
 } // namespace EditorTest
