@@ -1,6 +1,8 @@
 #include "HostManager.h"
 
-const char* const HostManager::supportContact = "support@tessaro.invalid";
+#include "foundation/resources/ProductInfo.h"
+
+const char* const HostManager::supportContact = Zel::ProductLinks::supportAddress;
 
 namespace
 {
