@@ -1,86 +1,10 @@
-#include "HostingTestHelpers.h"
+#include "HostRig.h"
 
 #include "foundation/audio/ProcessorBase.h"
 
 #include <gtest/gtest.h>
 #include <thread>
 
-namespace
-{
-/** A plain in-process instrument: 40 parameters, the first 5 not automatable. */
-struct PlainInstrument : public Zel::Audio::ProcessorBase
-{
-    struct Param : public juce::AudioParameterFloat
-    {
-        Param (int i, bool automatable)
-            : juce::AudioParameterFloat (juce::ParameterID ("p" + juce::String (i), 1), "P" + juce::String (i), 0.0f, 1.0f, 0.5f)
-            , canAutomate (automatable)
-        {
-        }
-        bool isAutomatable() const override { return canAutomate; }
-        const bool canAutomate;
-    };
-
-    PlainInstrument()
-    {
-        for (int i = 0; i < 40; ++i)
-            addParameter (new Param (i, i >= 5));
-    }
-};
-
-/** The parts that the plug-in processor owns around a host manager. */
-struct HostRig
-{
-    HostRig()
-    {
-        dummyHolder.addTo (owner);
-        createForwardingParameters (slots, owner);
-        forwarder.setOwner (&owner);
-        owner.addListener (&host);
-        synth.enableLegacyMode (48, juce::Range<int> (1, 17));
-        manager = std::make_unique<HostManager> (owner, forwarder, synth, dummyHolder, slots, listFile.getFile());
-        manager->setAlertFunction ([this] (const juce::String& title, const juce::String& message) { alerts.add (title + ": " + message); });
-        manager->prepareToPlay (48000.0, 512);
-        pumpMessages();
-    }
-
-    ~HostRig()
-    {
-        manager.reset();
-        owner.removeListener (&host);
-    }
-
-    juce::AudioBuffer<float> render (const juce::MidiBuffer& in, int numSamples = 512)
-    {
-        juce::AudioBuffer<float> audio (2, numSamples);
-        audio.clear();
-        juce::MidiBuffer midi (in);
-        manager->processBlock (audio, midi);
-        return audio;
-    }
-
-    bool selectAndHost (const MPEPluginDescription& d)
-    {
-        manager->getKnownPlugins().addType (d);
-
-        if (! manager->selectKnownPlugin (createIdentifierString (d)))
-            return false;
-
-        manager->setHostType (HostType::hostedPlugin, true);
-        return manager->getHostType() == HostType::hostedPlugin;
-    }
-
-    juce::TemporaryFile listFile { ".settings" };
-    Zel::Audio::ProcessorBase owner;
-    Zel::Audio::ParamHolder<juce::AudioParameterBool> dummyHolder { new juce::AudioParameterBool (juce::ParameterID ("dummy", 1), "Save State Change", false) };
-    ForwardingSlots slots;
-    Zel::Audio::TestSynth synth;
-    Zel::Audio::ForwardingProcessor forwarder;
-    HostListener host;
-    juce::StringArray alerts;
-    std::unique_ptr<HostManager> manager;
-};
-} // namespace
 
 TEST (HostManager, AFreshManagerRendersTheInternalSynth)
 {
