@@ -9,7 +9,7 @@ using namespace WindowTest;
 namespace
 {
 /** A host manager that opens the real window, with an editor stand-in on screen. */
-struct HostedWindowRig : public HostRig
+struct HostedWindowRig : public HostManagerRig
 {
     explicit HostedWindowRig (bool vst3)
         : HostedWindowRig (getFixtureFile (vst3), vst3)
@@ -22,7 +22,7 @@ struct HostedWindowRig : public HostRig
         editor.setBounds (400, 300, 200, 100);
         editor.addToDesktop (0);
         showEditor (true);
-        ok = selectAndHost (describePlugin (instrument, vst3));
+        ok = hostPlugin (describePlugin (instrument, vst3));
     }
 
     ~HostedWindowRig()
