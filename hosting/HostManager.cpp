@@ -1,6 +1,8 @@
 #include "HostManager.h"
 
-const char* const HostManager::supportContact = "support@tessaro.invalid";
+#include "foundation/resources/ProductInfo.h"
+
+const char* const HostManager::supportContact = Zel::ProductLinks::supportAddress;
 const char* const HostManager::scanQuestionTitle = "Plugin Scan needed";
 const char* const HostManager::scanQuestionMessage = "The plugin you are trying to load has not been scanned yet."
                                                      " Click \"Ok\" to load the plugin with its saved state.";

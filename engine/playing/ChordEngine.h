@@ -74,6 +74,11 @@ public:
     /** The number of that mode (1 to 3), 0 before the first block. */
     int getMode() const noexcept { return mode ? toModeNumber (*mode) : 0; }
 
+    /** True while the last sustain-pedal value (controller 64) was 64 or more.
+        Written on the audio thread; the editor reads it with atomic loads.
+    */
+    const std::atomic<bool>& getPedalDownFlag() const noexcept { return pedalDown; }
+
     /** Trigger notes held down, in the order pressed. */
     const std::vector<int>& getPressedTriggers() const noexcept { return held.getPressed(); }
 
