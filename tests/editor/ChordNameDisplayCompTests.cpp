@@ -75,7 +75,7 @@ TEST (ChordNameDisplayComp, DrawsTheNameInTheSlotColourWithTheRaisedPartHigher)
         EXPECT_GT (countPixels (image, comp.getLocalBounds(), getChordColour (index), 8), 30) << index;
     }
 
-    writeSnapshot (withBass, "chord-name-raised-and-bass");
+    Snapshot::saveImage (withBass, "chord-name-raised-and-bass");
 }
 
 TEST (ChordNameDisplayComp, TheLongestDictionaryNamesShowEveryPart)
@@ -94,6 +94,6 @@ TEST (ChordNameDisplayComp, TheLongestDictionaryNamesShowEveryPart)
         const auto withoutBass = render (comp);
 
         EXPECT_GT (countInk (full, comp.getLocalBounds()), countInk (withoutBass, comp.getLocalBounds()) + 20) << name;
-        writeSnapshot (full, "chord-name-long-" + juce::String (name).upToFirstOccurrenceOf ("^", false, false).replace ("#", "sharp"));
+        Snapshot::saveImage (full, "chord-name-long-" + juce::String (name).upToFirstOccurrenceOf ("^", false, false).replace ("#", "sharp"));
     }
 }

@@ -52,7 +52,7 @@ TEST (ChordNameDisplayWindow, IconsAndNamesTakeTheirSlotColours)
     f.pedal = true;
     tick();
     const auto image = render (window);
-    writeSnapshot (image, "chord-name-window-fixed");
+    Snapshot::saveImage (image, "chord-name-window-fixed");
 
     const struct
     {

@@ -98,24 +98,6 @@ juce::Image render (juce::Component& component)
     return image;
 }
 
-juce::File writeSnapshot (const juce::Image& image, const juce::String& name)
-{
-    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                            .getParentDirectory()
-                            .getChildFile ("snapshots/editor");
-    folder.createDirectory();
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat png;
-
-    if (out.openedOk())
-        png.writeImageToStream (image, out);
-
-    return file;
-}
-
 int countPixels (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
 {
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);

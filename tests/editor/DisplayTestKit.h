@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Snapshot.h"
 #include "engine/voicing/ChordNamer.h"
 #include "gui/editor/ChordDisplayModel.h"
 
@@ -48,9 +49,6 @@ juce::Image renderOnPanel (juce::Component& component, juce::Rectangle<int> desi
 
 /** The component painted alone at its own size, on a transparent image. */
 juce::Image render (juce::Component& component);
-
-/** Writes a PNG under the build folder's snapshot folder, for looking at by eye. */
-juce::File writeSnapshot (const juce::Image& image, const juce::String& name);
 
 /** Pixels of area within tolerance (per channel) of colour. */
 int countPixels (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 24);

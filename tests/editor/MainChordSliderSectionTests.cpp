@@ -111,7 +111,7 @@ TEST (MainChordSliderSection, SnapshotsInEveryModeAtDesignWidthAndFourTimesIt)
         for (float scale : { 1.0f, 4.0f })
         {
             const auto image = renderOnPanel (section, sectionArea, m.mode == Mode::veltro, scale);
-            writeSnapshot (image, juce::String ("slider-section-") + m.name + "-x" + juce::String ((int) scale));
+            Snapshot::saveImage (image, juce::String ("slider-section-") + m.name + "-x" + juce::String ((int) scale));
         }
     }
 }
@@ -126,7 +126,7 @@ TEST (MainChordSliderSection, TheLongestGuidanceLineFitsUnsqueezed)
 
     MainChordSliderSection section (f.model);
     const auto image = renderOnPanel (section, sectionArea, true, 1.0f);
-    writeSnapshot (image, "slider-section-veltro-bend-ended-x1");
+    Snapshot::saveImage (image, "slider-section-veltro-bend-ended-x1");
 
     // The line's ink stays clear of both ends of its area (no ellipsis cut).
     const auto area = section.getGuidanceArea();

@@ -69,7 +69,7 @@ TEST (RTmodeMessageBox, DrawsItsLinesInTheirColoursOnItsOwnBackground)
     {
         box.setSize (juce::roundToInt (536 * scale), juce::roundToInt (61 * scale));
         const auto image = render (box);
-        writeSnapshot (image, "realtime-message-box-x" + juce::String ((int) scale));
+        Snapshot::saveImage (image, "realtime-message-box-x" + juce::String ((int) scale));
 
         const auto w = (float) box.getWidth(), h = (float) box.getHeight();
         const juce::Rectangle<int> firstLine (0, juce::roundToInt (h * 17 / 61), box.getWidth(), juce::roundToInt (h * 14 / 61));

@@ -119,7 +119,7 @@ TEST (TriggeredNotesSliderDisplay, PaintsDotsOnTheUpTargetsAtFullBendAndNothingW
         f.perf().voiceOffset[i] = (float) (targets[i].getSoundingPitch() - voices[i].noteNumber);
 
     const auto image = render (display);
-    writeSnapshot (image, "visualiser-fixed-full-bend");
+    Snapshot::saveImage (image, "visualiser-fixed-full-bend");
     const auto dotColour = display.getDotColour (16383);
 
     for (auto& t : targets)
