@@ -51,7 +51,7 @@ void processBlock (benchmark::State& st)
     juce::MessageManager::getInstance();
 
     VeltroChordsProcessor p;
-    p.hostManager.setHostType (1, false); // no sound source: the MIDI pipeline alone
+    p.hostManager.setHostType (HostType::silence, false); // no sound source: the MIDI pipeline alone
     p.prepareToPlay (sampleRate, blockSize);
     storeFifteenNoteChords (p);
     p.state.params.mode->setMode (mode);

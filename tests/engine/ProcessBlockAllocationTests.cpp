@@ -144,7 +144,7 @@ std::vector<Events> script (int mode, int numSamples)
 */
 void withoutSoundSource (ProcessorHarness& h)
 {
-    h.processor.hostManager.setHostType (1, false);
+    h.processor.hostManager.setHostType (HostType::silence, false);
 }
 
 void storeFifteenNoteChords (ProcessorHarness& h)
