@@ -1,6 +1,7 @@
 #include "engine/VeltroChordsProcessor.h"
 #include "foundation/resources/Registry.h"
 #include "gui/editor/VeltroChordsEditor.h"
+#include "hosting/gui/PluginWindow.h"
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
@@ -13,5 +14,10 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
         return new VC::VeltroChordsEditor (p);
     });
 
-    return new VeltroChordsProcessor();
+    auto* processor = new VeltroChordsProcessor();
+
+    // The host manager knows no GUI: the plug-in file brings the hosted window along.
+    processor->hostManager.setPluginWindowFactory (PluginWindow::create);
+
+    return processor;
 }

@@ -340,10 +340,9 @@ void HostManager::setEditor (juce::Component* newEditor)
 
 bool HostManager::isEditorShowing() const
 {
-    // The editor is known by its base class and name only: this layer includes no editor header.
-    auto* shown = dynamic_cast<juce::AudioProcessorEditor*> (editorRef.get());
-
-    return shown != nullptr && &shown->processor == &processor && shown->getName() == "VeltroChordsEditor" && shown->isShowing();
+    // Only the plug-in's editor registers itself here.
+    auto* e = editorRef.get();
+    return e != nullptr && e->isShowing();
 }
 
 void HostManager::closePluginWindowUnlessKept()
@@ -396,12 +395,15 @@ void HostManager::openPluginWindow()
                               },
                               showGuideOnNextOpen };
 
+    // The old window goes first: it holds the instance's editor, which the
+    // instance would otherwise hand to the new window too.
+    closePluginWindow();
+
     auto window = windowFactory (setup);
 
     if (window == nullptr)
         return;
 
-    closePluginWindow();
     pluginWindow = std::move (window);
     pluginWindow->addComponentListener (this);
     showGuideOnNextOpen = false;

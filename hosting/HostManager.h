@@ -138,9 +138,7 @@ public:
     */
     void setEditor (juce::Component* newEditor);
 
-    /** True when the registered editor is alive, is this processor's editor
-        (a "VeltroChordsEditor") and is showing on screen.
-    */
+    /** True when the registered editor is alive and showing on screen. */
     bool isEditorShowing() const;
 
     /** The editor was hidden or is going away: the hosted window closes with
