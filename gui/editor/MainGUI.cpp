@@ -1,6 +1,6 @@
 #include "MainGUI.h"
 
-#include "PlaceholderView.h"
+#include "CreditsWindow.h"
 #include "PluginGUI.h"
 #include "engine/VeltroChordsProcessor.h"
 
@@ -28,7 +28,7 @@ void MainGUI::rebuildPluginGUI()
 
 void MainGUI::openCredits (const juce::MouseEvent&)
 {
-    replaceContent (new PlaceholderView ("CreditsWindow", [this] { rebuildPluginGUI(); }));
+    replaceContent (new CreditsWindow (processor.wrapperTypeName, [this] { rebuildPluginGUI(); }));
 }
 
 void MainGUI::replaceContent (juce::Component* newContent)

@@ -119,6 +119,7 @@ PluginGUI::PluginGUI (VeltroChordsProcessor& p, CreditsCallback onCredits,
     , onHelpTrayChanged (helpTrayCallback)
     , helpTrayVisible (&p.state.helpTrayVisiblity)
     , chordNamesVisible (&p.state.chordNameVisibility)
+    , displayModel (&p.state.params, &p.state.chords.getLive(), &p.engine.getPedalDownFlag())
     , modeButtons (*p.state.params.mode)
     , noReturnButton ("NO RETURN", p.state.noReturnBend)
     , noLastButton ("NO LAST", p.state.noLastBend)
@@ -134,9 +135,14 @@ PluginGUI::PluginGUI (VeltroChordsProcessor& p, CreditsCallback onCredits,
         const auto mode = currentMode();
 
         if (mode == realTimeMode)
+        {
             refreshChordNames();
+        }
         else if (mode == veltroMode)
+        {
+            displayModel.refresh();
             repaint();
+        }
     })
 {
     setName ("PluginGUI");
@@ -232,7 +238,8 @@ juce::String PluginGUI::backgroundImageFor (int panelWidth, int mode)
 
 int PluginGUI::currentMode() const
 {
-    return (*parameters->mode).getCurrentValue();
+    // The mode of the last refresh: the views all show the same moment.
+    return (int) displayModel.getMode();
 }
 
 //==============================================================================
@@ -268,6 +275,7 @@ void PluginGUI::updateBackgroundImage()
 
 void PluginGUI::modeChanged()
 {
+    displayModel.refresh();
     updateBackgroundImage();
     noLastButton.repaint();
     noReturnButton.repaint();
@@ -278,7 +286,13 @@ void PluginGUI::modeChanged()
 
 void PluginGUI::refreshChordNames()
 {
-    sliderSection.repaint();
+    displayModel.refresh();
+
+    auto& names = sliderSection.getNameDisplay();
+    names.getDownNameComp().setText (displayModel.getDownName());
+    names.getCurrentNameComp().setText (displayModel.getCurrentName());
+    names.getUpNameComp().setText (displayModel.getUpName());
+    names.repaint();
 }
 
 //==============================================================================
@@ -336,9 +350,17 @@ void PluginGUI::toggleMidiMonitor (const juce::MouseEvent& e)
         return;
 
     if (midiMonitor != nullptr)
+    {
         midiMonitor.reset();
+    }
     else
-        midiMonitor = std::make_unique<PlaceholderView> ("MidiMonitorWindow");
+    {
+        // The window asks through a posted message, never from inside its own handler.
+        midiMonitor = std::make_unique<MidiMonitorWindow> (&processor, [safeThis = SafePointer<PluginGUI> (this)] {
+            if (safeThis != nullptr)
+                safeThis->midiMonitor.reset();
+        });
+    }
 }
 
 } // namespace VC

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ChordDisplayModel.h"
+#include "MainChordSliderSection.h"
+#include "MidiMonitorWindow.h"
 #include "ModeButtons.h"
 #include "PlaceholderView.h"
 #include "Settings.h"
@@ -102,7 +105,8 @@ public:
     juce::Component& getChild (Child child) noexcept;
     const juce::String& getBackgroundImageName() const noexcept { return backgroundName; }
     Settings* getSettings() const noexcept { return settingsPopup.getTypedContent(); }
-    juce::Component* getMidiMonitor() const noexcept { return midiMonitor.get(); }
+    MidiMonitorWindow* getMidiMonitor() const noexcept { return midiMonitor.get(); }
+    const ChordDisplayModel& getDisplayModel() const noexcept { return displayModel; }
     juce::Component& getSettingsDismisser() noexcept { return settingsDismisser; }
 
     static constexpr const char* chordSlotsHelp =
@@ -126,6 +130,7 @@ private:
     std::function<void()> onHelpTrayChanged;
     bool* helpTrayVisible;
     bool* chordNamesVisible;
+    ChordDisplayModel displayModel;
 
     ModeButtons modeButtons;
     PlaceholderView chordPresetMenu { "chordPresetMenu" };
@@ -133,7 +138,7 @@ private:
     ValuePerModeButton noReturnButton;
     ValuePerModeButton noLastButton;
     PlaceholderView wheelSection { "wheelSection" };
-    PlaceholderView sliderSection { "sliderSection" };
+    MainChordSliderSection sliderSection { displayModel };
     PlaceholderView chordSlots { "chordSlots" };
     PlaceholderView keyboardPort { "keyboardPort" };
     PlaceholderView learnButton { "learnButton" };
@@ -150,7 +155,7 @@ private:
     CallbackSwitch monitorButton;
     InstantImage background;
     juce::String backgroundName;
-    std::unique_ptr<juce::Component> midiMonitor;
+    std::unique_ptr<MidiMonitorWindow> midiMonitor;
 
     ValueWatcher<int> statusWatcher;
     ValueWatcher<int> bendWatcher;

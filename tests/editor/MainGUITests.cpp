@@ -1,4 +1,5 @@
 #include "EditorTestKit.h"
+#include "gui/editor/CreditsWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,7 @@ TEST (MainGUI, CreditsReplaceThePanelWithoutDeletingItUnderItsOwnClick)
     // The credits hot spot's own mouse-down replaces the panel: retired, not yet deleted.
     open.click (open.child ("creditsButton"));
     auto* credits = mainGUI->getContent();
-    ASSERT_NE (credits, nullptr);
-    EXPECT_EQ (credits->getName(), "CreditsWindow");
+    ASSERT_NE (dynamic_cast<VC::CreditsWindow*> (credits), nullptr);
     EXPECT_EQ (open.panel(), nullptr);
     ASSERT_NE (oldPanel.getComponent(), nullptr);
     EXPECT_FALSE (oldPanel->isVisible());
@@ -33,7 +33,7 @@ TEST (MainGUI, CreditsReplaceThePanelWithoutDeletingItUnderItsOwnClick)
 
     // Closing the credits view (from its own click) builds a fresh panel: pop-up closed, counters hidden.
     juce::Component::SafePointer<juce::Component> oldCredits (credits);
-    open.click (*credits);
+    credits->mouseDown (WidgetTest::mouseEventFor (*credits, { 4.0f, 4.0f }));
     auto* fresh = open.panel();
     ASSERT_NE (fresh, nullptr);
     EXPECT_EQ (fresh->getSettings(), nullptr);

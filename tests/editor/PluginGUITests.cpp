@@ -42,7 +42,7 @@ TEST (PluginGUI, LaysOutEveryChildOnItsDesignRectangleAtAnyWidth)
         { "noReturnButton", { 821, 300, 100, 30 } },
         { "settingsButton", { 815, 347, 100, 42 } },
         { "keyboardPort", { 80, 293, 698, 76 } },
-        { "sliderSection", { 82, 97, 697, 94 } },
+        { "MainChordSliderSection", { 82, 97, 697, 94 } },
         { "chordSlots", { 57, 200, 744, 92 } },
         { "background", { 0, 0, 942, 390 } },
     };
@@ -82,7 +82,7 @@ TEST (PluginGUI, ChildrenStackBackToFrontWithThePopUpHidden)
 
     EXPECT_EQ (names.joinIntoString (" "),
                "background chordSlots ModeButtons chordPresetMenu soundPresetMenu noReturnButton noLastButton "
-               "wheelSection sliderSection keyboardPort learnButton clearButton creditsButton monitorButton "
+               "wheelSection MainChordSliderSection keyboardPort learnButton clearButton creditsButton monitorButton "
                "settingsPopup settingsButton");
 
     EXPECT_EQ (panel.getName(), "PluginGUI");
@@ -303,11 +303,45 @@ TEST (PluginGUI, AltRightClickOnTheMonitorSpotTogglesTheMidiMonitor)
     EXPECT_EQ (panel.getMidiMonitor(), nullptr);
 
     open.click (spot, altRight);
-    EXPECT_NE (panel.getMidiMonitor(), nullptr);
+    ASSERT_NE (panel.getMidiMonitor(), nullptr);
+    EXPECT_TRUE (open.processor.monitorEnabled.load());
     open.click (spot, altRight);
+    EXPECT_EQ (panel.getMidiMonitor(), nullptr);
+    EXPECT_FALSE (open.processor.monitorEnabled.load());
+
+    // Its own close button asks the panel, which deletes it later.
+    open.click (spot, altRight);
+    ASSERT_NE (panel.getMidiMonitor(), nullptr);
+    panel.getMidiMonitor()->userTriedToCloseWindow();
+    ToolkitTest::dispatchPendingMessages();
     EXPECT_EQ (panel.getMidiMonitor(), nullptr);
 
     // An open monitor goes with the panel.
     open.click (spot, altRight);
     EXPECT_NE (panel.getMidiMonitor(), nullptr);
+}
+
+TEST (PluginGUI, TheNameDisplayFollowsTheSoundingChordWithinATick)
+{
+    OpenEditor open;
+    auto& processor = open.processor;
+    auto& live = processor.state.chords.getLive();
+    live.slotAt (0).setNotes ({ 48, 52, 55 });
+    live.notifyChanged (true);
+    tick();
+
+    auto& names = dynamic_cast<MainChordSliderSection&> (open.child ("MainChordSliderSection")).getNameDisplay();
+    EXPECT_TRUE (names.getCurrentNameComp().getBaseText().isEmpty());
+
+    // The engine reports the first slot's chord sounding.
+    auto& performance = processor.state.params.performance;
+    performance.soundingTrigger = live.slotAt (0).triggerNote;
+    performance.chordSounding = true;
+    ++performance.statusCount;
+    tick();
+
+    const auto& model = open.panel()->getDisplayModel();
+    EXPECT_FALSE (model.getCurrentName().isEmpty());
+    EXPECT_TRUE (model.getCurrentName().startsWith (names.getCurrentNameComp().getBaseText()));
+    EXPECT_FALSE (names.getCurrentNameComp().getBaseText().isEmpty());
 }
