@@ -1,8 +1,11 @@
-// processBlock without a sound source: 15-note chords, a wheel event every 16
-// samples, 48 kHz, in FIXED, VELTRO and REAL TIME. Reports microseconds per block
-// ("Time") and the share of the block's real-time duration ("realtime_percent").
+// processBlock without a sound source and with the internal synthesiser: 15-note
+// chords, a wheel event every 16 samples, 48 kHz, in FIXED, VELTRO and REAL TIME.
+// Reports microseconds per block ("Time"), the share of the block's real-time
+// duration ("realtime_percent") and the heap allocations per block once the
+// chord sounds ("allocations").
 
 #include "engine/VeltroChordsProcessor.h"
+#include "foundation/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +41,7 @@ void runBlock (VeltroChordsProcessor& p, juce::AudioBuffer<float>& audio, juce::
     p.processBlock (audio, midi);
 }
 
-void processBlock (benchmark::State& st)
+void runGlide (benchmark::State& st, HostManager::HostType source)
 {
     const int mode = (int) st.range (0);
     const int blockSize = (int) st.range (1);
@@ -47,7 +50,7 @@ void processBlock (benchmark::State& st)
     juce::MessageManager::getInstance();
 
     VeltroChordsProcessor p;
-    p.hostManager.setHostType (1, false); // no sound source: the MIDI pipeline alone
+    p.hostManager.setHostType (source, false);
     p.prepareToPlay (sampleRate, blockSize);
     storeFifteenNoteChords (p);
     p.state.params.mode->setMode (mode);
@@ -94,7 +97,16 @@ void processBlock (benchmark::State& st)
         }
     }
 
+    // One round untimed: every buffer on the way has met its largest block.
+    for (auto& input : inputs)
+    {
+        midi.clear();
+        midi.data.addArray (input.data.begin(), input.data.size());
+        p.processBlock (audio, midi);
+    }
+
     size_t next = 0;
+    long allocations = 0;
 
     for (auto _ : st)
     {
@@ -103,9 +115,18 @@ void processBlock (benchmark::State& st)
 
         midi.clear();
         midi.data.addArray (input.data.begin(), input.data.size());
-        p.processBlock (audio, midi);
+
+        {
+            const AllocationCounter::Scope counter;
+            p.processBlock (audio, midi);
+            allocations += counter.getCount();
+        }
+
         benchmark::DoNotOptimize (midi.data.begin());
+        benchmark::DoNotOptimize (audio.getReadPointer (0));
     }
+
+    st.counters["allocations"] = benchmark::Counter ((double) allocations, benchmark::Counter::kAvgIterations);
 
     // Elapsed time as a share of the real-time length of the blocks processed.
     const double blockMicroseconds = 1.0e6 * blockSize / sampleRate;
@@ -114,8 +135,18 @@ void processBlock (benchmark::State& st)
     st.SetLabel (mode == 1 ? "FIXED" : mode == 2 ? "VELTRO"
                                                  : "REAL TIME");
 }
+
+/** The MIDI pipeline alone: no sound source renders. */
+void processBlock (benchmark::State& st) { runGlide (st, HostManager::silence); }
+
+/** The whole processor with the internal synthesiser sounding the gliding chord. */
+void processBlockWithInternalSynth (benchmark::State& st) { runGlide (st, HostManager::internalSynth); }
 }
 
 BENCHMARK (processBlock)
+    ->ArgsProduct ({ { 1, 2, 3 }, { 64, 512 } })
+    ->Unit (benchmark::kMicrosecond);
+
+BENCHMARK (processBlockWithInternalSynth)
     ->ArgsProduct ({ { 1, 2, 3 }, { 64, 512 } })
     ->Unit (benchmark::kMicrosecond);
