@@ -138,15 +138,6 @@ std::vector<Events> script (int mode, int numSamples)
     return blocks;
 }
 
-/** The pipeline alone: host type 1 renders silence. (JUCE's MPE instrument
-    inside the test synthesiser grows and shrinks its note list as notes
-    come and go, which is the sound source's own business.)
-*/
-void withoutSoundSource (ProcessorHarness& h)
-{
-    h.processor.hostManager.setHostType (1, false);
-}
-
 void storeFifteenNoteChords (ProcessorHarness& h)
 {
     for (int slot = 0; slot < 8; ++slot)
@@ -171,21 +162,35 @@ TEST (CountingAllocator, SeesHeapAllocationsOfEveryKind)
     EXPECT_GE (counter.count(), 3);
 }
 
-class ProcessBlockAllocations : public ::testing::TestWithParam<int>
+/** The mode, and whether the internal synthesiser sounds the chords or no
+    sound source renders (the MIDI pipeline alone).
+*/
+struct AllocationCase
 {
+    int mode;
+    HostManager::HostType source;
+};
+
+class ProcessBlockAllocations : public ::testing::TestWithParam<AllocationCase>
+{
+protected:
+    void SetUp() override
+    {
+        storeFifteenNoteChords (h);
+        h.setMode (GetParam().mode);
+        h.processor.hostManager.setHostType (GetParam().source, false);
+    }
+
+    ProcessorHarness h;
 };
 
 TEST_P (ProcessBlockAllocations, NoneAfterTheFirstBlockWhenTheHostReusesItsBuffer)
 {
     // JUCE's VST2 and VST3 wrappers keep one MidiBuffer and clear it every block.
-    ProcessorHarness h;
-    storeFifteenNoteChords (h);
-    h.setMode (GetParam());
-    withoutSoundSource (h);
-
     juce::AudioBuffer<float> audio (2, 512);
     juce::MidiBuffer hostBuffer;
-    const auto blocks = script (GetParam(), 512);
+    const auto blocks = script (GetParam().mode, 512);
+    float loudest = 0.0f;
 
     const auto runOnce = [&] (bool counted) {
         int total = 0;
@@ -200,6 +205,7 @@ TEST_P (ProcessBlockAllocations, NoneAfterTheFirstBlockWhenTheHostReusesItsBuffe
             MallocCounter counter;
             h.processor.processBlock (audio, hostBuffer);
             total += counted ? counter.count() : 0;
+            loudest = juce::jmax (loudest, audio.getMagnitude (0, 0, audio.getNumSamples()));
         }
 
         return total;
@@ -208,19 +214,18 @@ TEST_P (ProcessBlockAllocations, NoneAfterTheFirstBlockWhenTheHostReusesItsBuffe
     runOnce (false);
     EXPECT_EQ (runOnce (true), 0);
     EXPECT_EQ (runOnce (true), 0);
+
+    // The chords did sound through the internal synthesiser.
+    if (GetParam().source == HostManager::internalSynth)
+        EXPECT_GT (loudest, 0.1f);
 }
 
 TEST_P (ProcessBlockAllocations, OnlyTheHostsOwnBufferGrowsWhenItIsFreshEveryBlock)
 {
     // A host that hands over a new, unreserved buffer every block: the only
     // allocation left is that buffer taking the block's output, at most once.
-    ProcessorHarness h;
-    storeFifteenNoteChords (h);
-    h.setMode (GetParam());
-    withoutSoundSource (h);
-
     juce::AudioBuffer<float> audio (2, 512);
-    const auto blocks = script (GetParam(), 512);
+    const auto blocks = script (GetParam().mode, 512);
 
     for (int pass = 0; pass < 3; ++pass)
     {
@@ -251,4 +256,13 @@ TEST_P (ProcessBlockAllocations, OnlyTheHostsOwnBufferGrowsWhenItIsFreshEveryBlo
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (AllModes, ProcessBlockAllocations, ::testing::Values (1, 2, 3));
+INSTANTIATE_TEST_SUITE_P (AllModes, ProcessBlockAllocations,
+                          ::testing::Values (AllocationCase { 1, HostManager::silence },
+                                             AllocationCase { 2, HostManager::silence },
+                                             AllocationCase { 3, HostManager::silence },
+                                             AllocationCase { 1, HostManager::internalSynth },
+                                             AllocationCase { 2, HostManager::internalSynth },
+                                             AllocationCase { 3, HostManager::internalSynth }),
+                          [] (const auto& info) {
+                              return std::string (info.param.source == HostManager::silence ? "NoSource" : "InternalSynth") + "Mode" + std::to_string (info.param.mode);
+                          });
