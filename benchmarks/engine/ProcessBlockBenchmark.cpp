@@ -1,8 +1,10 @@
 // processBlock without a sound source and with the internal synthesiser: 15-note
-// chords, a wheel event every 16 samples, 48 kHz, in FIXED, VELTRO and REAL TIME.
-// Reports microseconds per block ("Time"), the share of the block's real-time
-// duration ("realtime_percent") and the heap allocations per block once the
-// chord sounds ("allocations").
+// chords, a wheel event every 16 samples, 48 kHz, in FIXED, VELTRO and REAL TIME,
+// with the MIDI monitor closed (third argument 0) or open (1: the block records
+// its MIDI, and the records are drained every 32 blocks outside the timing, as
+// the monitor's 33 ms timer would). Reports microseconds per block ("Time"), the
+// share of the block's real-time duration ("realtime_percent") and the heap
+// allocations per block once the chord sounds ("allocations").
 
 #include "engine/VeltroChordsProcessor.h"
 #include "foundation/AllocationCounter.h"
@@ -41,10 +43,11 @@ void runBlock (VeltroChordsProcessor& p, juce::AudioBuffer<float>& audio, juce::
     p.processBlock (audio, midi);
 }
 
-void runGlide (benchmark::State& st, HostManager::HostType source)
+void runGlide (benchmark::State& st, HostType source)
 {
     const int mode = (int) st.range (0);
     const int blockSize = (int) st.range (1);
+    const bool monitorOpen = st.range (2) != 0;
 
     // Chord edits are announced on the message thread only: this thread is it.
     juce::MessageManager::getInstance();
@@ -105,11 +108,24 @@ void runGlide (benchmark::State& st, HostManager::HostType source)
         p.processBlock (audio, midi);
     }
 
-    size_t next = 0;
+    p.monitorEnabled = monitorOpen;
+    juce::String inputText, engineText, outputText;
+    constexpr size_t blocksPerDrain = 32;
+    size_t next = 0, blocksSinceDrain = 0;
     long allocations = 0;
 
     for (auto _ : st)
     {
+        if (monitorOpen && ++blocksSinceDrain == blocksPerDrain)
+        {
+            st.PauseTiming();
+            p.inputLog.drainTo (inputText);
+            p.engine.getLog().drainTo (engineText);
+            p.outputLog.drainTo (outputText);
+            blocksSinceDrain = 0;
+            st.ResumeTiming();
+        }
+
         const auto& input = inputs[next];
         next = (next + 1) % inputs.size();
 
@@ -132,21 +148,22 @@ void runGlide (benchmark::State& st, HostManager::HostType source)
     const double blockMicroseconds = 1.0e6 * blockSize / sampleRate;
     st.counters["realtime_percent"] = benchmark::Counter ((double) st.iterations() * blockMicroseconds / 1.0e8,
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    st.SetLabel (mode == 1 ? "FIXED" : mode == 2 ? "VELTRO"
-                                                 : "REAL TIME");
+    const std::string modeName = mode == 1 ? "FIXED" : mode == 2 ? "VELTRO"
+                                                                 : "REAL TIME";
+    st.SetLabel (monitorOpen ? modeName + ", monitor open" : modeName);
 }
 
 /** The MIDI pipeline alone: no sound source renders. */
-void processBlock (benchmark::State& st) { runGlide (st, HostManager::silence); }
+void processBlock (benchmark::State& st) { runGlide (st, HostType::silence); }
 
 /** The whole processor with the internal synthesiser sounding the gliding chord. */
-void processBlockWithInternalSynth (benchmark::State& st) { runGlide (st, HostManager::internalSynth); }
+void processBlockWithInternalSynth (benchmark::State& st) { runGlide (st, HostType::internalSynth); }
 }
 
 BENCHMARK (processBlock)
-    ->ArgsProduct ({ { 1, 2, 3 }, { 64, 512 } })
+    ->ArgsProduct ({ { 1, 2, 3 }, { 64, 512 }, { 0, 1 } })
     ->Unit (benchmark::kMicrosecond);
 
 BENCHMARK (processBlockWithInternalSynth)
-    ->ArgsProduct ({ { 1, 2, 3 }, { 64, 512 } })
+    ->ArgsProduct ({ { 1, 2, 3 }, { 64, 512 }, { 0 } })
     ->Unit (benchmark::kMicrosecond);

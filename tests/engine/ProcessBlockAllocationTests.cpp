@@ -162,24 +162,24 @@ TEST (CountingAllocator, SeesHeapAllocationsOfEveryKind)
     EXPECT_GE (counter.count(), 3);
 }
 
-/** The mode, and whether the internal synthesiser sounds the chords or no
-    sound source renders (the MIDI pipeline alone).
+/** Mode 1 to 3; the internal synthesiser sounding the chords or no sound
+    source (the MIDI pipeline alone); whether the MIDI monitor is open (the
+    block then records its MIDI for the monitor, which must not allocate either).
 */
-struct AllocationCase
-{
-    int mode;
-    HostManager::HostType source;
-};
-
-class ProcessBlockAllocations : public ::testing::TestWithParam<AllocationCase>
+class ProcessBlockAllocations : public ::testing::TestWithParam<std::tuple<int, HostType, bool>>
 {
 protected:
     void SetUp() override
     {
         storeFifteenNoteChords (h);
-        h.setMode (GetParam().mode);
-        h.processor.hostManager.setHostType (GetParam().source, false);
+        h.setMode (mode());
+        h.processor.hostManager.setHostType (source(), false);
+        h.processor.monitorEnabled = monitorOpen();
     }
+
+    int mode() const { return std::get<0> (GetParam()); }
+    HostType source() const { return std::get<1> (GetParam()); }
+    bool monitorOpen() const { return std::get<2> (GetParam()); }
 
     ProcessorHarness h;
 };
@@ -189,7 +189,7 @@ TEST_P (ProcessBlockAllocations, NoneAfterTheFirstBlockWhenTheHostReusesItsBuffe
     // JUCE's VST2 and VST3 wrappers keep one MidiBuffer and clear it every block.
     juce::AudioBuffer<float> audio (2, 512);
     juce::MidiBuffer hostBuffer;
-    const auto blocks = script (GetParam().mode, 512);
+    const auto blocks = script (mode(), 512);
     float loudest = 0.0f;
 
     const auto runOnce = [&] (bool counted) {
@@ -215,9 +215,13 @@ TEST_P (ProcessBlockAllocations, NoneAfterTheFirstBlockWhenTheHostReusesItsBuffe
     EXPECT_EQ (runOnce (true), 0);
     EXPECT_EQ (runOnce (true), 0);
 
-    // The chords did sound through the internal synthesiser.
-    if (GetParam().source == HostManager::internalSynth)
-        EXPECT_GT (loudest, 0.1f);
+    // With the monitor open the blocks were recorded (and only then).
+    juce::String recorded;
+    h.processor.outputLog.drainTo (recorded);
+    EXPECT_EQ (recorded.isNotEmpty(), monitorOpen());
+
+    // The internal synthesiser did sound the chords.
+    EXPECT_EQ (loudest > 0.1f, source() == HostType::internalSynth);
 }
 
 TEST_P (ProcessBlockAllocations, OnlyTheHostsOwnBufferGrowsWhenItIsFreshEveryBlock)
@@ -225,7 +229,7 @@ TEST_P (ProcessBlockAllocations, OnlyTheHostsOwnBufferGrowsWhenItIsFreshEveryBlo
     // A host that hands over a new, unreserved buffer every block: the only
     // allocation left is that buffer taking the block's output, at most once.
     juce::AudioBuffer<float> audio (2, 512);
-    const auto blocks = script (GetParam().mode, 512);
+    const auto blocks = script (mode(), 512);
 
     for (int pass = 0; pass < 3; ++pass)
     {
@@ -257,12 +261,9 @@ TEST_P (ProcessBlockAllocations, OnlyTheHostsOwnBufferGrowsWhenItIsFreshEveryBlo
 }
 
 INSTANTIATE_TEST_SUITE_P (AllModes, ProcessBlockAllocations,
-                          ::testing::Values (AllocationCase { 1, HostManager::silence },
-                                             AllocationCase { 2, HostManager::silence },
-                                             AllocationCase { 3, HostManager::silence },
-                                             AllocationCase { 1, HostManager::internalSynth },
-                                             AllocationCase { 2, HostManager::internalSynth },
-                                             AllocationCase { 3, HostManager::internalSynth }),
+                          ::testing::Combine (::testing::Values (1, 2, 3),
+                                              ::testing::Values (HostType::silence, HostType::internalSynth),
+                                              ::testing::Bool()),
                           [] (const auto& info) {
-                              return std::string (info.param.source == HostManager::silence ? "NoSource" : "InternalSynth") + "Mode" + std::to_string (info.param.mode);
+                              return "Mode" + std::to_string (std::get<0> (info.param)) + (std::get<1> (info.param) == HostType::silence ? "NoSource" : "InternalSynth") + (std::get<2> (info.param) ? "MonitorOpen" : "MonitorClosed");
                           });

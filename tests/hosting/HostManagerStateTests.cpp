@@ -7,62 +7,6 @@
 
 namespace
 {
-/** The parts that the plug-in processor owns around a host manager, with the
-    scan question recorded instead of shown.
-*/
-struct StateRig
-{
-    StateRig()
-    {
-        dummyHolder.addTo (owner);
-        createForwardingParameters (slots, owner);
-        forwarder.setOwner (&owner);
-        synth.enableLegacyMode (48, juce::Range<int> (1, 17));
-        manager = std::make_unique<HostManager> (owner, forwarder, synth, dummyHolder, slots, listFile.getFile());
-        manager->showAlert = [this] (const juce::String& title, const juce::String& message) { alerts.add (title + ": " + message); };
-        manager->askQuestion = [this] (const juce::String& title, const juce::String& message, std::function<void (bool)> answer) {
-            questions.add (title + "|" + message);
-            pendingAnswer = std::move (answer);
-        };
-        manager->prepareToPlay (48000.0, 512);
-        pumpMessages();
-    }
-
-    bool host (const MPEPluginDescription& d)
-    {
-        manager->knownPlugins.addType (d);
-        return manager->selectKnownPlugin (createIdentifierString (d)) && (manager->setHostType (HostManager::hostedPlugin, false), manager->getHostType() == HostManager::hostedPlugin);
-    }
-
-    juce::ValueTree save (bool asFile = false)
-    {
-        manager->reflectingPresetFile = asFile;
-        Zel::Serializing::TreeSaver saver ("hostManager");
-        manager->reflect (saver);
-        return saver.tree;
-    }
-
-    void load (const juce::ValueTree& tree, bool asFile = false)
-    {
-        manager->reflectingPresetFile = asFile;
-        Zel::Serializing::TreeLoader loader (tree);
-        manager->reflect (loader);
-    }
-
-    juce::AudioProcessor* instance() { return forwarder.getInstance(); }
-    int linkOf (int slot) const { return slots.slots[(size_t) slot]->getLinkedIndex(); }
-
-    juce::TemporaryFile listFile { ".settings" };
-    Zel::Audio::ProcessorBase owner;
-    Zel::Audio::ParamHolder<juce::AudioParameterBool> dummyHolder { new juce::AudioParameterBool (juce::ParameterID ("dummy", 1), "Save State Change", false) };
-    ForwardingSlots slots;
-    Zel::Audio::TestSynth synth;
-    Zel::Audio::ForwardingProcessor forwarder;
-    juce::StringArray alerts, questions;
-    std::function<void (bool)> pendingAnswer;
-    std::unique_ptr<HostManager> manager;
-};
-
 juce::StringArray propertyNames (const juce::ValueTree& tree)
 {
     juce::StringArray names;
@@ -76,25 +20,25 @@ juce::StringArray propertyNames (const juce::ValueTree& tree)
 /** A saved sound of a hosted fixture whose parameter 10 is 0.75 and whose slot 0 links parameter 7. */
 juce::ValueTree savedFixtureSound (bool vst3)
 {
-    StateRig rig;
+    HostManagerRig rig;
     const auto d = describePlugin (getFixtureFile (vst3), vst3);
 
-    if (! rig.host (d))
+    if (! rig.hostPlugin (d))
         return {};
 
     rig.instance()->getParameters()[10]->setValue (0.75f);
     ForwardingParameter::linkSlot (rig.slots, rig.instance()->getParameters()[7], 0);
-    rig.manager->savedWindowPosition = { 120, 340 };
-    rig.manager->windowLastOpen = false;
+    rig.manager->setSavedWindowPosition ({ 120, 340 });
+    rig.manager->setWindowLastOpen (false);
     return rig.save();
 }
 } // namespace
 
-class HostManagerState : public ::testing::TestWithParam<bool>
+class HostManagerStateFormats : public ::testing::TestWithParam<bool>
 {
 };
 
-TEST_P (HostManagerState, SavesTheHostedInstrumentWithLinksAndState)
+TEST_P (HostManagerStateFormats, SavesTheHostedInstrumentWithLinksAndState)
 {
     const auto vst3 = GetParam();
     const auto tree = savedFixtureSound (vst3);
@@ -128,26 +72,26 @@ TEST_P (HostManagerState, SavesTheHostedInstrumentWithLinksAndState)
     EXPECT_GE (state.getSize(), 40u * sizeof (float));
 }
 
-TEST_P (HostManagerState, RestoresTheInstrumentItsLinksAndItsState)
+TEST_P (HostManagerStateFormats, RestoresTheInstrumentItsLinksAndItsState)
 {
     const auto vst3 = GetParam();
     const auto tree = savedFixtureSound (vst3);
     ASSERT_TRUE (tree.isValid());
 
-    StateRig rig;
-    rig.manager->knownPlugins.addType (describePlugin (getFixtureFile (vst3), vst3));
+    HostManagerRig rig;
+    rig.manager->getKnownPlugins().addType (describePlugin (getFixtureFile (vst3), vst3));
     rig.load (tree);
 
-    ASSERT_EQ (rig.manager->getHostType(), HostManager::hostedPlugin) << rig.alerts.joinIntoString ("\n");
+    ASSERT_EQ (rig.manager->getHostType(), HostType::hostedPlugin) << rig.alerts.joinIntoString ("\n");
     ASSERT_NE (rig.instance(), nullptr);
     EXPECT_NEAR (rig.instance()->getParameters()[10]->getValue(), 0.75f, 1.0e-6);
     EXPECT_EQ (rig.linkOf (0), 7);
     EXPECT_EQ (rig.linkOf (1), 6);
     EXPECT_EQ (rig.linkOf (2), -1);
     EXPECT_EQ (rig.linkOf (31), 36);
-    EXPECT_EQ (rig.manager->savedWindowPosition, juce::Point<int> (120, 340));
-    EXPECT_FALSE (rig.manager->windowLastOpen);
-    EXPECT_FALSE (rig.manager->stateLoading.load());
+    EXPECT_EQ (rig.manager->getSavedWindowPosition(), juce::Point<int> (120, 340));
+    EXPECT_FALSE (rig.manager->isWindowLastOpen());
+    EXPECT_FALSE (rig.manager->isStateLoading());
     EXPECT_TRUE (rig.questions.isEmpty());
     EXPECT_TRUE (rig.alerts.isEmpty());
 
@@ -169,22 +113,22 @@ TEST_P (HostManagerState, RestoresTheInstrumentItsLinksAndItsState)
     EXPECT_EQ (rig.linkOf (0), 7);
 }
 
-TEST_P (HostManagerState, ASavedPluginMissingFromTheListIsOfferedForScanningWithItsPath)
+TEST_P (HostManagerStateFormats, ASavedPluginMissingFromTheListIsOfferedForScanningWithItsPath)
 {
     const auto vst3 = GetParam();
     auto tree = savedFixtureSound (vst3);
     ASSERT_TRUE (tree.isValid());
 
-    StateRig rig; // its list does not know the fixture
-    rig.manager->windowLastOpen = true;
+    HostManagerRig rig; // its list does not know the fixture
+    rig.manager->setWindowLastOpen (true);
     rig.load (tree);
 
     ASSERT_EQ (rig.questions.size(), 1);
     const auto path = getFixtureFile (vst3).getFullPathName();
-    EXPECT_EQ (rig.questions[0], juce::String (HostManager::scanQuestionTitle) + "|" + HostManager::scanQuestionMessage + "\n\n" + path);
+    EXPECT_EQ (rig.questions[0], juce::String (HostManagerState::scanQuestionTitle) + "|" + HostManagerState::scanQuestionMessage + "\n\n" + path);
     EXPECT_EQ (rig.questions[0].upToFirstOccurrenceOf ("|", false, false), "Plugin Scan needed");
-    EXPECT_FALSE (rig.manager->windowLastOpen);
-    EXPECT_EQ (rig.manager->getHostType(), HostManager::internalSynth);
+    EXPECT_FALSE (rig.manager->isWindowLastOpen());
+    EXPECT_EQ (rig.manager->getHostType(), HostType::internalSynth);
     EXPECT_EQ (rig.instance(), nullptr);
 
     // What the manager keeps may change while the question is open (here by
@@ -192,34 +136,33 @@ TEST_P (HostManagerState, ASavedPluginMissingFromTheListIsOfferedForScanningWith
     juce::ValueTree other ("hostManager");
     other.setProperty ("pluginState", "3.AAAA", nullptr);
     rig.load (other);
-    rig.save();
-    EXPECT_EQ (rig.manager->pluginState, "3.AAAA");
+    EXPECT_EQ (rig.save()["pluginState"].toString(), "3.AAAA");
 
     rig.pendingAnswer (true);
-    ASSERT_EQ (rig.manager->getHostType(), HostManager::hostedPlugin) << rig.alerts.joinIntoString ("\n");
+    ASSERT_EQ (rig.manager->getHostType(), HostType::hostedPlugin) << rig.alerts.joinIntoString ("\n");
     ASSERT_NE (rig.instance(), nullptr);
     EXPECT_NEAR (rig.instance()->getParameters()[10]->getValue(), 0.75f, 1.0e-6);
-    EXPECT_EQ (rig.manager->knownPlugins.getNumTypes(), 1);
+    EXPECT_EQ (rig.manager->getKnownPlugins().getNumTypes(), 1);
 
     // The saved links are not applied on this path: the swap's own links stand.
     EXPECT_EQ (rig.linkOf (0), 5);
 }
 
-TEST_P (HostManagerState, CancelKeepsTheCurrentSource)
+TEST_P (HostManagerStateFormats, CancelKeepsTheCurrentSource)
 {
     const auto tree = savedFixtureSound (GetParam());
     ASSERT_TRUE (tree.isValid());
 
-    StateRig rig;
+    HostManagerRig rig;
     rig.load (tree);
     ASSERT_NE (rig.pendingAnswer, nullptr);
     rig.pendingAnswer (false);
 
-    EXPECT_EQ (rig.manager->getHostType(), HostManager::internalSynth);
-    EXPECT_EQ (rig.manager->knownPlugins.getNumTypes(), 0);
+    EXPECT_EQ (rig.manager->getHostType(), HostType::internalSynth);
+    EXPECT_EQ (rig.manager->getKnownPlugins().getNumTypes(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, HostManagerState, ::testing::Values (false, true),
+INSTANTIATE_TEST_SUITE_P (Formats, HostManagerStateFormats, ::testing::Values (false, true),
                           [] (const auto& info) { return info.param ? std::string ("VST3") : std::string ("VST2"); });
 
 TEST (HostManagerState, OnlyPluginFilesTheFormatLoadsAreScanned)
@@ -244,7 +187,7 @@ TEST (HostManagerState, OnlyPluginFilesTheFormatLoadsAreScanned)
 
     for (auto& path : paths)
     {
-        StateRig rig;
+        HostManagerRig rig;
         juce::ValueTree tree ("hostManager");
         tree.setProperty ("identifierString", "VST-Ghost-deadbeef", nullptr);
         tree.setProperty ("pluginFileOrIdentifier", path, nullptr);
@@ -255,8 +198,8 @@ TEST (HostManagerState, OnlyPluginFilesTheFormatLoadsAreScanned)
         EXPECT_TRUE (rig.questions[0].endsWith ("\n\n" + path)) << path;
         rig.pendingAnswer (true);
 
-        EXPECT_EQ (rig.manager->getHostType(), HostManager::internalSynth) << path;
-        EXPECT_EQ (rig.manager->knownPlugins.getNumTypes(), 0) << path;
+        EXPECT_EQ (rig.manager->getHostType(), HostType::internalSynth) << path;
+        EXPECT_EQ (rig.manager->getKnownPlugins().getNumTypes(), 0) << path;
         EXPECT_TRUE (rig.alerts.isEmpty()) << path;
     }
 
@@ -268,7 +211,7 @@ TEST (HostManagerState, AnAnswerAfterTheManagerIsGoneDoesNothing)
     std::function<void (bool)> answer;
 
     {
-        StateRig rig;
+        HostManagerRig rig;
         juce::ValueTree tree ("hostManager");
         tree.setProperty ("identifierString", "VST3-Ghost-deadbeef", nullptr);
         tree.setProperty ("pluginFileOrIdentifier", getFixtureFile (true).getFullPathName(), nullptr);
@@ -322,8 +265,8 @@ TEST (HostManagerState, CheckedValuesDecideWhatALoadTouches)
 
     for (auto& c : cases)
     {
-        StateRig rig;
-        rig.manager->knownPlugins.addType (d);
+        HostManagerRig rig;
+        rig.manager->getKnownPlugins().addType (d);
         auto edited = tree.createCopy();
         c.edit (edited);
         rig.load (edited);
@@ -332,7 +275,7 @@ TEST (HostManagerState, CheckedValuesDecideWhatALoadTouches)
 
         if (! c.hosted)
         {
-            EXPECT_EQ (rig.manager->getHostType(), HostManager::internalSynth) << c.what;
+            EXPECT_EQ (rig.manager->getHostType(), HostType::internalSynth) << c.what;
             EXPECT_EQ (rig.instance(), nullptr) << c.what;
             continue;
         }
@@ -346,18 +289,18 @@ TEST (HostManagerState, CheckedValuesDecideWhatALoadTouches)
 
 TEST (HostManagerState, NothingOfAnEarlierLoadLeaksIntoTheNext)
 {
-    StateRig rig;
+    HostManagerRig rig;
 
     juce::ValueTree first ("hostManager");
     first.setProperty ("pluginFileOrIdentifier", "/somewhere/First.so", nullptr);
     first.setProperty ("pluginState", "3.AAAA", nullptr);
+    first.setProperty ("identifierString", "VST-First-1", nullptr);
     rig.load (first);
-    EXPECT_EQ (rig.manager->pluginState, "3.AAAA");
+    EXPECT_EQ (rig.manager->getIdentifierString(), "VST-First-1");
+    EXPECT_EQ (rig.save()["pluginState"].toString(), "3.AAAA");
 
     rig.load (juce::ValueTree ("hostManager"));
-    EXPECT_TRUE (rig.manager->pluginState.isEmpty());
-    EXPECT_TRUE (rig.manager->pluginFileOrIdentifier.isEmpty());
-    EXPECT_TRUE (rig.manager->identifierString.isEmpty());
+    EXPECT_TRUE (rig.manager->getIdentifierString().isEmpty());
 
     // Without an instance, a save writes what the last load kept: nothing.
     EXPECT_EQ (rig.save()["pluginState"].toString(), "");
@@ -365,8 +308,8 @@ TEST (HostManagerState, NothingOfAnEarlierLoadLeaksIntoTheNext)
 
 TEST (HostManagerState, SoundPresetFilesCarryNoWindowKeys)
 {
-    StateRig rig;
-    rig.manager->savedWindowPosition = { 10, 20 };
+    HostManagerRig rig;
+    rig.manager->setSavedWindowPosition ({ 10, 20 });
     const auto tree = rig.save (true);
     EXPECT_EQ (propertyNames (tree), juce::StringArray ({ "identifierString", "pluginFileOrIdentifier", "hostType", "pluginState" }));
     EXPECT_EQ ((int) tree["hostType"], 2);
@@ -375,7 +318,7 @@ TEST (HostManagerState, SoundPresetFilesCarryNoWindowKeys)
     juce::ValueTree withWindow ("hostManager");
     withWindow.setProperty ("savedPluginWindowPosX", 999, nullptr);
     rig.load (withWindow, true);
-    EXPECT_EQ (rig.manager->savedWindowPosition, juce::Point<int> (10, 20));
+    EXPECT_EQ (rig.manager->getSavedWindowPosition(), juce::Point<int> (10, 20));
 }
 
 namespace
@@ -409,7 +352,7 @@ struct LockProbe : public Zel::Audio::ProcessorBase
 
 TEST (HostManagerState, SavingLeavesTheRenderLockFree)
 {
-    StateRig rig;
+    HostManagerRig rig;
     auto probe = std::make_unique<LockProbe> (rig.forwarder);
     auto* p = probe.get();
     rig.forwarder.setInstance (std::move (probe), rig.manager.get());

@@ -28,73 +28,21 @@ struct PlainInstrument : public Zel::Audio::ProcessorBase
     }
 };
 
-/** The parts that the plug-in processor owns around a host manager. */
-struct HostRig
-{
-    HostRig()
-    {
-        dummyHolder.addTo (owner);
-        createForwardingParameters (slots, owner);
-        forwarder.setOwner (&owner);
-        owner.addListener (&host);
-        synth.enableLegacyMode (48, juce::Range<int> (1, 17));
-        manager = std::make_unique<HostManager> (owner, forwarder, synth, dummyHolder, slots, listFile.getFile());
-        manager->showAlert = [this] (const juce::String& title, const juce::String& message) { alerts.add (title + ": " + message); };
-        manager->prepareToPlay (48000.0, 512);
-        pumpMessages();
-    }
-
-    ~HostRig()
-    {
-        manager.reset();
-        owner.removeListener (&host);
-    }
-
-    juce::AudioBuffer<float> render (const juce::MidiBuffer& in, int numSamples = 512)
-    {
-        juce::AudioBuffer<float> audio (2, numSamples);
-        audio.clear();
-        juce::MidiBuffer midi (in);
-        manager->processBlock (audio, midi);
-        return audio;
-    }
-
-    bool selectAndHost (const MPEPluginDescription& d)
-    {
-        manager->knownPlugins.addType (d);
-
-        if (! manager->selectKnownPlugin (createIdentifierString (d)))
-            return false;
-
-        manager->setHostType (HostManager::hostedPlugin, true);
-        return manager->getHostType() == HostManager::hostedPlugin;
-    }
-
-    juce::TemporaryFile listFile { ".settings" };
-    Zel::Audio::ProcessorBase owner;
-    Zel::Audio::ParamHolder<juce::AudioParameterBool> dummyHolder { new juce::AudioParameterBool (juce::ParameterID ("dummy", 1), "Save State Change", false) };
-    ForwardingSlots slots;
-    Zel::Audio::TestSynth synth;
-    Zel::Audio::ForwardingProcessor forwarder;
-    HostListener host;
-    juce::StringArray alerts;
-    std::unique_ptr<HostManager> manager;
-};
 } // namespace
 
 TEST (HostManager, AFreshManagerRendersTheInternalSynth)
 {
-    HostRig rig;
-    EXPECT_EQ (rig.manager->getHostType(), HostManager::internalSynth);
+    HostManagerRig rig;
+    EXPECT_EQ (rig.manager->getHostType(), HostType::internalSynth);
     EXPECT_GT (peakOf (rig.render (chordNoteOns())), 0.01f);
     EXPECT_EQ (rig.slots.slots[0]->getName (100), "Synth Param 1");
 }
 
 TEST (HostManager, SilenceTypeClearsTheBuffer)
 {
-    HostRig rig;
-    rig.manager->setHostType (HostManager::silence, false);
-    EXPECT_EQ (rig.manager->getHostType(), HostManager::silence);
+    HostManagerRig rig;
+    rig.manager->setHostType (HostType::silence, false);
+    EXPECT_EQ (rig.manager->getHostType(), HostType::silence);
     EXPECT_EQ (peakOf (rig.render (chordNoteOns())), 0.0f);
     EXPECT_FALSE (rig.forwarder.hasInstance());
 }
@@ -106,11 +54,11 @@ class HostedFixture : public ::testing::TestWithParam<bool>
 TEST_P (HostedFixture, HostsTheInstrumentLinksItsAutomatableParametersAndSounds)
 {
     const auto vst3 = GetParam();
-    HostRig rig;
+    HostManagerRig rig;
     const auto description = describePlugin (getFixtureFile (vst3), vst3);
     ASSERT_TRUE (description.name.isNotEmpty());
 
-    ASSERT_TRUE (rig.selectAndHost (description)) << rig.alerts.joinIntoString ("\n");
+    ASSERT_TRUE (rig.hostPlugin (description)) << rig.alerts.joinIntoString ("\n");
     EXPECT_TRUE (rig.alerts.isEmpty());
     ASSERT_TRUE (rig.forwarder.hasInstance());
     EXPECT_EQ (rig.forwarder.getInstance()->wrapperType,
@@ -131,7 +79,7 @@ TEST_P (HostedFixture, HostsTheInstrumentLinksItsAutomatableParametersAndSounds)
     EXPECT_NEAR (rig.forwarder.getInstance()->getParameters()[5]->getValue(), 0.9f, 1.0e-4);
 
     // Back to the internal synth: everything unlinked, instance gone, latency 0.
-    rig.manager->setHostType (HostManager::internalSynth, false);
+    rig.manager->setHostType (HostType::internalSynth, false);
     EXPECT_FALSE (rig.forwarder.hasInstance());
     EXPECT_EQ (rig.slots.slots[0]->getName (100), "Synth Param 1");
     EXPECT_FALSE (rig.slots.slots[31]->isLinked());
@@ -152,8 +100,8 @@ juce::MidiBuffer controller (int number, int value)
 TEST_P (HostedFixture, ReportsFromTheInstrumentsAudioThreadReachTheHost)
 {
     const auto vst3 = GetParam();
-    HostRig rig;
-    ASSERT_TRUE (rig.selectAndHost (describePlugin (getFixtureFile (vst3), vst3)));
+    HostManagerRig rig;
+    ASSERT_TRUE (rig.hostPlugin (describePlugin (getFixtureFile (vst3), vst3)));
     pumpMessages();
 
     // A non-parameter change of the instrument toggles "dummy".
@@ -198,8 +146,8 @@ TEST (HostManager, HostsARealDebianInstrument)
     const juce::File nekobi ("/usr/lib/vst/Nekobi-vst.so");
     ASSERT_TRUE (nekobi.existsAsFile()) << "dpf-plugins-vst is not installed";
 
-    HostRig rig;
-    ASSERT_TRUE (rig.selectAndHost (describePlugin (nekobi, false))) << rig.alerts.joinIntoString ("\n");
+    HostManagerRig rig;
+    ASSERT_TRUE (rig.hostPlugin (describePlugin (nekobi, false))) << rig.alerts.joinIntoString ("\n");
     EXPECT_TRUE (rig.slots.slots[0]->isLinked());
 
     // Nekobi is mono: one note.
@@ -218,8 +166,8 @@ TEST (HostManager, HostsAmsynthWhoseParametersAreNotAutomatable)
     const juce::File amsynth ("/usr/lib/vst/amsynth_vst.so");
     ASSERT_TRUE (amsynth.existsAsFile()) << "amsynth is not installed";
 
-    HostRig rig;
-    ASSERT_TRUE (rig.selectAndHost (describePlugin (amsynth, false))) << rig.alerts.joinIntoString ("\n");
+    HostManagerRig rig;
+    ASSERT_TRUE (rig.hostPlugin (describePlugin (amsynth, false))) << rig.alerts.joinIntoString ("\n");
 
     // Parameters that the instrument does not mark automatable take no slot.
     int automatable = 0;
@@ -239,7 +187,7 @@ TEST (HostManager, HostsAmsynthWhoseParametersAreNotAutomatable)
 
 TEST (HostManager, AFailedCreationLeavesSilenceAndAnAlert)
 {
-    HostRig rig;
+    HostManagerRig rig;
     MPEPluginDescription missing;
     missing.name = "Gone";
     missing.pluginFormatName = "VST";
@@ -247,19 +195,19 @@ TEST (HostManager, AFailedCreationLeavesSilenceAndAnAlert)
     missing.uniqueId = 0x600d;
     missing.doesSupportMPE = true;
 
-    EXPECT_FALSE (rig.selectAndHost (missing));
-    EXPECT_EQ (rig.manager->getHostType(), HostManager::silence);
+    EXPECT_FALSE (rig.hostPlugin (missing));
+    EXPECT_EQ (rig.manager->getHostType(), HostType::silence);
     ASSERT_EQ (rig.alerts.size(), 1);
     EXPECT_TRUE (rig.alerts[0].startsWith ("Couldn't create plugin: No compatible plug-in format exists for this plug-in."));
     EXPECT_TRUE (rig.alerts[0].contains ("not found in the specified path"));
     EXPECT_EQ (peakOf (rig.render (chordNoteOns())), 0.0f);
-    EXPECT_EQ (rig.manager->selected.name, "Gone");
+    EXPECT_EQ (rig.manager->getSelectedDescription().name, "Gone");
     EXPECT_FALSE (rig.slots.slots[0]->isLinked());
 }
 
 TEST (HostManager, TheMenuChoiceIsAnIdentifierNotAListPosition)
 {
-    HostRig rig;
+    HostManagerRig rig;
     MPEPluginDescription a, b;
     a.name = "Alpha";
     a.pluginFormatName = "VST";
@@ -271,25 +219,25 @@ TEST (HostManager, TheMenuChoiceIsAnIdentifierNotAListPosition)
     b.fileOrIdentifier = "/b.so";
     b.uniqueId = 2;
     b.doesSupportMPE = true;
-    rig.manager->knownPlugins.addType (b);
+    rig.manager->getKnownPlugins().addType (b);
 
     const auto chosen = createIdentifierString (b);
 
     // The list changes (an entry sorted before the chosen one) before the choice arrives.
-    rig.manager->knownPlugins.addType (a);
+    rig.manager->getKnownPlugins().addType (a);
 
     EXPECT_TRUE (rig.manager->selectKnownPlugin (chosen));
-    EXPECT_EQ (rig.manager->selected.name, "Beta");
-    EXPECT_EQ (rig.manager->identifierString, chosen);
+    EXPECT_EQ (rig.manager->getSelectedDescription().name, "Beta");
+    EXPECT_EQ (rig.manager->getIdentifierString(), chosen);
 
     EXPECT_FALSE (rig.manager->selectKnownPlugin (chosen));
     EXPECT_FALSE (rig.manager->selectKnownPlugin ("VST-Unknown-99"));
-    EXPECT_EQ (rig.manager->selected.name, "Beta");
+    EXPECT_EQ (rig.manager->getSelectedDescription().name, "Beta");
 }
 
 TEST (HostManager, ABurstOfReportsTogglesDummyOnceWithTheFirstDetails)
 {
-    HostRig rig;
+    HostManagerRig rig;
     const auto dummyBefore = rig.dummyHolder->get();
     rig.host.displayUpdates = 0;
 
@@ -315,7 +263,7 @@ TEST (HostManager, ABurstOfReportsTogglesDummyOnceWithTheFirstDetails)
 
 TEST (HostManager, ReportsFromManyThreadsPostOneJob)
 {
-    HostRig rig;
+    HostManagerRig rig;
     rig.forwarder.setInstance (std::make_unique<PlainInstrument>(), rig.manager.get());
     rig.host.displayUpdates = 0;
     std::vector<std::thread> threads;
@@ -332,18 +280,23 @@ TEST (HostManager, ReportsFromManyThreadsPostOneJob)
     EXPECT_TRUE (pumpUntil ([&] { return rig.host.displayUpdates.load() > 0; }));
     pumpMessages();
     EXPECT_EQ (rig.host.displayUpdates.load(), 1);
-    rig.manager->setHostType (HostManager::silence, false);
+    rig.manager->setHostType (HostType::silence, false);
 }
 
 TEST (HostManager, NoReportsWhileLoadingOrOfflineAndReportsAgainAfterwards)
 {
-    HostRig rig;
+    HostManagerRig rig;
     rig.host.displayUpdates = 0;
     const auto change = juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true);
 
-    rig.manager->stateLoading = true;
-    rig.manager->reportChange (change);
-    rig.manager->stateLoading = false;
+    // A load that swaps the source reports nothing of the swap.
+    juce::ValueTree silence ("hostManager");
+    silence.setProperty ("identifierString", "VST-None-1", nullptr);
+    silence.setProperty ("hostType", 1, nullptr);
+    Zel::Serializing::TreeLoader loader (silence);
+    rig.manager->reflect (loader);
+    ASSERT_EQ (rig.manager->getHostType(), HostType::silence);
+    EXPECT_FALSE (rig.manager->isStateLoading());
     pumpMessages();
     EXPECT_EQ (rig.host.displayUpdates.load(), 0);
 
@@ -367,7 +320,7 @@ TEST (HostManager, NoReportsWhileLoadingOrOfflineAndReportsAgainAfterwards)
 
 TEST (HostManager, AChangeOfAnUnlinkedInstrumentParameterIsReported)
 {
-    HostRig rig;
+    HostManagerRig rig;
     rig.forwarder.setInstance (std::make_unique<PlainInstrument>(), rig.manager.get());
     auto* instance = rig.forwarder.getInstance();
     rig.host.displayUpdates = 0;
@@ -386,12 +339,12 @@ TEST (HostManager, AChangeOfAnUnlinkedInstrumentParameterIsReported)
     pumpMessages();
     EXPECT_EQ (rig.host.displayUpdates.load(), 0);
 
-    rig.manager->setHostType (HostManager::silence, false);
+    rig.manager->setHostType (HostType::silence, false);
 }
 
 TEST (HostManager, LearnOneLinksTheMovedParameterOnTheMessageThread)
 {
-    HostRig rig;
+    HostManagerRig rig;
     rig.forwarder.setInstance (std::make_unique<PlainInstrument>(), rig.manager.get());
     auto* instance = rig.forwarder.getInstance();
     rig.slots.learnSlot = 4;
@@ -407,12 +360,12 @@ TEST (HostManager, LearnOneLinksTheMovedParameterOnTheMessageThread)
     EXPECT_EQ (rig.slots.slots[4]->getLinkedIndex(), 12);
     EXPECT_EQ (rig.slots.lastLearnedIndex.load(), -1);
     EXPECT_FALSE (rig.slots.learnAll.load());
-    rig.manager->setHostType (HostManager::silence, false);
+    rig.manager->setHostType (HostType::silence, false);
 }
 
 TEST (HostManager, LearnAllFillsTheSlotsInTurnAndEnds)
 {
-    HostRig rig;
+    HostManagerRig rig;
     rig.forwarder.setInstance (std::make_unique<PlainInstrument>(), rig.manager.get());
     auto* instance = rig.forwarder.getInstance();
     auto move = [instance] (int index) { instance->getParameters()[index]->setValueNotifyingHost (0.7f); };
@@ -440,28 +393,73 @@ TEST (HostManager, LearnAllFillsTheSlotsInTurnAndEnds)
     EXPECT_EQ (rig.slots.learnSlot.load(), -1);
     EXPECT_FALSE (rig.slots.learnAll.load());
     EXPECT_EQ (rig.slots.slots[31]->getLinkedIndex(), 30);
-    rig.manager->setHostType (HostManager::silence, false);
+    rig.manager->setHostType (HostType::silence, false);
 }
 
-TEST (HostManager, NoLearningWhileAStateLoads)
+namespace
 {
-    HostRig rig;
-    rig.forwarder.setInstance (std::make_unique<PlainInstrument>(), rig.manager.get());
-    rig.slots.learnSlot = 0;
-    rig.manager->stateLoading = true;
-    rig.forwarder.getInstance()->getParameters()[9]->setValueNotifyingHost (0.4f);
-    rig.manager->stateLoading = false;
+/** An instrument that, like many, tells its host about everything that a
+    state load changes: the program and one moved parameter.
+*/
+struct ReportingInstrument : public PlainInstrument
+{
+    void setStateInformation (const void*, int) override
+    {
+        updateHostDisplay (ChangeDetails().withProgramChanged (true).withNonParameterStateChanged (true));
+        getParameters()[9]->setValueNotifyingHost (0.4f);
+    }
+};
+} // namespace
+
+TEST (HostManager, NoReportsAndNoLearningFromTheInstrumentWhileItsStateLoads)
+{
+    HostManagerRig rig;
+    const auto fixture = describePlugin (getFixtureFile (false), false);
+    ASSERT_TRUE (rig.hostPlugin (fixture));
+
+    // The running instance stands in for the hosted fixture: a load of the
+    // fixture's sound keeps it and gives it the saved state.
+    for (auto* slot : rig.slots.slots)
+        slot->setLinkedParameter (nullptr);
+
+    rig.forwarder.setInstance (std::make_unique<ReportingInstrument>(), rig.manager.get());
     pumpMessages();
+
+    juce::ValueTree sound ("hostManager");
+    sound.setProperty ("identifierString", createIdentifierString (fixture), nullptr);
+    sound.setProperty ("pluginFileOrIdentifier", fixture.fileOrIdentifier, nullptr);
+    sound.setProperty ("hostType", 3, nullptr);
+    sound.setProperty ("pluginState", juce::MemoryBlock ("state", 5).toBase64Encoding(), nullptr);
+
+    rig.host.displayUpdates = 0;
+    rig.slots.learnSlot = 0;
+    const auto dummyBefore = rig.dummyHolder->get();
+    Zel::Serializing::TreeLoader loader (sound);
+    rig.manager->reflect (loader);
+    pumpMessages();
+
+    EXPECT_EQ (rig.host.displayUpdates.load(), 0);
+    EXPECT_EQ (rig.dummyHolder->get(), dummyBefore);
     EXPECT_EQ (rig.slots.learnSlot.load(), 0);
     EXPECT_FALSE (rig.slots.slots[0]->isLinked());
-    rig.slots.learnSlot = -1;
-    rig.manager->setHostType (HostManager::silence, false);
+
+    // After the load the same moves are learned and reported again.
+    rig.forwarder.getInstance()->getParameters()[9]->setValueNotifyingHost (0.6f);
+    pumpMessages();
+    EXPECT_EQ (rig.slots.slots[0]->getLinkedIndex(), 9);
+
+    rig.host.displayUpdates = 0; // the new link asked the host to re-read the names
+    rig.forwarder.getInstance()->updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
+    pumpMessages();
+    EXPECT_EQ (rig.host.displayUpdates.load(), 1);
+    EXPECT_NE (rig.dummyHolder->get(), dummyBefore);
+    rig.manager->setHostType (HostType::silence, false);
 }
 
 TEST (HostManager, ABlockWithTheForwarderLockHeldElsewhereIsSilentAtOnce)
 {
-    HostRig rig;
-    ASSERT_TRUE (rig.selectAndHost (describePlugin (getFixtureFile (false), false)));
+    HostManagerRig rig;
+    ASSERT_TRUE (rig.hostPlugin (describePlugin (getFixtureFile (false), false)));
 
     juce::AudioBuffer<float> primed (2, 512);
     primed.clear();
@@ -496,9 +494,9 @@ TEST (HostManager, ABlockWithTheForwarderLockHeldElsewhereIsSilentAtOnce)
 
 TEST (HostManager, SwappingWhileTheAudioThreadRendersIsSafe)
 {
-    HostRig rig;
+    HostManagerRig rig;
     const auto fixture = describePlugin (getFixtureFile (false), false);
-    rig.manager->knownPlugins.addType (fixture);
+    rig.manager->getKnownPlugins().addType (fixture);
     ASSERT_TRUE (rig.manager->selectKnownPlugin (createIdentifierString (fixture)));
 
     std::atomic<bool> stop { false };
@@ -514,7 +512,9 @@ TEST (HostManager, SwappingWhileTheAudioThreadRendersIsSafe)
         }
     });
 
-    const int types[] = { 2, 2, 3, 2, 1, 3, 3, 2 };
+    using T = HostType;
+    const HostType types[] = { T::internalSynth, T::internalSynth, T::hostedPlugin, T::internalSynth,
+                               T::silence, T::hostedPlugin, T::hostedPlugin, T::internalSynth };
 
     for (int round = 0; round < 3; ++round)
         for (auto type : types)
@@ -525,13 +525,13 @@ TEST (HostManager, SwappingWhileTheAudioThreadRendersIsSafe)
 
     stop = true;
     audio.join();
-    EXPECT_EQ (rig.manager->getHostType(), HostManager::internalSynth);
+    EXPECT_EQ (rig.manager->getHostType(), HostType::internalSynth);
 }
 
 TEST (HostManager, NonRealtimeReachesOnlyAHostedInstance)
 {
-    HostRig rig;
-    ASSERT_TRUE (rig.selectAndHost (describePlugin (getFixtureFile (false), false)));
+    HostManagerRig rig;
+    ASSERT_TRUE (rig.hostPlugin (describePlugin (getFixtureFile (false), false)));
     rig.manager->setNonRealtime (true);
     rig.render ({});
     EXPECT_TRUE (rig.forwarder.getInstance()->isNonRealtime());
@@ -540,14 +540,81 @@ TEST (HostManager, NonRealtimeReachesOnlyAHostedInstance)
     EXPECT_FALSE (rig.forwarder.getInstance()->isNonRealtime());
 }
 
-TEST (HostManager, TheWindowAndEditorSeamDoNothingYet)
+TEST (HostManager, AnEditorThatIsNotShowingOpensNoWindow)
 {
-    HostRig rig;
+    HostManagerRig rig;
     juce::Component editor;
     rig.manager->setEditor (&editor);
     EXPECT_FALSE (rig.manager->isEditorShowing());
     rig.manager->openPluginWindow();
     rig.manager->setEditor (nullptr);
     pumpMessages();
-    EXPECT_EQ (rig.manager->savedWindowPosition, juce::Point<int> (-1, 200));
+    EXPECT_EQ (rig.manager->getPluginWindow(), nullptr);
+    EXPECT_EQ (rig.manager->getSavedWindowPosition(), juce::Point<int> (-1, 200));
+}
+
+TEST (HostManager, TheWindowFactoryBuildsTheHostedWindowWhichTellsItsMovesAndItsClose)
+{
+    HostManagerRig rig;
+    ASSERT_TRUE (rig.hostPlugin (describePlugin (getFixtureFile (false), false)));
+
+    // Without a factory no window opens.
+    rig.manager->openPluginWindow();
+    EXPECT_EQ (rig.manager->getPluginWindow(), nullptr);
+
+    struct Seen
+    {
+        juce::AudioProcessor* instance = nullptr;
+        juce::Point<int>* position = nullptr;
+        bool* keepWindow = nullptr;
+        ForwardingSlots* forwarding = nullptr;
+        std::function<void()> onClose;
+        bool showGuide = false;
+        int built = 0;
+    } seen;
+
+    rig.manager->setPluginWindowFactory ([&seen] (const HostManager::PluginWindowSetup& setup) {
+        seen.instance = &setup.instance;
+        seen.position = setup.position;
+        seen.keepWindow = setup.keepWindow;
+        seen.forwarding = setup.forwarding;
+        seen.onClose = setup.onClose;
+        seen.showGuide = setup.showGuide;
+        ++seen.built;
+        auto window = std::make_unique<juce::DocumentWindow> ("Fixture", juce::Colours::black, juce::DocumentWindow::closeButton, false);
+        window->setBounds (juce::Rectangle<int> (200, 100).withPosition (*setup.position));
+        return window;
+    });
+
+    rig.manager->setSavedWindowPosition ({ 30, 40 });
+    rig.manager->setKeepWindow (true);
+    rig.manager->openPluginWindow();
+    auto* window = rig.manager->getPluginWindow();
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (seen.instance, rig.forwarder.getInstance());
+    EXPECT_EQ (*seen.position, juce::Point<int> (30, 40));
+    EXPECT_TRUE (*seen.keepWindow);
+    EXPECT_EQ (seen.forwarding, &rig.slots);
+    EXPECT_TRUE (seen.showGuide); // chosen from the menu: the guide shows with the first window
+
+    // The next window opens where this one was moved to.
+    window->setTopLeftPosition (70, 80);
+    EXPECT_EQ (rig.manager->getSavedWindowPosition(), juce::Point<int> (70, 80));
+
+    // Its close button deletes it and marks the project changed.
+    const auto dummyBefore = rig.dummyHolder->get();
+    seen.onClose();
+    EXPECT_EQ (rig.manager->getPluginWindow(), nullptr);
+    pumpMessages();
+    EXPECT_NE (rig.dummyHolder->get(), dummyBefore);
+
+    rig.manager->openPluginWindow();
+    EXPECT_EQ (seen.built, 2);
+    EXPECT_FALSE (seen.showGuide);
+
+    // A swap of the source deletes the window first.
+    rig.manager->setHostType (HostType::internalSynth, false);
+    EXPECT_EQ (rig.manager->getPluginWindow(), nullptr);
+    rig.manager->openPluginWindow();
+    EXPECT_EQ (seen.built, 2);
 }
