@@ -1,0 +1,135 @@
+#pragma once
+
+#include "toolkit/ToolkitTestHelpers.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace EditorTest
+{
+
+using ToolkitTest::dispatchPendingMessages;
+using ToolkitTest::tick;
+
+/** A mouse event on component at a point of its own, as JUCE would deliver it. */
+inline juce::MouseEvent mouseAt (juce::Component& component,
+                                 juce::Point<float> at,
+                                 juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                 std::optional<juce::Point<float>> downAt = {},
+                                 juce::Time time = juce::Time::getCurrentTime())
+{
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods,
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY, &component, &component, time,
+                             downAt.value_or (at), time, 1, downAt.has_value());
+}
+
+/** Runs posted messages until done() holds or about timeoutMs passed; for
+    tests that wait on a real thread. Returns done().
+*/
+inline bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 5000)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+
+        dispatchPendingMessages();
+        juce::Thread::yield();
+    }
+
+    dispatchPendingMessages();
+    return true;
+}
+
+/** What one parameter heard: values and gestures, each with whether it came on
+    the message thread. Safe to fill from any thread.
+*/
+class ParameterRecorder : private juce::AudioProcessorParameter::Listener
+{
+public:
+    enum class Kind
+    {
+        value,
+        begin,
+        end
+    };
+
+    struct Event
+    {
+        Kind kind;
+        float value = 0.0f;
+        bool onMessageThread = false;
+    };
+
+    explicit ParameterRecorder (juce::AudioProcessorParameter& p)
+        : parameter (p)
+    {
+        parameter.addListener (this);
+    }
+
+    ~ParameterRecorder() override { parameter.removeListener (this); }
+
+    std::vector<Event> getEvents() const
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return events;
+    }
+
+    void clear()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        events.clear();
+    }
+
+    int count (Kind kind) const
+    {
+        int n = 0;
+
+        for (auto& e : getEvents())
+            n += e.kind == kind ? 1 : 0;
+
+        return n;
+    }
+
+    /** The values heard, as the parameter's own denormalised numbers. */
+    std::vector<int> intValues() const
+    {
+        std::vector<int> values;
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (&parameter);
+
+        for (auto& e : getEvents())
+            if (e.kind == Kind::value)
+                values.push_back (juce::roundToInt (ranged != nullptr ? ranged->convertFrom0to1 (e.value) : e.value));
+
+        return values;
+    }
+
+private:
+    void parameterValueChanged (int, float newValue) override { add ({ Kind::value, newValue, isMessageThread() }); }
+
+    void parameterGestureChanged (int, bool starting) override
+    {
+        add ({ starting ? Kind::begin : Kind::end, 0.0f, isMessageThread() });
+    }
+
+    static bool isMessageThread() { return juce::MessageManager::existsAndIsCurrentThread(); }
+
+    void add (Event e)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        events.push_back (e);
+    }
+
+    juce::AudioProcessorParameter& parameter;
+    mutable std::mutex mutex;
+    std::vector<Event> events;
+};
+
+} // namespace EditorTest
