@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <optional>
 #include <mutex>
 #include <vector>
 
@@ -130,6 +131,59 @@ private:
     juce::AudioProcessorParameter& parameter;
     mutable std::mutex mutex;
     std::vector<Event> events;
+};
+
+/** A component shown on the desktop, so that mouse input can be fed through
+    its peer exactly as the system would deliver it (mouse listeners included).
+*/
+class DesktopWindow
+{
+public:
+    explicit DesktopWindow (juce::Component& content, juce::Point<int> at = { 40, 40 })
+        : top (content)
+    {
+        top.setTopLeftPosition (at);
+        top.addToDesktop (0);
+        top.setVisible (true);
+    }
+
+    ~DesktopWindow()
+    {
+        juce::ModifierKeys::currentModifiers = {};
+        top.removeFromDesktop();
+    }
+
+    /** Mouse input at p (the content's coordinates) with these buttons and keys held; none: a move or release. */
+    void send (juce::Point<float> p, juce::ModifierKeys mods)
+    {
+        if (auto* peer = top.getPeer())
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, mods,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                    (time += 50));
+    }
+
+    void press (juce::Point<float> p, juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))
+    {
+        send (p, mods);
+    }
+
+    void release (juce::Point<float> p, juce::ModifierKeys keys = {}) { send (p, keys.withoutMouseButtons()); }
+
+    void click (juce::Point<float> p, juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))
+    {
+        press (p, mods);
+        release (p, mods);
+    }
+
+    /** The centre of a component inside the content, in the content's coordinates. */
+    juce::Point<float> centreOf (juce::Component& c) const
+    {
+        return top.getLocalPoint (&c, c.getLocalBounds().getCentre()).toFloat();
+    }
+
+private:
+    juce::Component& top;
+    juce::int64 time = juce::Time::currentTimeMillis();
 };
 
 } // namespace EditorTest
