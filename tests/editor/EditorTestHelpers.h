@@ -133,6 +133,36 @@ private:
     std::vector<Event> events;
 };
 
+/** Writes image as snapshots/<name>.png under the test's working folder (for
+    looking at by eye) and returns the file.
+*/
+inline juce::File saveSnapshot (const juce::Image& image, const juce::String& name)
+{
+    auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("snapshots");
+    folder.createDirectory();
+    auto file = folder.getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+
+    if (out.openedOk())
+        juce::PNGImageFormat().writeImageToStream (image, out);
+
+    return file;
+}
+
+/** The component painted over a background colour, at a scale (as the editor
+    shows it on a larger window).
+*/
+inline juce::Image snapshot (juce::Component& component, juce::Colour background, float scale = 1.0f)
+{
+    auto image = component.createComponentSnapshot (component.getLocalBounds(), true, scale);
+    juce::Image result (juce::Image::ARGB, image.getWidth(), image.getHeight(), true);
+    juce::Graphics g (result);
+    g.fillAll (background);
+    g.drawImageAt (image, 0, 0);
+    return result;
+}
+
 /** A component shown on the desktop, so that mouse input can be fed through
     its peer exactly as the system would deliver it (mouse listeners included).
 */
