@@ -18,7 +18,11 @@ ChordClearButton::ChordClearButton (int* edited, ChordTable& chordTable)
     setName ("ChordClearButton");
     addAndMakeVisible (caption);
     menu.clear();
-    menu.addItem ("Clear All", [this] { clearAll(); });
+    // The menu shows asynchronously and may outlive the button.
+    menu.addItem ("Clear All", [safe = juce::Component::SafePointer<ChordClearButton> (this)] {
+        if (safe != nullptr)
+            safe->clearAll();
+    });
 }
 
 void ChordClearButton::clearAll()

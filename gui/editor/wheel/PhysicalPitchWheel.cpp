@@ -216,7 +216,12 @@ void PhysicalPitchWheel::toggleSnap()
 {
     snapEnabled.store (! snapEnabled.load());
     menu.clear();
-    menu.addItem (snapEnabled.load() ? "Disable Snap" : "Enable Snap", [this] { toggleSnap(); });
+    // The menu shows asynchronously and may outlive the wheel.
+    menu.addItem (snapEnabled.load() ? "Disable Snap" : "Enable Snap",
+                  [safe = juce::Component::SafePointer<PhysicalPitchWheel> (this)] {
+                      if (safe != nullptr)
+                          safe->toggleSnap();
+                  });
 }
 
 void PhysicalPitchWheel::wake()
