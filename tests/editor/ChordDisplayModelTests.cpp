@@ -1,69 +1,13 @@
 #include "common/AllocationCounter.h"
 #include "engine/ProcessorHarness.h"
-#include "engine/voicing/ChordNamer.h"
-#include "gui/editor/ChordDisplayModel.h"
+#include "editor/DisplayTestKit.h"
 
 #include <gtest/gtest.h>
 
 using Mode = ChordDisplayModel::Mode;
 
-namespace
-{
-/** A live table with chords on the triggers 38, 40 and 41 (slots 1, 2, 3), named
-    and voiced by the namer, and a model on it.
-*/
-struct ModelFixture
-{
-    ModelFixture()
-    {
-        store (1, { 62, 65, 69 });
-        store (2, { 57, 60, 64 });
-        store (3, { 53, 57, 60, 64 });
-    }
-
-    void store (int slot, std::vector<int> notes)
-    {
-        if (notes.empty())
-            table.slotAt (slot).clearNotes();
-        else
-            table.slotAt (slot).setNotes (notes);
-
-        table.notifyChanged (true);
-    }
-
-    void setMode (Mode m) { params.mode->setMode ((int) m); }
-
-    /** The engine's trigger fields; a chord sounds when sounding is not -1. */
-    void play (int sounding, int up, int down, int home = -1)
-    {
-        perf().soundingTrigger = sounding;
-        perf().upTrigger = up;
-        perf().downTrigger = down;
-        perf().homeTrigger = home;
-        perf().chordSounding = sounding >= 0;
-    }
-
-    PerformanceState& perf() { return params.performance; }
-    const ChordSlot& slot (int i) const { return table.slotAt (i); }
-
-    Parameters params;
-    ChordTable table;
-    ChordNamer namer { table, nullptr, nullptr, {} };
-    std::atomic<bool> pedal { false };
-    ChordDisplayModel model { &params, &table, &pedal };
-};
-
-ChordNoteList notes (std::initializer_list<int> numbers, int offset = 0)
-{
-    ChordNoteList list;
-    int channel = 2;
-
-    for (auto n : numbers)
-        list.push_back ({ n, channel++, offset });
-
-    return list;
-}
-} // namespace
+using DisplayTest::ModelFixture;
+using DisplayTest::notes;
 
 //==============================================================================
 TEST (ChordDisplayModel, LooksUpSlotsOnlyForTriggersWithChords)
