@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Snapshot.h"
 #include "toolkit/ToolkitTestHelpers.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -132,23 +133,6 @@ private:
     mutable std::mutex mutex;
     std::vector<Event> events;
 };
-
-/** Writes image as snapshots/<name>.png under the test's working folder (for
-    looking at by eye) and returns the file.
-*/
-inline juce::File saveSnapshot (const juce::Image& image, const juce::String& name)
-{
-    auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("snapshots");
-    folder.createDirectory();
-    auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-
-    if (out.openedOk())
-        juce::PNGImageFormat().writeImageToStream (image, out);
-
-    return file;
-}
 
 /** The component painted over a background colour, at a scale (as the editor
     shows it on a larger window).

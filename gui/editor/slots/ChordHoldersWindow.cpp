@@ -10,10 +10,15 @@ ChordHoldersWindow::ChordHoldersWindow (int* editedSlot, ChordTable& chordTable,
     : table (&chordTable)
     , parameters (&params)
     , model (&displayModel)
+    , messageBox (&displayModel)
     , triggerListWatcher (&chordTable.triggerListCount, [this] { resized(); })
 {
     setName ("ChordHoldersWindow");
     setInterceptsMouseClicks (false, true);
+    addAndMakeVisible (messageBox);
+
+    if (auto* pedal = displayModel.getSustainPedalFlag())
+        pedalWatcher = std::make_unique<ValueWatcher<bool>> (pedal, [this] { messageBox.repaint(); });
 
     for (auto& slot : chordTable.getSlots())
         addAndMakeVisible (holders.add (new ChordHolderComp (editedSlot, &slot, &chordClipboard, &learn, &chordTable,
@@ -29,6 +34,7 @@ ChordHoldersWindow::ChordHoldersWindow (int* editedSlot, ChordTable& chordTable,
 void ChordHoldersWindow::updateRealTimeLayout()
 {
     const auto realTime = model->getMode() == ChordDisplayModel::Mode::realTime;
+    messageBox.setVisible (realTime);
     homeFace.setVisible (realTime);
     targetFace.setVisible (realTime);
 
@@ -40,6 +46,7 @@ void ChordHoldersWindow::updateRealTimeSlots()
 {
     homeFace.setEmpty (model->getHomeNotes().empty() || model->isCollectingHome());
     targetFace.setEmpty (model->getTargetNotes().empty());
+    messageBox.repaint();
 }
 
 void ChordHoldersWindow::applyShowTranspose()
@@ -79,4 +86,5 @@ void ChordHoldersWindow::resized()
 
     setFractionalBounds (homeFace, column (0));
     setFractionalBounds (targetFace, column (1));
+    setFractionalBounds (messageBox, { 205.0f * sx, 15.0f * sy, 536.0f * sx, 61.0f * sy });
 }

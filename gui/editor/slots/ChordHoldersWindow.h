@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/editor/RTmodeMessageBox.h"
 #include "gui/editor/slots/ChordHolderComp.h"
 #include "gui/editor/slots/RTchordHolderComp.h"
 
@@ -39,6 +40,7 @@ public:
     ChordHolderComp& getHolder (int slotIndex) noexcept { return *holders[slotIndex]; }
     RTchordHolderComp& getHomeFace() noexcept { return homeFace; }
     RTchordHolderComp& getTargetFace() noexcept { return targetFace; }
+    RTmodeMessageBox& getMessageBox() noexcept { return messageBox; }
     const ChordSlot& getClipboard() const noexcept { return chordClipboard; }
 
     /** The column each holder takes, in slot order. */
@@ -54,7 +56,9 @@ private:
     juce::OwnedArray<ChordHolderComp> holders;
     RTchordHolderComp homeFace { true };
     RTchordHolderComp targetFace { false };
+    RTmodeMessageBox messageBox;
     ValueWatcher<int> triggerListWatcher;
+    std::unique_ptr<ValueWatcher<bool>> pedalWatcher; ///< null without the engine's pedal flag
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChordHoldersWindow)
 };

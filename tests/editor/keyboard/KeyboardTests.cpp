@@ -131,9 +131,10 @@ TEST_F (KeyboardTest, ClicksAddAndRemoveNotesOfTheEditedChord)
 
     ASSERT_EQ (notesOf (2).size(), 15u);
     click (40);
-    EXPECT_EQ (notesOf (2).size(), 15u);
-    EXPECT_EQ (notesOf (2).front(), 40);
-    EXPECT_EQ (std::count (notesOf (2).begin(), notesOf (2).end(), 60), 0);
+    const auto full = notesOf (2);
+    EXPECT_EQ (full.size(), 15u);
+    EXPECT_EQ (full.front(), 40);
+    EXPECT_EQ (std::count (full.begin(), full.end(), 60), 0) << "the lowest note made room";
 
     // Removing the last note resets the name and the transposition.
     edited = 3;

@@ -82,7 +82,7 @@ TEST_F (SlotsFixture, ALeftClickPlaysTheChordBetweenGesturesAndTheDragBends)
     // centre itself) towards the slot's colour; unpressed it is plain.
     auto& face = holder (2).getHitBox();
     const auto pressedImage = EditorTest::snapshot (face, juce::Colours::white, 4.0f);
-    EditorTest::saveSnapshot (pressedImage, "chord-face-pressed");
+    Snapshot::saveImage (pressedImage, "chord-face-pressed");
     const auto w = pressedImage.getWidth(), h = pressedImage.getHeight();
     const auto nearCentre = pressedImage.getPixelAt (w / 2, h / 4);
     const auto corner = pressedImage.getPixelAt (w * 9 / 10, h * 9 / 10);

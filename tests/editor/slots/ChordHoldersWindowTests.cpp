@@ -45,7 +45,10 @@ TEST_F (SlotsFixture, HoldersStandInTriggerOrderOneColumnEach)
 TEST_F (SlotsFixture, RealTimeModeShowsTheHomeAndTargetFacesInPlaceOfTheSlots)
 {
     EXPECT_FALSE (row->getHomeFace().isVisible());
+    EXPECT_FALSE (row->getMessageBox().isVisible());
     setMode (3);
+    EXPECT_TRUE (row->getMessageBox().isVisible());
+    EXPECT_EQ (row->getMessageBox().getBounds(), juce::Rectangle<int> (205, 15, 536, 61));
 
     for (int slot = 0; slot < 8; ++slot)
         EXPECT_FALSE (holder (slot).isVisible());
@@ -80,6 +83,11 @@ TEST_F (SlotsFixture, RealTimeModeShowsTheHomeAndTargetFacesInPlaceOfTheSlots)
         EXPECT_EQ (row->getHomeFace().getEmpty(), c.homeEmpty);
         EXPECT_EQ (row->getTargetFace().getEmpty(), c.targetEmpty);
     }
+
+    const auto image = EditorTest::snapshot (*row, juce::Colour (0xfffdfdfd), 2.0f);
+    Snapshot::saveImage (image, "chord-slots-realtime");
+    EXPECT_TRUE (WidgetTest::pixelNear (image, 60, 60, getChordColour (0), 10)) << "the home face in slot 0's colour";
+    EXPECT_TRUE (WidgetTest::pixelNear (image, 186 + 60, 60, getChordColour (1), 10)) << "the target face in slot 1's colour";
 
     setMode (2);
     EXPECT_FALSE (row->getHomeFace().isVisible());
@@ -117,7 +125,7 @@ TEST_F (SlotsFixture, TheRowAsSeen)
 
     const float scale = 2.0f;
     const auto image = EditorTest::snapshot (*row, juce::Colour (0xfffdfdfd), scale);
-    EditorTest::saveSnapshot (image, "chord-slots-fixed");
+    Snapshot::saveImage (image, "chord-slots-fixed");
 
     // Probes in design units of the row (93 per column): face centres at (46.5 + 93 i, 46).
     const auto at = [&] (float x, float y) { return image.getPixelAt (juce::roundToInt (x * scale), juce::roundToInt (y * scale)); };
