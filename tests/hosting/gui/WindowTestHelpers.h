@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/MessagePump.h"
 #include "hosting/ForwardingParameter.h"
 #include "hosting/ForwardingSlots.h"
 #include "foundation/audio/ProcessorBase.h"
@@ -7,20 +8,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace WindowTest
 {
 
 /** Runs the messages posted so far, and those they post in turn. */
-inline void runPendingMessages()
-{
-    for (int round = 0; round < 20; ++round)
-        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
-}
+inline void runPendingMessages() { MessagePump::runPending(); }
 
 inline void tick (int count = 1)
 {
