@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 
 cmake --preset fuzz
-cmake --build build-fuzz --parallel 3 --target preset_reader_fuzzer $(grep -q state_loader_fuzzer fuzz/CMakeLists.txt && echo state_loader_fuzzer)
+cmake --build build-fuzz --parallel 3 --target preset_reader_fuzzer state_loader_fuzzer midi_file_chord_fuzzer
 
 mkdir -p build-fuzz/findings
 for fuzzer in build-fuzz/fuzz/*_fuzzer; do
