@@ -1,81 +1,9 @@
-#include "ProcessorHarness.h"
+#include "common/AllocationCounter.h"
+#include "common/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
-// A counting allocator at the malloc level: every allocation of this program goes
-// through malloc and its relatives, operator new included, and so does the storage
-// of juce::MidiBuffer, which a counter of operator new alone would not see. They
-// count while the calling thread has switched counting on; glibc's own entry
-// points do the work.
-extern "C"
-{
-    void* __libc_malloc (size_t);
-    void* __libc_calloc (size_t, size_t);
-    void* __libc_realloc (void*, size_t);
-    void* __libc_memalign (size_t, size_t);
-}
-
-namespace
-{
-thread_local bool countingAllocations = false;
-thread_local int allocationCount = 0;
-
-void noteAllocation() noexcept
-{
-    if (countingAllocations)
-        ++allocationCount;
-}
-
-/** Counts the allocations made on this thread while it lives. */
-struct MallocCounter
-{
-    MallocCounter()
-    {
-        allocationCount = 0;
-        countingAllocations = true;
-    }
-    ~MallocCounter() { countingAllocations = false; }
-    int count() const { return allocationCount; }
-};
-}
-
-extern "C"
-{
-    void* malloc (size_t size)
-    {
-        noteAllocation();
-        return __libc_malloc (size);
-    }
-    void* calloc (size_t n, size_t size)
-    {
-        noteAllocation();
-        return __libc_calloc (n, size);
-    }
-    void* realloc (void* p, size_t size)
-    {
-        noteAllocation();
-        return __libc_realloc (p, size);
-    }
-    void* memalign (size_t alignment, size_t size)
-    {
-        noteAllocation();
-        return __libc_memalign (alignment, size);
-    }
-    void* aligned_alloc (size_t alignment, size_t size)
-    {
-        noteAllocation();
-        return __libc_memalign (alignment, size);
-    }
-
-    int posix_memalign (void** result, size_t alignment, size_t size)
-    {
-        noteAllocation();
-        *result = __libc_memalign (alignment, size);
-        return *result != nullptr ? 0 : 12; // ENOMEM
-    }
-}
 
 namespace
 {
@@ -138,15 +66,6 @@ std::vector<Events> script (int mode, int numSamples)
     return blocks;
 }
 
-/** The pipeline alone: host type 1 renders silence. (JUCE's MPE instrument
-    inside the test synthesiser grows and shrinks its note list as notes
-    come and go, which is the sound source's own business.)
-*/
-void withoutSoundSource (ProcessorHarness& h)
-{
-    h.processor.hostManager.setHostType (HostType::silence, false);
-}
-
 void storeFifteenNoteChords (ProcessorHarness& h)
 {
     for (int slot = 0; slot < 8; ++slot)
@@ -163,36 +82,43 @@ void storeFifteenNoteChords (ProcessorHarness& h)
 
 TEST (CountingAllocator, SeesHeapAllocationsOfEveryKind)
 {
-    MallocCounter counter;
+    AllocationCounter counter;
     auto vector = std::make_unique<std::vector<int>> (100);
     juce::MidiBuffer midi;
     midi.ensureSize (1000);
     juce::String text ("a string long enough to live on the heap, not inside the object");
-    EXPECT_GE (counter.count(), 3);
+    EXPECT_GE (counter.getCount(), 3);
 }
 
-/** Mode 1 to 3, and whether the MIDI monitor is open (the block then records
-    its MIDI for the monitor, which must not allocate either).
+/** Mode 1 to 3; the internal synthesiser sounding the chords or no sound
+    source (the MIDI pipeline alone); whether the MIDI monitor is open (the
+    block then records its MIDI for the monitor, which must not allocate either).
 */
-class ProcessBlockAllocations : public ::testing::TestWithParam<std::tuple<int, bool>>
+class ProcessBlockAllocations : public ::testing::TestWithParam<std::tuple<int, HostType, bool>>
 {
 protected:
+    void SetUp() override
+    {
+        storeFifteenNoteChords (h);
+        h.setMode (mode());
+        h.processor.hostManager.setHostType (source(), false);
+        h.processor.monitorEnabled = monitorOpen();
+    }
+
     int mode() const { return std::get<0> (GetParam()); }
-    bool monitorOpen() const { return std::get<1> (GetParam()); }
+    HostType source() const { return std::get<1> (GetParam()); }
+    bool monitorOpen() const { return std::get<2> (GetParam()); }
+
+    ProcessorHarness h;
 };
 
 TEST_P (ProcessBlockAllocations, NoneAfterTheFirstBlockWhenTheHostReusesItsBuffer)
 {
     // JUCE's VST2 and VST3 wrappers keep one MidiBuffer and clear it every block.
-    ProcessorHarness h;
-    storeFifteenNoteChords (h);
-    h.setMode (mode());
-    withoutSoundSource (h);
-    h.processor.monitorEnabled = monitorOpen();
-
     juce::AudioBuffer<float> audio (2, 512);
     juce::MidiBuffer hostBuffer;
     const auto blocks = script (mode(), 512);
+    float loudest = 0.0f;
 
     const auto runOnce = [&] (bool counted) {
         int total = 0;
@@ -204,9 +130,10 @@ TEST_P (ProcessBlockAllocations, NoneAfterTheFirstBlockWhenTheHostReusesItsBuffe
             for (auto& e : events)
                 hostBuffer.addEvent (e.message, e.sample);
 
-            MallocCounter counter;
+            AllocationCounter counter;
             h.processor.processBlock (audio, hostBuffer);
-            total += counted ? counter.count() : 0;
+            total += counted ? counter.getCount() : 0;
+            loudest = juce::jmax (loudest, audio.getMagnitude (0, 0, audio.getNumSamples()));
         }
 
         return total;
@@ -220,18 +147,15 @@ TEST_P (ProcessBlockAllocations, NoneAfterTheFirstBlockWhenTheHostReusesItsBuffe
     juce::String recorded;
     h.processor.outputLog.drainTo (recorded);
     EXPECT_EQ (recorded.isNotEmpty(), monitorOpen());
+
+    // The internal synthesiser did sound the chords.
+    EXPECT_EQ (loudest > 0.1f, source() == HostType::internalSynth);
 }
 
 TEST_P (ProcessBlockAllocations, OnlyTheHostsOwnBufferGrowsWhenItIsFreshEveryBlock)
 {
     // A host that hands over a new, unreserved buffer every block: the only
     // allocation left is that buffer taking the block's output, at most once.
-    ProcessorHarness h;
-    storeFifteenNoteChords (h);
-    h.setMode (mode());
-    withoutSoundSource (h);
-    h.processor.monitorEnabled = monitorOpen();
-
     juce::AudioBuffer<float> audio (2, 512);
     const auto blocks = script (mode(), 512);
 
@@ -248,9 +172,9 @@ TEST_P (ProcessBlockAllocations, OnlyTheHostsOwnBufferGrowsWhenItIsFreshEveryBlo
             int allocations = 0;
 
             {
-                MallocCounter counter;
+                AllocationCounter counter;
                 h.processor.processBlock (audio, fresh);
-                allocations = counter.count();
+                allocations = counter.getCount();
             }
 
             if (pass > 0)
@@ -264,7 +188,10 @@ TEST_P (ProcessBlockAllocations, OnlyTheHostsOwnBufferGrowsWhenItIsFreshEveryBlo
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (AllModes, ProcessBlockAllocations, ::testing::Combine (::testing::Values (1, 2, 3), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P (AllModes, ProcessBlockAllocations,
+                          ::testing::Combine (::testing::Values (1, 2, 3),
+                                              ::testing::Values (HostType::silence, HostType::internalSynth),
+                                              ::testing::Bool()),
                           [] (const auto& info) {
-                              return "Mode" + std::to_string (std::get<0> (info.param)) + (std::get<1> (info.param) ? "MonitorOpen" : "MonitorClosed");
+                              return "Mode" + std::to_string (std::get<0> (info.param)) + (std::get<1> (info.param) == HostType::silence ? "NoSource" : "InternalSynth") + (std::get<2> (info.param) ? "MonitorOpen" : "MonitorClosed");
                           });

@@ -1,22 +1,14 @@
 #pragma once
 
+#include "common/MessagePump.h"
 #include "hosting/HostManager.h"
 #include "foundation/audio/ProcessorBase.h"
 #include "foundation/serializing/Reflector.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 /** Runs the messages posted so far (and those they post in turn). */
-inline void pumpMessages()
-{
-    for (int round = 0; round < 20; ++round)
-        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
-}
+inline void pumpMessages() { MessagePump::runPending(); }
 
 /** Runs messages until the condition holds or ten seconds have passed (for
     reports that JUCE's hosting delivers from a timer).
@@ -24,18 +16,7 @@ inline void pumpMessages()
 template <typename Condition>
 bool pumpUntil (Condition&& condition)
 {
-    const auto end = juce::Time::getMillisecondCounter() + 10000;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        pumpMessages();
-        juce::Thread::sleep (1);
-    }
-
-    return true;
+    return MessagePump::runUntil (std::forward<Condition> (condition));
 }
 
 /** Counts what the host of a processor is told. */

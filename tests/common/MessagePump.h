@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+/** Running the message thread's queue by hand, for tests whose thread is the
+    message thread: posted jobs, async updates and JUCE's own timers run inside
+    these calls. The tests have no modal loops.
+*/
+namespace MessagePump
+{
+    /** Runs every message posted so far, and those they post in turn, without waiting. */
+    void runPending();
+
+    /** Runs messages until the condition holds or the time has passed (for work
+        that JUCE's hosting delivers from its own timers). False on timeout.
+    */
+    template <typename Condition>
+    bool runUntil (Condition&& condition, int timeoutMs = 10000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+
+            runPending();
+            juce::Thread::sleep (1);
+        }
+
+        return true;
+    }
+}
