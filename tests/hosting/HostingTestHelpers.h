@@ -1,19 +1,14 @@
 #pragma once
 
+#include "common/MessagePump.h"
 #include "hosting/HostManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 /** Runs the messages posted so far (and those they post in turn). */
 inline void pumpMessages()
 {
-    for (int round = 0; round < 20; ++round)
-        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+    TestMessages::dispatchPending();
 }
 
 /** Runs messages until the condition holds or ten seconds have passed (for
@@ -22,18 +17,7 @@ inline void pumpMessages()
 template <typename Condition>
 bool pumpUntil (Condition&& condition)
 {
-    const auto end = juce::Time::getMillisecondCounter() + 10000;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        pumpMessages();
-        juce::Thread::sleep (1);
-    }
-
-    return true;
+    return TestMessages::pumpUntil (std::forward<Condition> (condition));
 }
 
 /** The fixture instrument built by the tests, as VST2 or VST3. */
