@@ -5,6 +5,7 @@
 #   veltro_foundation   foundation/         the maker's library (no GUI)
 #   veltro_toolkit      gui/toolkit/        look-and-feels and widgets, on foundation
 #   veltro_hosting      hosting/            the hosted instrument, on foundation
+#   veltro_hosting_gui  hosting/gui/        its windows, on hosting and toolkit
 #   veltro_engine       engine/             processor and chord engine, on hosting and foundation
 #   veltro_editor       gui/editor/         the editor and its views, on engine and toolkit
 #

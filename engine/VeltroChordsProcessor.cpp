@@ -22,7 +22,10 @@ VeltroChordsProcessor::VeltroChordsProcessor()
     router.getEngineInput().ensureSize ((size_t) ChordEngine::outputBufferBytes);
 
     // A new sound source has to learn the bend range.
-    hostManager.onSourceInstalled = [this] { requestBendRangeAnnouncement(); };
+    hostManager.setOnSourceInstalled ([this] { requestBendRangeAnnouncement(); });
+
+    // The editor registers itself with the host manager, which knows whether it shows.
+    state.setEditorShowingCheck ([this] { return hostManager.isEditorShowing(); });
 
     // The 14 own parameters, in the order in which the host sees them, then the 32 forwarding ones.
     state.params.addParametersTo (this);
@@ -43,6 +46,7 @@ VeltroChordsProcessor::~VeltroChordsProcessor()
     *aliveToken = nullptr;
     removeListener (&changeCounter);
     state.setStateChangeReport (nullptr);
+    state.setEditorShowingCheck (nullptr);
 }
 
 void VeltroChordsProcessor::initialiseSavedState()

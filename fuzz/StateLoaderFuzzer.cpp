@@ -62,7 +62,7 @@ void runSavedSound (const juce::ValueTree& tree)
         check (link == SavedSound::noLink || (link >= 0 && link < 40));
     }
 
-    check (sound.hostType >= 0 && sound.hostType <= 3);
+    check (! sound.isUsable() || sound.hostType.has_value());
     SavedSound::isLoadablePluginFile (sound.pluginFileOrIdentifier, "VST");
     SavedSound::isLoadablePluginFile (sound.pluginFileOrIdentifier, "VST3");
 }

@@ -1,27 +1,44 @@
 #include "HostManager.h"
 
-const char* const HostManager::supportContact = "support@tessaro.invalid";
-const char* const HostManager::scanQuestionTitle = "Plugin Scan needed";
-const char* const HostManager::scanQuestionMessage = "The plugin you are trying to load has not been scanned yet."
-                                                     " Click \"Ok\" to load the plugin with its saved state.";
+#include "foundation/resources/ProductInfo.h"
+
+const char* const HostManager::supportContact = Zel::ProductLinks::supportAddress;
 
 namespace
 {
-constexpr int pollIntervalMs = 10;
-
-enum DetailBits
-{
-    latencyBit = 1,
-    parameterInfoBit = 2,
-    programBit = 4,
-    nonParameterStateBit = 8
-};
-
 juce::AudioProcessorListener::ChangeDetails nonParameterChange()
 {
     return juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true);
 }
+
+juce::AudioProcessor::WrapperType wrapperTypeForFormat (const juce::String& format)
+{
+    if (format.equalsIgnoreCase ("VST"))
+        return juce::AudioProcessor::wrapperType_VST;
+
+    if (format.equalsIgnoreCase ("VST3"))
+        return juce::AudioProcessor::wrapperType_VST3;
+
+    if (format.equalsIgnoreCase ("AudioUnit"))
+        return juce::AudioProcessor::wrapperType_AudioUnit;
+
+    return juce::AudioProcessor::wrapperType_Undefined;
 }
+
+/** Sets the flag for a scope and puts the earlier value back afterwards. */
+struct ScopedFlag
+{
+    explicit ScopedFlag (std::atomic<bool>& f)
+        : flag (f)
+        , previous (f.exchange (true))
+    {
+    }
+    ~ScopedFlag() { flag = previous; }
+
+    std::atomic<bool>& flag;
+    const bool previous;
+};
+} // namespace
 
 HostManager::HostManager (juce::AudioProcessor& processorToTell,
                           Zel::Audio::ForwardingProcessor& forwarderToUse,
@@ -29,48 +46,30 @@ HostManager::HostManager (juce::AudioProcessor& processorToTell,
                           Zel::Audio::ParamHolder<juce::AudioParameterBool>& stateChange,
                           ForwardingSlots& slots,
                           const juce::File& knownPluginListFile)
-    : knownPlugins (knownPluginListFile)
-    , processor (processorToTell)
-    , stateChangeParameter (stateChange)
-    , forwarding (slots)
+    : processor (processorToTell)
     , forwarder (forwarderToUse)
     , testSynth (synth)
+    , forwarding (slots)
+    , knownPlugins (knownPluginListFile)
+    , changeReport (processorToTell, *stateChange)
+    , linker (slots, processorToTell, forwarderToUse)
+    , savedSound (*this, knownPlugins, formatManager, forwarderToUse, linker)
 {
     showAlert = [] (const juce::String& title, const juce::String& message) {
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
     };
 
-    askQuestion = [] (const juce::String& title, const juce::String& message, std::function<void (bool)> answer) {
-        juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, message, {}, {}, nullptr,
-                                            juce::ModalCallbackFunction::create ([answer] (int result) {
-                                                if (answer != nullptr)
-                                                    answer (result != 0);
-                                            }));
-    };
-
-    pendingDetails = toMask (nonParameterChange());
-
-    for (auto& p : pendingLearn)
-        p = -1;
-
-    // Reports from a hosted instance's own threads are collected while it is installed.
     onInstanceInstalled.callback = [this] {
-        pollRunning = true;
-        pollTimer.startTimer (pollIntervalMs);
+        changeReport.setCollectingOffThreadReports (true);
+        linker.setCollectingOffThreadClaims (true);
     };
 
     // Runs under the forwarder's lock, before the old instance is deleted: links
     // learned from it are dropped, a waiting report is handed to a posted job.
     onInstanceRemoved.callback = [this] {
-        pollTimer.stopTimer();
-        pollRunning = false;
-        learnPending = false;
-
-        for (auto& p : pendingLearn)
-            p = -1;
-
-        if (reportPending.load() && canPost())
-            reportJob.triggerAsyncUpdate();
+        changeReport.setCollectingOffThreadReports (false);
+        linker.setCollectingOffThreadClaims (false);
+        linker.dropPendingLinks();
     };
 
     forwarder.instanceInstalled.add (onInstanceInstalled);
@@ -84,7 +83,10 @@ HostManager::HostManager (juce::AudioProcessor& processorToTell,
 
 HostManager::~HostManager()
 {
-    pollTimer.stopTimer();
+    // First, so that no timer runs while the rest goes (a host may destroy the
+    // processor on a thread of its own).
+    changeReport.setCollectingOffThreadReports (false);
+    linker.setCollectingOffThreadClaims (false);
     closePluginWindow();
 
     // The instance outlives this object for a moment (the processor destroys the
@@ -92,14 +94,7 @@ HostManager::~HostManager()
     forwarder.removeListener (this);
 
     // Quietly: the processor is being destroyed and its host must not be called.
-    for (auto* slot : forwarding.slots)
-    {
-        if (slot != nullptr)
-        {
-            slot->owner = nullptr;
-            slot->setLinkedParameter (nullptr);
-        }
-    }
+    linker.unlinkAll (false);
 }
 
 //==============================================================================
@@ -113,7 +108,7 @@ void HostManager::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
 
     switch (hostType.load())
     {
-        case internalSynth:
+        case HostType::internalSynth:
         {
             const juce::ScopedTryLock tl (synthLock);
 
@@ -125,10 +120,11 @@ void HostManager::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
             break;
         }
 
-        case hostedPlugin:
+        case HostType::hostedPlugin:
             forwarder.processBlock (audio, midi);
             break;
 
+        case HostType::silence:
         default:
             audio.clear();
             break;
@@ -150,7 +146,7 @@ void HostManager::prepareToPlay (double sampleRate, int blockSize)
 void HostManager::setNonRealtime (bool isNonRealtime) noexcept
 {
     // The forwarder only stores the flag and hands it over in its next block.
-    if (hostType.load() == hostedPlugin)
+    if (hostType.load() == HostType::hostedPlugin)
         forwarder.setNonRealtime (isNonRealtime);
 }
 
@@ -175,15 +171,38 @@ bool HostManager::selectKnownPlugin (const juce::String& identifier)
 
     const juce::ScopedLock sl (lock);
 
-    if (identifier == identifierString)
+    if (identifier == savedSound.getIdentifierString())
         return false;
 
-    identifierString = identifier;
+    savedSound.setIdentifierString (identifier);
     selected = *chosen;
     return true;
 }
 
-void HostManager::setHostType (int type, bool fromMenu)
+void HostManager::setSelectedDescription (const MPEPluginDescription& description)
+{
+    const juce::ScopedLock sl (lock);
+    selected = description;
+}
+
+MPEPluginDescription HostManager::getSelectedDescription() const
+{
+    const juce::ScopedLock sl (lock);
+    return selected;
+}
+
+juce::String HostManager::getIdentifierString() const
+{
+    const juce::ScopedLock sl (lock);
+    return savedSound.getIdentifierString();
+}
+
+void HostManager::setOnSourceInstalled (std::function<void()> callback)
+{
+    onSourceInstalled = std::move (callback);
+}
+
+void HostManager::setHostType (HostType type, bool fromMenu)
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
 
@@ -192,29 +211,28 @@ void HostManager::setHostType (int type, bool fromMenu)
     if (! stateLoading)
         audioProcessorChanged (&processor, nonParameterChange());
 
-    unlinkAll (true);
+    linker.unlinkAll (true);
 
     // Silence from the next block on; a block already rendering the synthesiser
     // holds synthLock, which any prepare below waits for.
-    hostType = silence;
+    hostType = HostType::silence;
 
     forwarder.setInstance (nullptr, this);
 
     // Learned links still waiting for the message thread belong to the old instance.
-    for (auto& p : pendingLearn)
-        p = -1;
+    linker.dropPendingLinks();
 
-    if (type == internalSynth)
+    if (type == HostType::internalSynth)
     {
         const juce::ScopedLock sl (synthLock);
         testSynth.prepare (2, preparedSampleRate, preparedBlockSize);
     }
-    else if (type == hostedPlugin)
+    else if (type == HostType::hostedPlugin)
     {
         if (! createPluginInstance (fromMenu))
             return;
 
-        linkAutomatableParameters();
+        linker.linkAutomatableParameters();
     }
 
     hostType = type;
@@ -225,18 +243,9 @@ void HostManager::setHostType (int type, bool fromMenu)
 
 bool HostManager::createPluginInstance (bool fromMenu)
 {
-    MPEPluginDescription description;
+    const auto description = getSelectedDescription();
 
-    {
-        const juce::ScopedLock sl (lock);
-        description = selected;
-    }
-
-    const auto format = description.pluginFormatName;
-    juce::AudioProcessor::setTypeOfNextNewPlugin (format.equalsIgnoreCase ("VST")         ? juce::AudioProcessor::wrapperType_VST
-                                                  : format.equalsIgnoreCase ("VST3")      ? juce::AudioProcessor::wrapperType_VST3
-                                                  : format.equalsIgnoreCase ("AudioUnit") ? juce::AudioProcessor::wrapperType_AudioUnit
-                                                                                          : juce::AudioProcessor::wrapperType_Undefined);
+    juce::AudioProcessor::setTypeOfNextNewPlugin (wrapperTypeForFormat (description.pluginFormatName));
     juce::String error;
     std::unique_ptr<juce::AudioPluginInstance> instance;
 
@@ -267,53 +276,11 @@ bool HostManager::createPluginInstance (bool fromMenu)
 
     forwarder.setInstance (std::move (instance), this);
 
-    if (isEditorShowing() && windowLastOpen && canPost())
-        openWindowJob.triggerAsyncUpdate();
+    if (isEditorShowing() && windowLastOpen)
+        postOpenPluginWindow();
 
     showGuideOnNextOpen = fromMenu;
     return true;
-}
-
-void HostManager::linkAutomatableParameters()
-{
-    // Only the message thread removes instances, so the pointer stays valid here.
-    auto* instance = forwarder.getInstance();
-
-    if (instance == nullptr)
-        return;
-
-    int nextSlot = 0;
-
-    for (auto* parameter : instance->getParameters())
-    {
-        if (nextSlot >= ForwardingSlots::numSlots)
-            break;
-
-        if (parameter == nullptr || ! parameter->isAutomatable())
-            continue;
-
-        if (auto* slot = forwarding.slots[(size_t) nextSlot])
-        {
-            slot->owner = &processor;
-            slot->setLinkedParameter (parameter);
-        }
-
-        ++nextSlot;
-    }
-}
-
-void HostManager::unlinkAll (bool tellHost)
-{
-    for (auto* slot : forwarding.slots)
-    {
-        if (slot == nullptr)
-            continue;
-
-        if (! tellHost)
-            slot->owner = nullptr;
-
-        slot->setLinkedParameter (nullptr);
-    }
 }
 
 // JUCE's own matching (private in its format manager): same name, and a file it may contain.
@@ -328,13 +295,13 @@ juce::AudioPluginFormat* HostManager::findFormatFor (const juce::PluginDescripti
 }
 
 //==============================================================================
-void HostManager::reportChange (const juce::AudioProcessorListener::ChangeDetails& details)
+void HostManager::reportChange (const ChangeDetails& details)
 {
     if (! stateLoading)
         audioProcessorChanged (&processor, details);
 }
 
-bool HostManager::canPost() const
+bool HostManager::canPost()
 {
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
     return mm != nullptr && ! mm->hasStopMessageBeenSent();
@@ -342,194 +309,113 @@ bool HostManager::canPost() const
 
 void HostManager::audioProcessorChanged (juce::AudioProcessor* source, const ChangeDetails& details)
 {
-    if (stateLoading || source == nullptr || source->isNonRealtime() || source->isSuspended())
-        return;
-
-    // Only the caller that disarms the report posts it: a burst yields one report.
-    auto armed = true;
-
-    if (! reportArmed.compare_exchange_strong (armed, false))
-        return;
-
-    pendingDetails = toMask (details);
-
-    if (! requestJob (reportJob, reportPending))
-        reportArmed = true;
+    if (! stateLoading)
+        changeReport.report (source, details);
 }
 
-bool HostManager::requestJob (AsyncJob& job, std::atomic<bool>& pending)
-{
-    if (juce::MessageManager::existsAndIsCurrentThread())
-    {
-        if (! canPost())
-            return false;
-
-        pending = true;
-        job.triggerAsyncUpdate();
-        return true;
-    }
-
-    // Only atomics here: this may be the audio thread inside the instance's block.
-    if (! pollRunning.load())
-        return false;
-
-    pending = true;
-    return true;
-}
-
-void HostManager::runPendingJobs()
-{
-    if (reportPending.exchange (false))
-        runReport();
-
-    if (learnPending.exchange (false))
-        runLearning();
-}
-
-void HostManager::runReport()
-{
-    if (! processor.isNonRealtime() && ! processor.isSuspended())
-    {
-        processor.updateHostDisplay (fromMask (pendingDetails.load()));
-
-        auto& dummy = *stateChangeParameter;
-        dummy.setValueNotifyingHost (dummy.get() ? 0.0f : 1.0f);
-    }
-
-    reportArmed = true;
-}
-
-int HostManager::toMask (const ChangeDetails& d)
-{
-    return (d.latencyChanged ? latencyBit : 0) | (d.parameterInfoChanged ? parameterInfoBit : 0) | (d.programChanged ? programBit : 0) | (d.nonParameterStateChanged ? nonParameterStateBit : 0);
-}
-
-juce::AudioProcessorListener::ChangeDetails HostManager::fromMask (int mask)
-{
-    return ChangeDetails().withLatencyChanged ((mask & latencyBit) != 0).withParameterInfoChanged ((mask & parameterInfoBit) != 0).withProgramChanged ((mask & programBit) != 0).withNonParameterStateChanged ((mask & nonParameterStateBit) != 0);
-}
-
-//==============================================================================
 void HostManager::audioProcessorParameterChanged (juce::AudioProcessor* source, int parameterIndex, float)
 {
-    if (stateLoading || parameterIndex == forwarding.lastLearnedIndex.load())
+    if (stateLoading)
         return;
 
-    auto slot = forwarding.learnSlot.load();
-
-    if (slot < 0)
-    {
-        for (auto* s : forwarding.slots)
-            if (s != nullptr && s->getLinkedIndex() == parameterIndex)
-                return; // the linked slot tells the host itself
-
-        // A change of a parameter that no slot carries is a change of the project.
+    // A change of a parameter that no slot carries is a change of the project.
+    if (linker.parameterChanged (parameterIndex) == ParameterLinker::Change::unlinkedChange)
         audioProcessorChanged (source, ChangeDetails().withParameterInfoChanged (true));
-        return;
-    }
-
-    if (slot >= ForwardingSlots::numSlots)
-        return;
-
-    // Claim the armed slot here (any thread); the link itself is made on the message thread.
-    if (forwarding.learnAll.load())
-    {
-        const auto next = slot + 1 < ForwardingSlots::numSlots ? slot + 1 : -1;
-
-        if (! forwarding.learnSlot.compare_exchange_strong (slot, next))
-            return;
-
-        if (next < 0)
-            forwarding.learnAll = false;
-
-        forwarding.lastLearnedIndex = parameterIndex;
-    }
-    else
-    {
-        if (! forwarding.learnSlot.compare_exchange_strong (slot, -1))
-            return;
-
-        forwarding.learnAll = false;
-        forwarding.lastLearnedIndex = -1;
-    }
-
-    pendingLearn[(size_t) slot] = parameterIndex;
-    requestJob (learnJob, learnPending);
-}
-
-void HostManager::runLearning()
-{
-    auto* instance = forwarder.getInstance();
-
-    // In slot order: with learn-all, a parameter learned again later sits in a
-    // later slot and so ends up there.
-    for (int slot = 0; slot < ForwardingSlots::numSlots; ++slot)
-    {
-        const auto index = pendingLearn[(size_t) slot].exchange (-1);
-
-        if (index < 0)
-            continue;
-
-        auto* parameter = instance != nullptr ? instance->getParameters()[index] : nullptr;
-
-        if (auto* s = forwarding.slots[(size_t) slot])
-            s->owner = &processor;
-
-        ForwardingParameter::linkSlot (forwarding, parameter, slot);
-    }
 }
 
 //==============================================================================
+void HostManager::setPluginWindowFactory (PluginWindowFactory factory)
+{
+    windowFactory = std::move (factory);
+}
+
 void HostManager::setEditor (juce::Component* newEditor)
 {
     editor = newEditor;
     editorRef = newEditor;
 
-    if (isEditorShowing() && windowLastOpen && canPost())
-        openWindowJob.triggerAsyncUpdate();
+    if (isEditorShowing() && windowLastOpen && pluginWindow == nullptr)
+        postOpenPluginWindow();
 }
 
 bool HostManager::isEditorShowing() const
 {
-    // The editor comes later; until then none is ever showing.
-    return false;
+    // Only the plug-in's editor registers itself here.
+    auto* e = editorRef.get();
+    return e != nullptr && e->isShowing();
+}
+
+void HostManager::postOpenPluginWindow()
+{
+    if (canPost())
+        openWindowJob.triggerAsyncUpdate();
+}
+
+void HostManager::bringEditorToFront (bool withFocus)
+{
+    if (isEditorShowing())
+        editorRef->toFront (withFocus);
 }
 
 void HostManager::openPluginWindow()
 {
-    if (hostType.load() != hostedPlugin || ! forwarder.hasInstance())
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+
+    if (hostType.load() != HostType::hostedPlugin || windowFactory == nullptr)
         return;
 
-    // The hosted instrument's window comes later.
+    auto* instance = forwarder.getInstance();
+
+    if (instance == nullptr)
+        return;
+
+    PluginWindowSetup setup { *instance,
+                              &savedWindowPosition,
+                              &windowLastOpen,
+                              &keepWindow,
+                              &forwarding,
+                              [this] { return isEditorShowing(); },
+                              [this] { bringEditorToFront (false); },
+                              [this] {
+                                  bringEditorToFront (true);
+                                  closePluginWindow();
+                                  reportChange (nonParameterChange());
+                              },
+                              showGuideOnNextOpen };
+
+    auto window = windowFactory (setup);
+
+    if (window == nullptr)
+        return;
+
+    closePluginWindow();
+    pluginWindow = std::move (window);
+    pluginWindow->addComponentListener (this);
+    showGuideOnNextOpen = false;
 }
 
 void HostManager::closePluginWindow()
 {
-    // The hosted instrument's window comes later; there is none to close.
+    // Emptied first, so that nothing reached during the deletion finds it.
+    if (auto window = std::move (pluginWindow))
+        window->removeComponentListener (this);
 }
 
 void HostManager::componentMovedOrResized (juce::Component&, bool wasMoved, bool)
 {
     if (wasMoved)
-        savedWindowPosition = {}; // no window exists yet
+        savedWindowPosition = pluginWindow != nullptr ? pluginWindow->getScreenPosition() : juce::Point<int>();
 }
 
 //==============================================================================
-namespace
+void HostManager::setQuestionFunction (HostManagerState::QuestionFunction askQuestion)
 {
-/** Sets the flag for a scope and puts the earlier value back afterwards. */
-struct ScopedFlag
-{
-    explicit ScopedFlag (std::atomic<bool>& f)
-        : flag (f)
-        , previous (f.exchange (true))
-    {
-    }
-    ~ScopedFlag() { flag = previous; }
+    savedSound.setQuestionFunction (std::move (askQuestion));
+}
 
-    std::atomic<bool>& flag;
-    const bool previous;
-};
+void HostManager::setAlertFunction (std::function<void (const juce::String&, const juce::String&)> newShowAlert)
+{
+    showAlert = std::move (newShowAlert);
 }
 
 void HostManager::reflect (Zel::Reflector& r)
@@ -548,144 +434,7 @@ void HostManager::reflect (Zel::Reflector& r)
     }
 
     if (r.isLoading())
-    {
-        loadSavedSound (std::make_shared<const SavedSound> (SavedSound::read (r)));
-        return;
-    }
-
-    identifierString = createIdentifierString (selected);
-    pluginFileOrIdentifier = selected.fileOrIdentifier;
-
-    r.setProperty ("identifierString", identifierString);
-    r.setProperty ("pluginFileOrIdentifier", pluginFileOrIdentifier);
-    r.setProperty ("hostType", getHostType());
-
-    // Only the message thread swaps instances, so the pointer stays valid here;
-    // asking the instance itself keeps the forwarder's lock free for the audio thread.
-    if (auto* instance = forwarder.getInstance())
-    {
-        if (auto links = r.getChild ("forwardingParameters"))
-        {
-            for (int slot = 0; slot < ForwardingSlots::numSlots; ++slot)
-            {
-                auto* parameter = forwarding.slots[(size_t) slot];
-                const auto index = parameter != nullptr ? parameter->getLinkedIndex() : -1;
-
-                if (index != -1)
-                    links->setProperty ("index_" + juce::String (slot), juce::String (index));
-            }
-        }
-
-        juce::MemoryBlock block;
-        instance->getStateInformation (block);
-        pluginState = block.toBase64Encoding();
-    }
-
-    r.setProperty ("pluginState", pluginState);
-}
-
-void HostManager::loadSavedSound (const std::shared_ptr<const SavedSound>& saved)
-{
-    // What is kept for the next save comes from this load alone.
-    identifierString = saved->identifierString;
-    pluginFileOrIdentifier = saved->pluginFileOrIdentifier;
-    pluginState = saved->pluginState;
-
-    // Nothing named, or a host type that does not exist: the current source stays.
-    if (! saved->isUsable())
-        return;
-
-    if (knownPlugins.status == 0)
-        knownPlugins.reloadIfChanged();
-
-    const auto match = knownPlugins.getTypeForIdentifierString (saved->identifierString);
-
-    if (match == nullptr && saved->pluginFileOrIdentifier.isNotEmpty() && saved->hostType == hostedPlugin)
-    {
-        windowLastOpen = false;
-        askToScan (saved);
-        return;
-    }
-
-    const auto found = match != nullptr ? *match : MPEPluginDescription();
-
-    if (createIdentifierString (found) != createIdentifierString (selected) || saved->hostType != getHostType())
-    {
-        selected = found;
-        setHostType (saved->hostType, false);
-    }
-
-    if (getHostType() != hostedPlugin)
-        return;
-
-    auto* instance = forwarder.getInstance();
-
-    if (instance == nullptr)
-        return;
-
-    if (saved->hasForwardingParameters)
-    {
-        const auto& parameters = instance->getParameters();
-
-        for (int slot = 0; slot < ForwardingSlots::numSlots; ++slot)
-        {
-            const auto index = saved->linkFor (slot, parameters.size());
-            ForwardingParameter::linkSlot (forwarding, index != SavedSound::noLink ? parameters[index] : nullptr, slot);
-        }
-    }
-
-    giveSavedStateToInstance (*saved);
-}
-
-void HostManager::giveSavedStateToInstance (const SavedSound& saved)
-{
-    juce::MemoryBlock block;
-
-    if (saved.decodePluginState (block))
-        forwarder.setStateInformation (block.getData(), (int) block.getSize());
-}
-
-void HostManager::askToScan (const std::shared_ptr<const SavedSound>& saved)
-{
-    if (askQuestion == nullptr)
-        return;
-
-    // The path is shown, so that nobody agrees to load a file unseen.
-    const auto message = juce::String (scanQuestionMessage) + "\n\n" + saved->pluginFileOrIdentifier;
-    juce::WeakReference<HostManager> self (this);
-
-    askQuestion (scanQuestionTitle, message, [self, saved] (bool ok) {
-        if (ok && self != nullptr)
-            self->scanSavedPlugin (*saved);
-    });
-}
-
-void HostManager::scanSavedPlugin (const SavedSound& saved)
-{
-    jassert (juce::MessageManager::existsAndIsCurrentThread());
-
-    const auto& path = saved.pluginFileOrIdentifier;
-    juce::OwnedArray<MPEPluginDescription> found;
-
-    for (auto* format : formatManager.getFormats())
-    {
-        if (! SavedSound::isLoadablePluginFile (path, format->getName()) || ! format->fileMightContainThisPluginType (path))
-            continue;
-
-        if (knownPlugins.scanAndAddFile (path, found, *format))
-            break;
-    }
-
-    if (found.isEmpty())
-        return;
-
-    {
-        const juce::ScopedLock sl (lock);
-        selected = *found.getLast();
-    }
-
-    setHostType (hostedPlugin, false);
-
-    if (getHostType() == hostedPlugin)
-        giveSavedStateToInstance (saved);
+        savedSound.load (r);
+    else
+        savedSound.save (r);
 }

@@ -2,40 +2,38 @@
 
 #include "CustomKnownPluginList.h"
 #include "ForwardingParameter.h"
+#include "ForwardingSlots.h"
+#include "HostManagerState.h"
+#include "HostType.h"
+#include "ParameterLinker.h"
 #include "SavedSound.h"
-#include "hosting/ForwardingSlots.h"
+#include "foundation/audio/DebouncedChangeReport.h"
 #include "foundation/audio/ForwardingProcessor.h"
 #include "foundation/audio/ParamList.h"
 #include "foundation/audio/TestSynth.h"
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
-/** Decides what sounds the chords: silence (host type 1), the internal test
-    synthesiser (2) or a hosted VST2/VST3 instrument (3) held by the forwarding
-    processor. Renders the chosen source on the audio thread without ever
-    waiting, swaps sources on the message thread, links the hosted instrument's
-    parameters to the 32 forwarding parameters, learns links from moved
-    controls, and tells the host, debounced, about changes that are not
-    parameters by toggling the "dummy" parameter.
+/** Decides what sounds the chords: silence, the internal test synthesiser or
+    a hosted VST2/VST3 instrument held by the forwarding processor. Renders the
+    chosen source on the audio thread without ever waiting, swaps sources on
+    the message thread, and owns the parts that do the rest: the parameter
+    linker (forwarding parameters and learning), the saved sound (save,
+    restore, scan question) and the debounced report that tells the host about
+    changes that are not parameters by toggling the "dummy" parameter.
 
-    Threads: processBlock on the audio thread; the reports from the hosted
-    instance (audioProcessorChanged, audioProcessorParameterChanged) on any
-    thread. Off the message thread they only store atomics, which a message-
-    thread timer collects while an instance is installed: posting a message
-    from there would allocate and take the message queue's lock. On the
-    message thread they post at once. Everything else runs on the message thread.
+    Threads: processBlock on the audio thread; prepareToPlay and setNonRealtime
+    on whatever thread the host uses; the reports from the hosted instance
+    (audioProcessorChanged, audioProcessorParameterChanged) on any thread,
+    where they only use atomics. Everything else runs on the message thread.
 */
 class HostManager : public juce::AudioProcessorListener,
                     public juce::ComponentListener
 {
 public:
-    enum HostType
-    {
-        silence = 1,
-        internalSynth = 2,
-        hostedPlugin = 3
-    };
+    using ChangeDetails = juce::AudioProcessorListener::ChangeDetails;
 
     /** forwarder, testSynth, the "dummy" holder and the slots belong to the
         processor, which destroys this host manager before them. The list file
@@ -62,33 +60,82 @@ public:
     void setNonRealtime (bool isNonRealtime) noexcept;
 
     //==============================================================================
+    /** The current sound source. Any thread. */
+    HostType getHostType() const noexcept { return hostType.load(); }
+
+    /** Message thread. Swaps the sound source: ends at the requested type, or
+        at silence when a hosted instrument cannot be created (an alert says why).
+        fromMenu: the user picked an instrument's "- Init" entry.
+    */
+    void setHostType (HostType type, bool fromMenu);
+
     /** Message thread. Chooses the known instrument with this identifier string
         (createIdentifierString), so that a list re-read meanwhile cannot shift
         the choice. True when the choice changed; an unknown identifier changes nothing.
     */
     bool selectKnownPlugin (const juce::String& identifier);
 
-    /** Message thread. Swaps the sound source: ends at the requested type, or
-        at silence when a hosted instrument cannot be created.
-        fromMenu: the user picked an instrument's "- Init" entry.
+    /** Message thread. Makes this description the instrument that the next
+        setHostType (HostType::hostedPlugin) creates, without looking it up.
     */
-    void setHostType (int type, bool fromMenu);
+    void setSelectedDescription (const MPEPluginDescription& description);
 
-    int getHostType() const noexcept { return hostType.load(); }
+    /** The instrument to host (kept after a failed creation). Any thread. */
+    MPEPluginDescription getSelectedDescription() const;
 
-    /** Message thread: called after setHostType has installed a new sound source
-        (which must learn the pitch-bend range again). May be empty.
+    /** The identifier of the sound as last saved, loaded or selected. Any
+        thread (the sound-preset refresh thread reads it).
     */
-    std::function<void()> onSourceInstalled;
+    juce::String getIdentifierString() const;
 
-    /** Message thread: a change of this plug-in's own non-parameter state (chords, switches). */
-    void reportChange (const juce::AudioProcessorListener::ChangeDetails& details);
+    /** The instruments the scanner found; read by the sound menu and the preset lists. */
+    CustomKnownPluginList& getKnownPlugins() noexcept { return knownPlugins; }
+
+    /** Message thread: called after setHostType has installed a new sound
+        source (which must learn the pitch-bend range again). May be empty.
+    */
+    void setOnSourceInstalled (std::function<void()> callback);
 
     //==============================================================================
-    // The hosted window and the editor. Until they exist these do nothing:
-    // no editor is ever showing and no window opens.
+    /** Message thread: a change of this plug-in's own non-parameter state
+        (chords, switches, the hosted window), reported to the host debounced.
+        Nothing is reported while a state loads.
+    */
+    void reportChange (const ChangeDetails& details);
 
-    /** Stores the editor (null when it goes away); reopens the window when due. */
+    /** True while the sound's part of a state or preset is read or written:
+        no change reports, no link learning. Any thread.
+    */
+    bool isStateLoading() const noexcept { return stateLoading.load(); }
+
+    //==============================================================================
+    /** What the hosted instrument's window is built with. The pointers lead
+        into this host manager, which owns the window and outlives it.
+    */
+    struct PluginWindowSetup
+    {
+        juce::AudioProcessor& instance; ///< the hosted instance, owned by the forwarder
+        juce::Point<int>* position;     ///< where the window opens (screen, top-left)
+        bool* windowLastOpen;           ///< set when it opens; cleared when the user closes it
+        bool* keepWindow;               ///< it stays while the editor is closed; cleared on close
+        ForwardingSlots* forwarding;    ///< for the parameter-linking window
+        std::function<bool()> isEditorShowing;
+        std::function<void()> onFocusGained; ///< brings the plug-in's editor forward without focus
+        std::function<void()> onClose;       ///< deletes the window and reports the change
+        bool showGuide;                      ///< show the MPE set-up guide right after opening
+    };
+
+    /** Builds the hosted instrument's window (message thread); may return null. */
+    using PluginWindowFactory = std::function<std::unique_ptr<juce::DocumentWindow> (const PluginWindowSetup&)>;
+
+    /** Installs the window that openPluginWindow builds. Until one is
+        installed no window ever opens.
+    */
+    void setPluginWindowFactory (PluginWindowFactory factory);
+
+    /** Stores the editor (null when it goes away) and, when it is showing and
+        the window was open last time, posts openPluginWindow.
+    */
     void setEditor (juce::Component* newEditor);
 
     /** True when the registered editor is alive and showing on screen. */
@@ -97,6 +144,47 @@ public:
     /** Opens the hosted instrument's window (only with a hosted instance). */
     void openPluginWindow();
 
+    /** The open window, or null; valid until the next swap or close. */
+    juce::DocumentWindow* getPluginWindow() const noexcept { return pluginWindow.get(); }
+
+    /** Deletes the window, if open, without the close button's consequences. */
+    void closePluginWindow();
+
+    /** The window stays open while the editor is closed (Shift on the menu's switch). */
+    bool getKeepWindow() const noexcept { return keepWindow; }
+    void setKeepWindow (bool shouldKeep) noexcept { keepWindow = shouldKeep; }
+
+    /** Screen position of the window's top-left corner; x below 0: not chosen yet. */
+    juce::Point<int> getSavedWindowPosition() const noexcept { return savedWindowPosition; }
+    void setSavedWindowPosition (juce::Point<int> position) noexcept { savedWindowPosition = position; }
+
+    /** Whether the window was open when last seen; it reopens with the editor. */
+    bool isWindowLastOpen() const noexcept { return windowLastOpen; }
+    void setWindowLastOpen (bool wasOpen) noexcept { windowLastOpen = wasOpen; }
+
+    //==============================================================================
+    /** Set by the sound preset before every reflect: true for preset files,
+        false for the host-saved state (which alone carries the window keys).
+    */
+    void setReflectingPresetFile (bool asPresetFile) noexcept { reflectingPresetFile = asPresetFile; }
+
+    /** The sound's part of a saved state or sound preset ("hostManager"), saved
+        or loaded by the reflector's direction. Message thread; holds the lock,
+        with the state-loading flag set, for the whole run.
+    */
+    void reflect (Zel::Reflector& r);
+
+    /** Replaces the scan question (tests answer without windows). */
+    void setQuestionFunction (HostManagerState::QuestionFunction askQuestion);
+
+    /** Replaces the alert shown when an instrument cannot be created (tests see
+        alerts without windows). Message thread.
+    */
+    void setAlertFunction (std::function<void (const juce::String& title, const juce::String& message)> showAlert);
+
+    /** The support contact named when a plug-in file cannot be found. */
+    static const char* const supportContact;
+
     //==============================================================================
     void audioProcessorParameterChanged (juce::AudioProcessor* source, int parameterIndex, float newValue) override;
     void audioProcessorChanged (juce::AudioProcessor* source, const ChangeDetails& details) override;
@@ -104,75 +192,6 @@ public:
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override {}
 
     void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
-
-    //==============================================================================
-    /** The sound's part of a saved state or sound preset ("hostManager"), saved
-        or loaded by the reflector's direction. Message thread; holds lock, with
-        stateLoading set, for the whole run.
-
-        Saving asks the hosted instance for its state directly, without the
-        forwarder's lock, so the audio thread keeps rendering meanwhile. Loading
-        reads every value into a fresh SavedSound and checks it; a saved
-        instrument missing from the known-plug-in list is offered for scanning
-        through askQuestion and restored later with the values read here.
-    */
-    void reflect (Zel::Reflector& r);
-
-    /** Scans the saved plug-in file (only one that the format itself loads, see
-        SavedSound::isLoadablePluginFile), selects what it finds, hosts it and
-        gives it the saved state. Run when the scan question is answered with OK.
-    */
-    void scanSavedPlugin (const SavedSound& saved);
-
-    /** Asks an OK/Cancel question and calls answer (true for OK) later, or never.
-        Replaceable so that tests answer without windows. Message thread.
-    */
-    std::function<void (const juce::String& title, const juce::String& message,
-                        std::function<void (bool ok)> answer)>
-        askQuestion;
-
-    static const char* const scanQuestionTitle;
-    static const char* const scanQuestionMessage;
-
-    //==============================================================================
-    /** Shows an alert; replaceable so that tests see alerts without windows. Message thread. */
-    std::function<void (const juce::String& title, const juce::String& message)> showAlert;
-
-    /** The support contact named when a plug-in file cannot be found. */
-    static const char* const supportContact;
-
-    /** Screen position of the hosted window's top-left corner; x below 0: not chosen yet. */
-    juce::Point<int> savedWindowPosition { -1, 200 };
-
-    /** The instrument to host (kept after a failed creation). Guarded by lock. */
-    MPEPluginDescription selected;
-
-    /** The instruments the scanner found; read by the sound menu and the preset lists. */
-    CustomKnownPluginList knownPlugins;
-
-    /** Set by the sound preset before every reflect: true for preset files. */
-    bool reflectingPresetFile = true;
-
-    /** VST2, then VST3: the only formats hosted. */
-    juce::AudioPluginFormatManager formatManager;
-
-    /** The saved form's strings (written and read by the saved form of this part). */
-    juce::String identifierString, pluginState, pluginFileOrIdentifier;
-
-    /** The hosted window was open when last seen (it reopens with the editor). */
-    bool windowLastOpen = true;
-
-    /** The hosted window stays open while the editor is closed. */
-    bool keepWindow = false;
-
-    /** Guards identifierString and selected. */
-    juce::CriticalSection lock;
-
-    /** True while a state is read or written: no reports, no learning. */
-    std::atomic<bool> stateLoading { false };
-
-    /** The next hosted window to open shows the MPE set-up guide at once. */
-    bool showGuideOnNextOpen = true;
 
 private:
     /** A pre-allocated message to the message thread, cancelled with its owner. */
@@ -189,32 +208,24 @@ private:
 
     bool createPluginInstance (bool fromMenu);
     juce::AudioPluginFormat* findFormatFor (const juce::PluginDescription&, juce::String& error) const;
-    void linkAutomatableParameters();
-    void unlinkAll (bool tellHost);
-    void runReport();
-    void runLearning();
-    void closePluginWindow();
-    bool canPost() const;
-
-    /** Runs the job now-ish: posted when on the message thread, else left for the poll. */
-    bool requestJob (AsyncJob& job, std::atomic<bool>& pending);
-    void runPendingJobs();
-    static int toMask (const ChangeDetails& details);
-    static ChangeDetails fromMask (int mask);
-
-    juce::Component* editor = nullptr;
-    juce::WeakReference<juce::Component> editorRef;
+    void postOpenPluginWindow();
+    void bringEditorToFront (bool withFocus);
+    static bool canPost();
 
     juce::AudioProcessor& processor;
-    Zel::Audio::ParamHolder<juce::AudioParameterBool>& stateChangeParameter;
-    ForwardingSlots& forwarding;
     Zel::Audio::ForwardingProcessor& forwarder;
     Zel::Audio::TestSynth& testSynth;
+    ForwardingSlots& forwarding;
 
-    std::atomic<int> hostType { internalSynth };
-    std::atomic<bool> reportArmed { true };
-    std::atomic<int> pendingDetails { 0 };
-    std::array<std::atomic<int>, ForwardingSlots::numSlots> pendingLearn;
+    /** Guards selected and the identifier of the saved sound. */
+    juce::CriticalSection lock;
+    MPEPluginDescription selected;
+    CustomKnownPluginList knownPlugins;
+    juce::AudioPluginFormatManager formatManager; // VST2, then VST3: the only formats hosted
+
+    std::atomic<HostType> hostType { HostType::internalSynth };
+    std::atomic<bool> stateLoading { false };
+    bool reflectingPresetFile = true;
 
     // The rate and block size that the forwarder was last prepared with.
     double preparedSampleRate = 44100.0;
@@ -223,31 +234,27 @@ private:
     // Held by whoever prepares the test synthesiser; the audio thread only tries it.
     juce::CriticalSection synthLock;
 
-    std::atomic<bool> reportPending { false }, learnPending { false };
-    std::atomic<bool> pollRunning { false };
+    std::function<void()> onSourceInstalled;
+    std::function<void (const juce::String&, const juce::String&)> showAlert;
 
-    AsyncJob reportJob { [this] { if (reportPending.exchange (false)) runReport(); } };
-    AsyncJob learnJob { [this] { if (learnPending.exchange (false)) runLearning(); } };
+    // The editor and the hosted window.
+    juce::Component* editor = nullptr;
+    juce::WeakReference<juce::Component> editorRef;
+    juce::Point<int> savedWindowPosition { -1, 200 };
+    bool windowLastOpen = true;
+    bool keepWindow = false;
+    bool showGuideOnNextOpen = true;
+    PluginWindowFactory windowFactory;
+    std::unique_ptr<juce::DocumentWindow> pluginWindow;
     AsyncJob openWindowJob { [this] { openPluginWindow(); } };
 
-    /** Collects reports made off the message thread; runs while an instance is installed. */
-    struct PollTimer : public juce::Timer
-    {
-        explicit PollTimer (HostManager& o)
-            : owner (o)
-        {
-        }
-        void timerCallback() override { owner.runPendingJobs(); }
-        HostManager& owner;
-    };
+    // The parts.
+    Zel::Audio::DebouncedChangeReport changeReport;
+    ParameterLinker linker;
+    HostManagerState savedSound;
 
-    PollTimer pollTimer { *this };
+    // Reports from a hosted instance's own threads are collected while it is installed.
     Zel::Events::ScopedCallback onInstanceInstalled, onInstanceRemoved;
 
-    void loadSavedSound (const std::shared_ptr<const SavedSound>& saved);
-    void askToScan (const std::shared_ptr<const SavedSound>& saved);
-    void giveSavedStateToInstance (const SavedSound& saved);
-
-    JUCE_DECLARE_WEAK_REFERENCEABLE (HostManager)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostManager)
 };

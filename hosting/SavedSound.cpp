@@ -26,10 +26,7 @@ SavedSound SavedSound::read (Zel::Reflector& r)
     const auto type = r.getProperty ("hostType");
 
     if (Zel::Detail::hasValue (type))
-    {
-        const auto t = parseLinkIndex (type);
-        s.hostType = (t >= 1 && t <= 3) ? t : 0;
-    }
+        s.hostType = hostTypeFromSavedNumber (parseLinkIndex (type));
 
     s.pluginState = text ("pluginState");
 
@@ -46,7 +43,7 @@ SavedSound SavedSound::read (Zel::Reflector& r)
 
 bool SavedSound::isUsable() const
 {
-    return identifierString.isNotEmpty() && hostType != 0;
+    return identifierString.isNotEmpty() && hostType.has_value();
 }
 
 int SavedSound::linkFor (int slot, int parameterCount) const

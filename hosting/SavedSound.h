@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HostType.h"
 #include "foundation/serializing/Reflector.h"
 
 #include <array>
@@ -26,7 +27,7 @@ struct SavedSound
     */
     static SavedSound read (Zel::Reflector& r);
 
-    /** True when the saved sound names an instrument and a host type of 1..3. */
+    /** True when the saved sound names an instrument and a known host type. */
     bool isUsable() const;
 
     /** The hosted parameter that the slot links to, or noLink for an absent,
@@ -55,8 +56,8 @@ struct SavedSound
     //==============================================================================
     juce::String identifierString;
     juce::String pluginFileOrIdentifier;
-    int hostType = 0;         ///< 0 when absent or outside 1..3
-    juce::String pluginState; ///< the saved base64 text; empty when absent
+    std::optional<HostType> hostType; ///< empty when absent or not a saved host type
+    juce::String pluginState;         ///< the saved base64 text; empty when absent
     bool hasForwardingParameters = false;
     std::array<int, numLinkSlots> links; ///< parsed per slot; noLink when absent or malformed
 

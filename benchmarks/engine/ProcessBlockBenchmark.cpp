@@ -1,6 +1,9 @@
 // processBlock without a sound source: 15-note chords, a wheel event every 16
-// samples, 48 kHz, in FIXED, VELTRO and REAL TIME. Reports microseconds per block
-// ("Time") and the share of the block's real-time duration ("realtime_percent").
+// samples, 48 kHz, in FIXED, VELTRO and REAL TIME, with the MIDI monitor closed
+// (third argument 0) or open (1: the block records its MIDI, and the records
+// are drained every 32 blocks outside the timing, as the monitor's 33 ms timer
+// would). Reports microseconds per block ("Time") and the share of the block's
+// real-time duration ("realtime_percent").
 
 #include "engine/VeltroChordsProcessor.h"
 
@@ -42,12 +45,13 @@ void processBlock (benchmark::State& st)
 {
     const int mode = (int) st.range (0);
     const int blockSize = (int) st.range (1);
+    const bool monitorOpen = st.range (2) != 0;
 
     // Chord edits are announced on the message thread only: this thread is it.
     juce::MessageManager::getInstance();
 
     VeltroChordsProcessor p;
-    p.hostManager.setHostType (1, false); // no sound source: the MIDI pipeline alone
+    p.hostManager.setHostType (HostType::silence, false); // no sound source: the MIDI pipeline alone
     p.prepareToPlay (sampleRate, blockSize);
     storeFifteenNoteChords (p);
     p.state.params.mode->setMode (mode);
@@ -94,10 +98,23 @@ void processBlock (benchmark::State& st)
         }
     }
 
-    size_t next = 0;
+    p.monitorEnabled = monitorOpen;
+    juce::String inputText, engineText, outputText;
+    constexpr size_t blocksPerDrain = 32;
+    size_t next = 0, blocksSinceDrain = 0;
 
     for (auto _ : st)
     {
+        if (monitorOpen && ++blocksSinceDrain == blocksPerDrain)
+        {
+            st.PauseTiming();
+            p.inputLog.drainTo (inputText);
+            p.engine.getLog().drainTo (engineText);
+            p.outputLog.drainTo (outputText);
+            blocksSinceDrain = 0;
+            st.ResumeTiming();
+        }
+
         const auto& input = inputs[next];
         next = (next + 1) % inputs.size();
 
@@ -111,11 +128,12 @@ void processBlock (benchmark::State& st)
     const double blockMicroseconds = 1.0e6 * blockSize / sampleRate;
     st.counters["realtime_percent"] = benchmark::Counter ((double) st.iterations() * blockMicroseconds / 1.0e8,
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    st.SetLabel (mode == 1 ? "FIXED" : mode == 2 ? "VELTRO"
-                                                 : "REAL TIME");
+    const std::string modeName = mode == 1 ? "FIXED" : mode == 2 ? "VELTRO"
+                                                                 : "REAL TIME";
+    st.SetLabel (monitorOpen ? modeName + ", monitor open" : modeName);
 }
 }
 
 BENCHMARK (processBlock)
-    ->ArgsProduct ({ { 1, 2, 3 }, { 64, 512 } })
+    ->ArgsProduct ({ { 1, 2, 3 }, { 64, 512 }, { 0, 1 } })
     ->Unit (benchmark::kMicrosecond);

@@ -20,7 +20,7 @@ struct Rig
         forwarder.setOwner (&owner);
         synth.enableLegacyMode (48, juce::Range<int> (1, 17));
         manager = std::make_unique<HostManager> (owner, forwarder, synth, dummy, slots, listFile.getFile());
-        manager->showAlert = [] (const juce::String&, const juce::String& message) { std::fprintf (stderr, "%s\n", message.toRawUTF8()); };
+        manager->setAlertFunction ([] (const juce::String&, const juce::String& message) { std::fprintf (stderr, "%s\n", message.toRawUTF8()); });
         manager->prepareToPlay (48000.0, blockSize);
     }
 
@@ -35,10 +35,10 @@ struct Rig
 
         MPEPluginDescription d (*found[0]);
         d.doesSupportMPE = true;
-        manager->knownPlugins.addType (d);
+        manager->getKnownPlugins().addType (d);
         manager->selectKnownPlugin (createIdentifierString (d));
-        manager->setHostType (HostManager::hostedPlugin, false);
-        return manager->getHostType() == HostManager::hostedPlugin;
+        manager->setHostType (HostType::hostedPlugin, false);
+        return manager->getHostType() == HostType::hostedPlugin;
     }
 
     juce::TemporaryFile listFile { ".settings" };
@@ -146,9 +146,9 @@ void runProcessor (benchmark::State& state, bool hostKars)
 
         MPEPluginDescription d (*found[0]);
         d.doesSupportMPE = true;
-        processor.hostManager.knownPlugins.addType (d);
+        processor.hostManager.getKnownPlugins().addType (d);
         processor.hostManager.selectKnownPlugin (createIdentifierString (d));
-        processor.hostManager.setHostType (HostManager::hostedPlugin, false);
+        processor.hostManager.setHostType (HostType::hostedPlugin, false);
     }
 
     juce::AudioBuffer<float> audio (2, blockSize);

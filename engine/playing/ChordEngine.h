@@ -62,6 +62,11 @@ public:
     /** The mode the engine runs in: 0 before the first block, then 1 to 3. */
     int getMode() const noexcept { return mode; }
 
+    /** True while the last sustain-pedal value (controller 64) was 64 or more.
+        Written on the audio thread; the editor reads it with atomic loads.
+    */
+    const std::atomic<bool>& getPedalDownFlag() const noexcept { return pedalDown; }
+
     /** Trigger notes held down, in the order pressed. */
     const std::vector<int>& getPressedTriggers() const noexcept { return pressedTriggers; }
 

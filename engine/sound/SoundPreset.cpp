@@ -6,7 +6,7 @@ namespace VC
 
 SoundPreset::SoundPreset (HostManager& manager)
     : hostManager (&manager)
-    , knownPlugins (&manager.knownPlugins)
+    , knownPlugins (&manager.getKnownPlugins())
 {
     state.setLocation (getFolders(), getFileExtension());
     state.setName ("Internal Synth");
@@ -22,7 +22,7 @@ Zel::Presets::FolderList SoundPreset::getFolders() const
 
 void SoundPreset::reflectContent (Zel::Reflector& r, bool asFile)
 {
-    hostManager->reflectingPresetFile = asFile;
+    hostManager->setReflectingPresetFile (asFile);
 
     if (auto child = r.getChild ("hostManager"))
         hostManager->reflect (*child);

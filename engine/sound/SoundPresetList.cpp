@@ -40,11 +40,7 @@ void SoundPresetList::refresh (std::function<bool()> shouldStop)
     keyCounter = 0;
     initKeyCounter = firstInitKey;
 
-    {
-        auto& manager = *preset->hostManager;
-        const juce::ScopedLock sl (manager.lock);
-        currentIdentifier = manager.identifierString;
-    }
+    currentIdentifier = preset->hostManager->getIdentifierString();
 
     const auto types = knownPlugins->getTypes();
 

@@ -9,8 +9,8 @@ ProcessorState::ProcessorState (HostManager* manager)
     , hostManager (manager)
     , chordPreset (chords.getLive())
     , soundPreset (manager != nullptr ? std::make_unique<VC::SoundPreset> (*manager) : nullptr)
-    , soundListFirst (manager != nullptr ? std::make_unique<SoundPresetList> (*soundPreset, manager->knownPlugins) : nullptr)
-    , soundListSecond (manager != nullptr ? std::make_unique<SoundPresetList> (*soundPreset, manager->knownPlugins) : nullptr)
+    , soundListFirst (manager != nullptr ? std::make_unique<SoundPresetList> (*soundPreset, manager->getKnownPlugins()) : nullptr)
+    , soundListSecond (manager != nullptr ? std::make_unique<SoundPresetList> (*soundPreset, manager->getKnownPlugins()) : nullptr)
     , chordListFirst (chordPreset)
     , chordListSecond (chordPreset)
     , stateChangeReport ([] {})
@@ -127,10 +127,14 @@ void ProcessorState::reflect (Zel::Reflector& r)
         Zel::reflectText (*child, version);
 }
 
+void ProcessorState::setEditorShowingCheck (std::function<bool()> isEditorShowing)
+{
+    editorShowingCheck = std::move (isEditorShowing);
+}
+
 bool ProcessorState::editorIsShowing() const
 {
-    // Only an editor registered with the host manager can be showing.
-    return hostManager != nullptr && hostManager->isEditorShowing();
+    return editorShowingCheck != nullptr && editorShowingCheck();
 }
 
 void ProcessorState::postEditorRefresh()

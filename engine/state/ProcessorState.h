@@ -46,6 +46,11 @@ public:
     */
     std::function<void()> refreshEditorAfterLoad;
 
+    /** Installs the question whether the plug-in's editor is showing, asked
+        after a load; until one is installed no editor is. Message thread.
+    */
+    void setEditorShowingCheck (std::function<bool()> isEditorShowing);
+
     //==============================================================================
     double pluginGUIWidthMultiplier = 1.0; ///< editor width / 942
     std::atomic<bool> duplicateNotesNearby { false };
@@ -77,6 +82,7 @@ private:
     bool editorIsShowing() const;
 
     std::function<void()> stateChangeReport;
+    std::function<bool()> editorShowingCheck;
 
     // Lets a posted editor refresh find out that this state is gone.
     std::shared_ptr<ProcessorState*> selfToken;

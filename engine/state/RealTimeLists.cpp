@@ -26,6 +26,15 @@ ChordNoteList RealTimeLists::copyOf (const FixedList& list) const
     return copy.toList();
 }
 
+void RealTimeLists::copyInto (const FixedList& list, ChordNoteList& destination) const
+{
+    // Room first, outside the lock: the audio thread never waits for an allocation.
+    destination.reserve ((size_t) capacity);
+
+    const juce::ScopedLock sl (lock);
+    destination.assign (list.notes.begin(), list.notes.begin() + list.size);
+}
+
 void RealTimeLists::setCollectedChord (const ChordNoteList& notes) noexcept
 {
     const juce::ScopedLock sl (lock);
@@ -52,3 +61,6 @@ void RealTimeLists::clearSoundingChord() noexcept
 
 ChordNoteList RealTimeLists::getCollectedChord() const { return copyOf (collectedChord); }
 ChordNoteList RealTimeLists::getSoundingChord() const { return copyOf (soundingChord); }
+
+void RealTimeLists::copyCollectedChordInto (ChordNoteList& destination) const { copyInto (collectedChord, destination); }
+void RealTimeLists::copySoundingChordInto (ChordNoteList& destination) const { copyInto (soundingChord, destination); }

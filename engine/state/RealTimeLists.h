@@ -30,6 +30,13 @@ public:
     ChordNoteList getCollectedChord() const;
     ChordNoteList getSoundingChord() const;
 
+    /** Message thread: replaces destination's content by a list, copied under the
+        lock. destination is given room for `capacity` notes before the lock is
+        taken, so a list kept by the caller allocates only on its first copy.
+    */
+    void copyCollectedChordInto (ChordNoteList& destination) const;
+    void copySoundingChordInto (ChordNoteList& destination) const;
+
     /** True: notes played now sound; false: they are collected as the target. */
     std::atomic<bool> collectingHome { true };
 
@@ -44,6 +51,7 @@ private:
     };
 
     ChordNoteList copyOf (const FixedList& list) const;
+    void copyInto (const FixedList& list, ChordNoteList& destination) const;
 
     juce::CriticalSection lock;
     FixedList soundingChord;

@@ -5,19 +5,19 @@
 */
 namespace VC::EditorDesign
 {
-    constexpr int width = 942;
+constexpr int width = 942;
 
-    /** The main panel's height, without and with the help tray. */
-    constexpr int panelHeight = 390;
-    constexpr int heightWithHelpTray = 430;
+/** The main panel's height, without and with the help tray. */
+constexpr int panelHeight = 390;
+constexpr int heightWithHelpTray = 430;
 
-    /** The help tray's height at design width (scales as width * 40 / 942). */
-    constexpr int helpTrayHeight = 40;
+/** The help tray's height at design width (scales as width * 40 / 942). */
+constexpr int helpTrayHeight = 40;
 
-    /** The look-and-feel's scale at design width (scales as width * 14 / 942). */
-    constexpr float lookAndFeelScale = 14.0f;
+/** The look-and-feel's scale at design width (scales as width * 14 / 942). */
+constexpr float lookAndFeelScale = 14.0f;
 
-    /** The editor is never smaller than this, in pixels. */
-    constexpr int minimumWidth = 600;
-    constexpr int minimumHeight = 273;
+/** The editor is never smaller than this, in pixels. */
+constexpr int minimumWidth = 600;
+constexpr int minimumHeight = 273;
 }

@@ -20,6 +20,7 @@ const juce::Colour dark { 0xff10171f };
 const juce::Colour greyText { 0xff6f6f6f };
 const juce::Colour red { 0xffeb4145 };
 const juce::Colour orange { 0xffec9d3e };
+const juce::Colour laneGuide { 0xff222b36 };
 
 struct Fonts
 {
@@ -123,7 +124,9 @@ juce::Image drawBackground (int width, bool veltroMode, const Fonts& fonts)
 
     // Cards behind the views: wheel, displays, chord slots, keyboard, mode column.
     drawCard (g, { 6.0f, 84.0f, 50.0f, 299.0f }, 8.0f, cardFill);
-    drawCard (g, { 78.0f, 91.0f, 705.0f, 104.0f }, 8.0f, veltroMode ? juce::Colour (0xfffff8ef) : cardFill);
+    // The display card is dark, so that the chord colours of the names and the
+    // visualiser read clearly.
+    drawCard (g, { 78.0f, 91.0f, 705.0f, 104.0f }, 8.0f, dark);
     drawCard (g, { 57.0f, 200.0f, 744.0f, 90.0f }, 8.0f, cardFill);
     drawCard (g, { 76.0f, 294.0f, 706.0f, 76.0f }, 8.0f, cardFill);
     drawCard (g, { 815.0f, 88.0f, 112.0f, 248.0f }, 8.0f, cardFill);
@@ -131,6 +134,15 @@ juce::Image drawBackground (int width, bool veltroMode, const Fonts& fonts)
     // The wheel's groove.
     g.setColour (juce::Colour (0xffe2e4e8));
     g.fillRoundedRectangle (26.0f, 96.0f, 10.0f, 250.0f, 5.0f);
+
+    // The visualiser's lanes (top: bend-up targets, middle: the resting voices,
+    // bottom: bend-down targets); VELTRO mode has no bottom lane, its
+    // instruction line sits there.
+    g.setColour (laneGuide);
+
+    for (auto y : { 130.8f, 153.0f, 175.2f })
+        if (! (veltroMode && y > 170.0f))
+            g.fillRect (86.0f, y - 0.5f, 689.0f, 1.0f);
 
     if (veltroMode)
     {

@@ -144,7 +144,7 @@ std::vector<Events> script (int mode, int numSamples)
 */
 void withoutSoundSource (ProcessorHarness& h)
 {
-    h.processor.hostManager.setHostType (1, false);
+    h.processor.hostManager.setHostType (HostType::silence, false);
 }
 
 void storeFifteenNoteChords (ProcessorHarness& h)
@@ -171,8 +171,14 @@ TEST (CountingAllocator, SeesHeapAllocationsOfEveryKind)
     EXPECT_GE (counter.count(), 3);
 }
 
-class ProcessBlockAllocations : public ::testing::TestWithParam<int>
+/** Mode 1 to 3, and whether the MIDI monitor is open (the block then records
+    its MIDI for the monitor, which must not allocate either).
+*/
+class ProcessBlockAllocations : public ::testing::TestWithParam<std::tuple<int, bool>>
 {
+protected:
+    int mode() const { return std::get<0> (GetParam()); }
+    bool monitorOpen() const { return std::get<1> (GetParam()); }
 };
 
 TEST_P (ProcessBlockAllocations, NoneAfterTheFirstBlockWhenTheHostReusesItsBuffer)
@@ -180,12 +186,13 @@ TEST_P (ProcessBlockAllocations, NoneAfterTheFirstBlockWhenTheHostReusesItsBuffe
     // JUCE's VST2 and VST3 wrappers keep one MidiBuffer and clear it every block.
     ProcessorHarness h;
     storeFifteenNoteChords (h);
-    h.setMode (GetParam());
+    h.setMode (mode());
     withoutSoundSource (h);
+    h.processor.monitorEnabled = monitorOpen();
 
     juce::AudioBuffer<float> audio (2, 512);
     juce::MidiBuffer hostBuffer;
-    const auto blocks = script (GetParam(), 512);
+    const auto blocks = script (mode(), 512);
 
     const auto runOnce = [&] (bool counted) {
         int total = 0;
@@ -208,6 +215,11 @@ TEST_P (ProcessBlockAllocations, NoneAfterTheFirstBlockWhenTheHostReusesItsBuffe
     runOnce (false);
     EXPECT_EQ (runOnce (true), 0);
     EXPECT_EQ (runOnce (true), 0);
+
+    // With the monitor open the blocks were recorded (and only then).
+    juce::String recorded;
+    h.processor.outputLog.drainTo (recorded);
+    EXPECT_EQ (recorded.isNotEmpty(), monitorOpen());
 }
 
 TEST_P (ProcessBlockAllocations, OnlyTheHostsOwnBufferGrowsWhenItIsFreshEveryBlock)
@@ -216,11 +228,12 @@ TEST_P (ProcessBlockAllocations, OnlyTheHostsOwnBufferGrowsWhenItIsFreshEveryBlo
     // allocation left is that buffer taking the block's output, at most once.
     ProcessorHarness h;
     storeFifteenNoteChords (h);
-    h.setMode (GetParam());
+    h.setMode (mode());
     withoutSoundSource (h);
+    h.processor.monitorEnabled = monitorOpen();
 
     juce::AudioBuffer<float> audio (2, 512);
-    const auto blocks = script (GetParam(), 512);
+    const auto blocks = script (mode(), 512);
 
     for (int pass = 0; pass < 3; ++pass)
     {
@@ -251,4 +264,7 @@ TEST_P (ProcessBlockAllocations, OnlyTheHostsOwnBufferGrowsWhenItIsFreshEveryBlo
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (AllModes, ProcessBlockAllocations, ::testing::Values (1, 2, 3));
+INSTANTIATE_TEST_SUITE_P (AllModes, ProcessBlockAllocations, ::testing::Combine (::testing::Values (1, 2, 3), ::testing::Bool()),
+                          [] (const auto& info) {
+                              return "Mode" + std::to_string (std::get<0> (info.param)) + (std::get<1> (info.param) ? "MonitorOpen" : "MonitorClosed");
+                          });

@@ -22,10 +22,10 @@ struct PreparedProcessor
     bool host (const MPEPluginDescription& d)
     {
         auto& manager = processor.hostManager;
-        manager.knownPlugins.addType (d);
+        manager.getKnownPlugins().addType (d);
         manager.selectKnownPlugin (createIdentifierString (d));
-        manager.setHostType (HostManager::hostedPlugin, true);
-        return manager.getHostType() == HostManager::hostedPlugin;
+        manager.setHostType (HostType::hostedPlugin, true);
+        return manager.getHostType() == HostType::hostedPlugin;
     }
 
     /** Plays the chord's trigger and returns the loudest sample of a few blocks. */
@@ -65,7 +65,7 @@ TEST (ProcessorHosting, ThirtyTwoForwardingParametersFollowTheOwnFourteen)
         EXPECT_EQ (processor.state.params.forwarding.slots[(size_t) slot], parameters[14 + slot]);
     }
 
-    EXPECT_EQ (processor.hostManager.getHostType(), HostManager::internalSynth);
+    EXPECT_EQ (processor.hostManager.getHostType(), HostType::internalSynth);
 }
 
 TEST (ProcessorHosting, TheInternalSynthSoundsTheChord)
@@ -133,7 +133,7 @@ TEST (ProcessorHosting, ASwitchOfSoundSourceTogglesDummy)
     auto* dummy = p.processor.state.params.stateChange.getParameter();
     const auto before = dummy->get();
 
-    p.processor.hostManager.setHostType (HostManager::silence, false);
+    p.processor.hostManager.setHostType (HostType::silence, false);
     pumpMessages();
     EXPECT_NE (dummy->get(), before);
     EXPECT_EQ (p.playChord(), 0.0f);

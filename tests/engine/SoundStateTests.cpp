@@ -53,7 +53,7 @@ TEST_F (SoundStateTest, InitPresetFlagAndSoundNameComeBackWithTheState)
     EXPECT_TRUE (restored.state.soundPreset->isInitPreset.load());
     EXPECT_EQ (restored.state.soundPreset->state.getName(), "Plucks");
     EXPECT_GT (restored.state.soundPreset->state.getChangeCount(), changes);
-    EXPECT_EQ (restored.hostManager.getHostType(), HostManager::internalSynth);
+    EXPECT_EQ (restored.hostManager.getHostType(), HostType::internalSynth);
 }
 
 TEST_F (SoundStateTest, EveryListIsBoundToItsPreset)
@@ -64,7 +64,7 @@ TEST_F (SoundStateTest, EveryListIsBoundToItsPreset)
     ASSERT_NE (s.soundListFirst, nullptr);
     ASSERT_NE (s.soundListSecond, nullptr);
     EXPECT_EQ (s.soundListFirst->preset, s.soundPreset.get());
-    EXPECT_EQ (s.soundListSecond->knownPlugins, &processor.hostManager.knownPlugins);
+    EXPECT_EQ (s.soundListSecond->knownPlugins, &processor.hostManager.getKnownPlugins());
     EXPECT_EQ (s.chordListFirst.preset, &s.chordPreset);
     EXPECT_EQ (s.soundListFirst->selectedKey, -4);
     EXPECT_EQ (s.soundRefreshState.load(), 0);

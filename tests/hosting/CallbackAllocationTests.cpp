@@ -33,7 +33,7 @@ struct Rig
 
     ~Rig()
     {
-        manager->setHostType (HostManager::silence, false);
+        manager->setHostType (HostType::silence, false);
         manager.reset();
     }
 

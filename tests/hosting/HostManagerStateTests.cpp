@@ -20,24 +20,24 @@ struct StateRig
         forwarder.setOwner (&owner);
         synth.enableLegacyMode (48, juce::Range<int> (1, 17));
         manager = std::make_unique<HostManager> (owner, forwarder, synth, dummyHolder, slots, listFile.getFile());
-        manager->showAlert = [this] (const juce::String& title, const juce::String& message) { alerts.add (title + ": " + message); };
-        manager->askQuestion = [this] (const juce::String& title, const juce::String& message, std::function<void (bool)> answer) {
+        manager->setAlertFunction ([this] (const juce::String& title, const juce::String& message) { alerts.add (title + ": " + message); });
+        manager->setQuestionFunction ([this] (const juce::String& title, const juce::String& message, std::function<void (bool)> answer) {
             questions.add (title + "|" + message);
             pendingAnswer = std::move (answer);
-        };
+        });
         manager->prepareToPlay (48000.0, 512);
         pumpMessages();
     }
 
     bool host (const MPEPluginDescription& d)
     {
-        manager->knownPlugins.addType (d);
-        return manager->selectKnownPlugin (createIdentifierString (d)) && (manager->setHostType (HostManager::hostedPlugin, false), manager->getHostType() == HostManager::hostedPlugin);
+        manager->getKnownPlugins().addType (d);
+        return manager->selectKnownPlugin (createIdentifierString (d)) && (manager->setHostType (HostType::hostedPlugin, false), manager->getHostType() == HostType::hostedPlugin);
     }
 
     juce::ValueTree save (bool asFile = false)
     {
-        manager->reflectingPresetFile = asFile;
+        manager->setReflectingPresetFile (asFile);
         Zel::Serializing::TreeSaver saver ("hostManager");
         manager->reflect (saver);
         return saver.tree;
@@ -45,7 +45,7 @@ struct StateRig
 
     void load (const juce::ValueTree& tree, bool asFile = false)
     {
-        manager->reflectingPresetFile = asFile;
+        manager->setReflectingPresetFile (asFile);
         Zel::Serializing::TreeLoader loader (tree);
         manager->reflect (loader);
     }
@@ -85,17 +85,17 @@ juce::ValueTree savedFixtureSound (bool vst3)
 
     rig.instance()->getParameters()[10]->setValue (0.75f);
     ForwardingParameter::linkSlot (rig.slots, rig.instance()->getParameters()[7], 0);
-    rig.manager->savedWindowPosition = { 120, 340 };
-    rig.manager->windowLastOpen = false;
+    rig.manager->setSavedWindowPosition ({ 120, 340 });
+    rig.manager->setWindowLastOpen (false);
     return rig.save();
 }
 } // namespace
 
-class HostManagerState : public ::testing::TestWithParam<bool>
+class HostManagerStateFormats : public ::testing::TestWithParam<bool>
 {
 };
 
-TEST_P (HostManagerState, SavesTheHostedInstrumentWithLinksAndState)
+TEST_P (HostManagerStateFormats, SavesTheHostedInstrumentWithLinksAndState)
 {
     const auto vst3 = GetParam();
     const auto tree = savedFixtureSound (vst3);
@@ -129,26 +129,26 @@ TEST_P (HostManagerState, SavesTheHostedInstrumentWithLinksAndState)
     EXPECT_GE (state.getSize(), 40u * sizeof (float));
 }
 
-TEST_P (HostManagerState, RestoresTheInstrumentItsLinksAndItsState)
+TEST_P (HostManagerStateFormats, RestoresTheInstrumentItsLinksAndItsState)
 {
     const auto vst3 = GetParam();
     const auto tree = savedFixtureSound (vst3);
     ASSERT_TRUE (tree.isValid());
 
     StateRig rig;
-    rig.manager->knownPlugins.addType (describePlugin (getFixtureFile (vst3), vst3));
+    rig.manager->getKnownPlugins().addType (describePlugin (getFixtureFile (vst3), vst3));
     rig.load (tree);
 
-    ASSERT_EQ (rig.manager->getHostType(), HostManager::hostedPlugin) << rig.alerts.joinIntoString ("\n");
+    ASSERT_EQ (rig.manager->getHostType(), HostType::hostedPlugin) << rig.alerts.joinIntoString ("\n");
     ASSERT_NE (rig.instance(), nullptr);
     EXPECT_NEAR (rig.instance()->getParameters()[10]->getValue(), 0.75f, 1.0e-6);
     EXPECT_EQ (rig.linkOf (0), 7);
     EXPECT_EQ (rig.linkOf (1), 6);
     EXPECT_EQ (rig.linkOf (2), -1);
     EXPECT_EQ (rig.linkOf (31), 36);
-    EXPECT_EQ (rig.manager->savedWindowPosition, juce::Point<int> (120, 340));
-    EXPECT_FALSE (rig.manager->windowLastOpen);
-    EXPECT_FALSE (rig.manager->stateLoading.load());
+    EXPECT_EQ (rig.manager->getSavedWindowPosition(), juce::Point<int> (120, 340));
+    EXPECT_FALSE (rig.manager->isWindowLastOpen());
+    EXPECT_FALSE (rig.manager->isStateLoading());
     EXPECT_TRUE (rig.questions.isEmpty());
     EXPECT_TRUE (rig.alerts.isEmpty());
 
@@ -170,22 +170,22 @@ TEST_P (HostManagerState, RestoresTheInstrumentItsLinksAndItsState)
     EXPECT_EQ (rig.linkOf (0), 7);
 }
 
-TEST_P (HostManagerState, ASavedPluginMissingFromTheListIsOfferedForScanningWithItsPath)
+TEST_P (HostManagerStateFormats, ASavedPluginMissingFromTheListIsOfferedForScanningWithItsPath)
 {
     const auto vst3 = GetParam();
     auto tree = savedFixtureSound (vst3);
     ASSERT_TRUE (tree.isValid());
 
     StateRig rig; // its list does not know the fixture
-    rig.manager->windowLastOpen = true;
+    rig.manager->setWindowLastOpen (true);
     rig.load (tree);
 
     ASSERT_EQ (rig.questions.size(), 1);
     const auto path = getFixtureFile (vst3).getFullPathName();
-    EXPECT_EQ (rig.questions[0], juce::String (HostManager::scanQuestionTitle) + "|" + HostManager::scanQuestionMessage + "\n\n" + path);
+    EXPECT_EQ (rig.questions[0], juce::String (HostManagerState::scanQuestionTitle) + "|" + HostManagerState::scanQuestionMessage + "\n\n" + path);
     EXPECT_EQ (rig.questions[0].upToFirstOccurrenceOf ("|", false, false), "Plugin Scan needed");
-    EXPECT_FALSE (rig.manager->windowLastOpen);
-    EXPECT_EQ (rig.manager->getHostType(), HostManager::internalSynth);
+    EXPECT_FALSE (rig.manager->isWindowLastOpen());
+    EXPECT_EQ (rig.manager->getHostType(), HostType::internalSynth);
     EXPECT_EQ (rig.instance(), nullptr);
 
     // What the manager keeps may change while the question is open (here by
@@ -193,20 +193,19 @@ TEST_P (HostManagerState, ASavedPluginMissingFromTheListIsOfferedForScanningWith
     juce::ValueTree other ("hostManager");
     other.setProperty ("pluginState", "3.AAAA", nullptr);
     rig.load (other);
-    rig.save();
-    EXPECT_EQ (rig.manager->pluginState, "3.AAAA");
+    EXPECT_EQ (rig.save()["pluginState"].toString(), "3.AAAA");
 
     rig.pendingAnswer (true);
-    ASSERT_EQ (rig.manager->getHostType(), HostManager::hostedPlugin) << rig.alerts.joinIntoString ("\n");
+    ASSERT_EQ (rig.manager->getHostType(), HostType::hostedPlugin) << rig.alerts.joinIntoString ("\n");
     ASSERT_NE (rig.instance(), nullptr);
     EXPECT_NEAR (rig.instance()->getParameters()[10]->getValue(), 0.75f, 1.0e-6);
-    EXPECT_EQ (rig.manager->knownPlugins.getNumTypes(), 1);
+    EXPECT_EQ (rig.manager->getKnownPlugins().getNumTypes(), 1);
 
     // The saved links are not applied on this path: the swap's own links stand.
     EXPECT_EQ (rig.linkOf (0), 5);
 }
 
-TEST_P (HostManagerState, CancelKeepsTheCurrentSource)
+TEST_P (HostManagerStateFormats, CancelKeepsTheCurrentSource)
 {
     const auto tree = savedFixtureSound (GetParam());
     ASSERT_TRUE (tree.isValid());
@@ -216,11 +215,11 @@ TEST_P (HostManagerState, CancelKeepsTheCurrentSource)
     ASSERT_NE (rig.pendingAnswer, nullptr);
     rig.pendingAnswer (false);
 
-    EXPECT_EQ (rig.manager->getHostType(), HostManager::internalSynth);
-    EXPECT_EQ (rig.manager->knownPlugins.getNumTypes(), 0);
+    EXPECT_EQ (rig.manager->getHostType(), HostType::internalSynth);
+    EXPECT_EQ (rig.manager->getKnownPlugins().getNumTypes(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, HostManagerState, ::testing::Values (false, true),
+INSTANTIATE_TEST_SUITE_P (Formats, HostManagerStateFormats, ::testing::Values (false, true),
                           [] (const auto& info) { return info.param ? std::string ("VST3") : std::string ("VST2"); });
 
 TEST (HostManagerState, OnlyPluginFilesTheFormatLoadsAreScanned)
@@ -256,8 +255,8 @@ TEST (HostManagerState, OnlyPluginFilesTheFormatLoadsAreScanned)
         EXPECT_TRUE (rig.questions[0].endsWith ("\n\n" + path)) << path;
         rig.pendingAnswer (true);
 
-        EXPECT_EQ (rig.manager->getHostType(), HostManager::internalSynth) << path;
-        EXPECT_EQ (rig.manager->knownPlugins.getNumTypes(), 0) << path;
+        EXPECT_EQ (rig.manager->getHostType(), HostType::internalSynth) << path;
+        EXPECT_EQ (rig.manager->getKnownPlugins().getNumTypes(), 0) << path;
         EXPECT_TRUE (rig.alerts.isEmpty()) << path;
     }
 
@@ -324,7 +323,7 @@ TEST (HostManagerState, CheckedValuesDecideWhatALoadTouches)
     for (auto& c : cases)
     {
         StateRig rig;
-        rig.manager->knownPlugins.addType (d);
+        rig.manager->getKnownPlugins().addType (d);
         auto edited = tree.createCopy();
         c.edit (edited);
         rig.load (edited);
@@ -333,7 +332,7 @@ TEST (HostManagerState, CheckedValuesDecideWhatALoadTouches)
 
         if (! c.hosted)
         {
-            EXPECT_EQ (rig.manager->getHostType(), HostManager::internalSynth) << c.what;
+            EXPECT_EQ (rig.manager->getHostType(), HostType::internalSynth) << c.what;
             EXPECT_EQ (rig.instance(), nullptr) << c.what;
             continue;
         }
@@ -352,13 +351,13 @@ TEST (HostManagerState, NothingOfAnEarlierLoadLeaksIntoTheNext)
     juce::ValueTree first ("hostManager");
     first.setProperty ("pluginFileOrIdentifier", "/somewhere/First.so", nullptr);
     first.setProperty ("pluginState", "3.AAAA", nullptr);
+    first.setProperty ("identifierString", "VST-First-1", nullptr);
     rig.load (first);
-    EXPECT_EQ (rig.manager->pluginState, "3.AAAA");
+    EXPECT_EQ (rig.manager->getIdentifierString(), "VST-First-1");
+    EXPECT_EQ (rig.save()["pluginState"].toString(), "3.AAAA");
 
     rig.load (juce::ValueTree ("hostManager"));
-    EXPECT_TRUE (rig.manager->pluginState.isEmpty());
-    EXPECT_TRUE (rig.manager->pluginFileOrIdentifier.isEmpty());
-    EXPECT_TRUE (rig.manager->identifierString.isEmpty());
+    EXPECT_TRUE (rig.manager->getIdentifierString().isEmpty());
 
     // Without an instance, a save writes what the last load kept: nothing.
     EXPECT_EQ (rig.save()["pluginState"].toString(), "");
@@ -367,7 +366,7 @@ TEST (HostManagerState, NothingOfAnEarlierLoadLeaksIntoTheNext)
 TEST (HostManagerState, SoundPresetFilesCarryNoWindowKeys)
 {
     StateRig rig;
-    rig.manager->savedWindowPosition = { 10, 20 };
+    rig.manager->setSavedWindowPosition ({ 10, 20 });
     const auto tree = rig.save (true);
     EXPECT_EQ (propertyNames (tree), juce::StringArray ({ "identifierString", "pluginFileOrIdentifier", "hostType", "pluginState" }));
     EXPECT_EQ ((int) tree["hostType"], 2);
@@ -376,7 +375,7 @@ TEST (HostManagerState, SoundPresetFilesCarryNoWindowKeys)
     juce::ValueTree withWindow ("hostManager");
     withWindow.setProperty ("savedPluginWindowPosX", 999, nullptr);
     rig.load (withWindow, true);
-    EXPECT_EQ (rig.manager->savedWindowPosition, juce::Point<int> (10, 20));
+    EXPECT_EQ (rig.manager->getSavedWindowPosition(), juce::Point<int> (10, 20));
 }
 
 namespace

@@ -39,7 +39,7 @@ struct HostRig
         owner.addListener (&host);
         synth.enableLegacyMode (48, juce::Range<int> (1, 17));
         manager = std::make_unique<HostManager> (owner, forwarder, synth, dummyHolder, slots, listFile.getFile());
-        manager->showAlert = [this] (const juce::String& title, const juce::String& message) { alerts.add (title + ": " + message); };
+        manager->setAlertFunction ([this] (const juce::String& title, const juce::String& message) { alerts.add (title + ": " + message); });
         manager->prepareToPlay (48000.0, 512);
         pumpMessages();
     }
@@ -61,13 +61,13 @@ struct HostRig
 
     bool selectAndHost (const MPEPluginDescription& d)
     {
-        manager->knownPlugins.addType (d);
+        manager->getKnownPlugins().addType (d);
 
         if (! manager->selectKnownPlugin (createIdentifierString (d)))
             return false;
 
-        manager->setHostType (HostManager::hostedPlugin, true);
-        return manager->getHostType() == HostManager::hostedPlugin;
+        manager->setHostType (HostType::hostedPlugin, true);
+        return manager->getHostType() == HostType::hostedPlugin;
     }
 
     juce::TemporaryFile listFile { ".settings" };
@@ -85,7 +85,7 @@ struct HostRig
 TEST (HostManager, AFreshManagerRendersTheInternalSynth)
 {
     HostRig rig;
-    EXPECT_EQ (rig.manager->getHostType(), HostManager::internalSynth);
+    EXPECT_EQ (rig.manager->getHostType(), HostType::internalSynth);
     EXPECT_GT (peakOf (rig.render (chordNoteOns())), 0.01f);
     EXPECT_EQ (rig.slots.slots[0]->getName (100), "Synth Param 1");
 }
@@ -93,8 +93,8 @@ TEST (HostManager, AFreshManagerRendersTheInternalSynth)
 TEST (HostManager, SilenceTypeClearsTheBuffer)
 {
     HostRig rig;
-    rig.manager->setHostType (HostManager::silence, false);
-    EXPECT_EQ (rig.manager->getHostType(), HostManager::silence);
+    rig.manager->setHostType (HostType::silence, false);
+    EXPECT_EQ (rig.manager->getHostType(), HostType::silence);
     EXPECT_EQ (peakOf (rig.render (chordNoteOns())), 0.0f);
     EXPECT_FALSE (rig.forwarder.hasInstance());
 }
@@ -131,7 +131,7 @@ TEST_P (HostedFixture, HostsTheInstrumentLinksItsAutomatableParametersAndSounds)
     EXPECT_NEAR (rig.forwarder.getInstance()->getParameters()[5]->getValue(), 0.9f, 1.0e-4);
 
     // Back to the internal synth: everything unlinked, instance gone, latency 0.
-    rig.manager->setHostType (HostManager::internalSynth, false);
+    rig.manager->setHostType (HostType::internalSynth, false);
     EXPECT_FALSE (rig.forwarder.hasInstance());
     EXPECT_EQ (rig.slots.slots[0]->getName (100), "Synth Param 1");
     EXPECT_FALSE (rig.slots.slots[31]->isLinked());
@@ -248,12 +248,12 @@ TEST (HostManager, AFailedCreationLeavesSilenceAndAnAlert)
     missing.doesSupportMPE = true;
 
     EXPECT_FALSE (rig.selectAndHost (missing));
-    EXPECT_EQ (rig.manager->getHostType(), HostManager::silence);
+    EXPECT_EQ (rig.manager->getHostType(), HostType::silence);
     ASSERT_EQ (rig.alerts.size(), 1);
     EXPECT_TRUE (rig.alerts[0].startsWith ("Couldn't create plugin: No compatible plug-in format exists for this plug-in."));
     EXPECT_TRUE (rig.alerts[0].contains ("not found in the specified path"));
     EXPECT_EQ (peakOf (rig.render (chordNoteOns())), 0.0f);
-    EXPECT_EQ (rig.manager->selected.name, "Gone");
+    EXPECT_EQ (rig.manager->getSelectedDescription().name, "Gone");
     EXPECT_FALSE (rig.slots.slots[0]->isLinked());
 }
 
@@ -271,20 +271,20 @@ TEST (HostManager, TheMenuChoiceIsAnIdentifierNotAListPosition)
     b.fileOrIdentifier = "/b.so";
     b.uniqueId = 2;
     b.doesSupportMPE = true;
-    rig.manager->knownPlugins.addType (b);
+    rig.manager->getKnownPlugins().addType (b);
 
     const auto chosen = createIdentifierString (b);
 
     // The list changes (an entry sorted before the chosen one) before the choice arrives.
-    rig.manager->knownPlugins.addType (a);
+    rig.manager->getKnownPlugins().addType (a);
 
     EXPECT_TRUE (rig.manager->selectKnownPlugin (chosen));
-    EXPECT_EQ (rig.manager->selected.name, "Beta");
-    EXPECT_EQ (rig.manager->identifierString, chosen);
+    EXPECT_EQ (rig.manager->getSelectedDescription().name, "Beta");
+    EXPECT_EQ (rig.manager->getIdentifierString(), chosen);
 
     EXPECT_FALSE (rig.manager->selectKnownPlugin (chosen));
     EXPECT_FALSE (rig.manager->selectKnownPlugin ("VST-Unknown-99"));
-    EXPECT_EQ (rig.manager->selected.name, "Beta");
+    EXPECT_EQ (rig.manager->getSelectedDescription().name, "Beta");
 }
 
 TEST (HostManager, ABurstOfReportsTogglesDummyOnceWithTheFirstDetails)
@@ -332,7 +332,7 @@ TEST (HostManager, ReportsFromManyThreadsPostOneJob)
     EXPECT_TRUE (pumpUntil ([&] { return rig.host.displayUpdates.load() > 0; }));
     pumpMessages();
     EXPECT_EQ (rig.host.displayUpdates.load(), 1);
-    rig.manager->setHostType (HostManager::silence, false);
+    rig.manager->setHostType (HostType::silence, false);
 }
 
 TEST (HostManager, NoReportsWhileLoadingOrOfflineAndReportsAgainAfterwards)
@@ -341,9 +341,14 @@ TEST (HostManager, NoReportsWhileLoadingOrOfflineAndReportsAgainAfterwards)
     rig.host.displayUpdates = 0;
     const auto change = juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true);
 
-    rig.manager->stateLoading = true;
-    rig.manager->reportChange (change);
-    rig.manager->stateLoading = false;
+    // A load that swaps the source reports nothing of the swap.
+    juce::ValueTree silence ("hostManager");
+    silence.setProperty ("identifierString", "VST-None-1", nullptr);
+    silence.setProperty ("hostType", 1, nullptr);
+    Zel::Serializing::TreeLoader loader (silence);
+    rig.manager->reflect (loader);
+    ASSERT_EQ (rig.manager->getHostType(), HostType::silence);
+    EXPECT_FALSE (rig.manager->isStateLoading());
     pumpMessages();
     EXPECT_EQ (rig.host.displayUpdates.load(), 0);
 
@@ -386,7 +391,7 @@ TEST (HostManager, AChangeOfAnUnlinkedInstrumentParameterIsReported)
     pumpMessages();
     EXPECT_EQ (rig.host.displayUpdates.load(), 0);
 
-    rig.manager->setHostType (HostManager::silence, false);
+    rig.manager->setHostType (HostType::silence, false);
 }
 
 TEST (HostManager, LearnOneLinksTheMovedParameterOnTheMessageThread)
@@ -407,7 +412,7 @@ TEST (HostManager, LearnOneLinksTheMovedParameterOnTheMessageThread)
     EXPECT_EQ (rig.slots.slots[4]->getLinkedIndex(), 12);
     EXPECT_EQ (rig.slots.lastLearnedIndex.load(), -1);
     EXPECT_FALSE (rig.slots.learnAll.load());
-    rig.manager->setHostType (HostManager::silence, false);
+    rig.manager->setHostType (HostType::silence, false);
 }
 
 TEST (HostManager, LearnAllFillsTheSlotsInTurnAndEnds)
@@ -440,22 +445,67 @@ TEST (HostManager, LearnAllFillsTheSlotsInTurnAndEnds)
     EXPECT_EQ (rig.slots.learnSlot.load(), -1);
     EXPECT_FALSE (rig.slots.learnAll.load());
     EXPECT_EQ (rig.slots.slots[31]->getLinkedIndex(), 30);
-    rig.manager->setHostType (HostManager::silence, false);
+    rig.manager->setHostType (HostType::silence, false);
 }
 
-TEST (HostManager, NoLearningWhileAStateLoads)
+namespace
+{
+/** An instrument that, like many, tells its host about everything that a
+    state load changes: the program and one moved parameter.
+*/
+struct ReportingInstrument : public PlainInstrument
+{
+    void setStateInformation (const void*, int) override
+    {
+        updateHostDisplay (ChangeDetails().withProgramChanged (true).withNonParameterStateChanged (true));
+        getParameters()[9]->setValueNotifyingHost (0.4f);
+    }
+};
+} // namespace
+
+TEST (HostManager, NoReportsAndNoLearningFromTheInstrumentWhileItsStateLoads)
 {
     HostRig rig;
-    rig.forwarder.setInstance (std::make_unique<PlainInstrument>(), rig.manager.get());
-    rig.slots.learnSlot = 0;
-    rig.manager->stateLoading = true;
-    rig.forwarder.getInstance()->getParameters()[9]->setValueNotifyingHost (0.4f);
-    rig.manager->stateLoading = false;
+    const auto fixture = describePlugin (getFixtureFile (false), false);
+    ASSERT_TRUE (rig.selectAndHost (fixture));
+
+    // The running instance stands in for the hosted fixture: a load of the
+    // fixture's sound keeps it and gives it the saved state.
+    for (auto* slot : rig.slots.slots)
+        slot->setLinkedParameter (nullptr);
+
+    rig.forwarder.setInstance (std::make_unique<ReportingInstrument>(), rig.manager.get());
     pumpMessages();
+
+    juce::ValueTree sound ("hostManager");
+    sound.setProperty ("identifierString", createIdentifierString (fixture), nullptr);
+    sound.setProperty ("pluginFileOrIdentifier", fixture.fileOrIdentifier, nullptr);
+    sound.setProperty ("hostType", 3, nullptr);
+    sound.setProperty ("pluginState", juce::MemoryBlock ("state", 5).toBase64Encoding(), nullptr);
+
+    rig.host.displayUpdates = 0;
+    rig.slots.learnSlot = 0;
+    const auto dummyBefore = rig.dummyHolder->get();
+    Zel::Serializing::TreeLoader loader (sound);
+    rig.manager->reflect (loader);
+    pumpMessages();
+
+    EXPECT_EQ (rig.host.displayUpdates.load(), 0);
+    EXPECT_EQ (rig.dummyHolder->get(), dummyBefore);
     EXPECT_EQ (rig.slots.learnSlot.load(), 0);
     EXPECT_FALSE (rig.slots.slots[0]->isLinked());
-    rig.slots.learnSlot = -1;
-    rig.manager->setHostType (HostManager::silence, false);
+
+    // After the load the same moves are learned and reported again.
+    rig.forwarder.getInstance()->getParameters()[9]->setValueNotifyingHost (0.6f);
+    pumpMessages();
+    EXPECT_EQ (rig.slots.slots[0]->getLinkedIndex(), 9);
+
+    rig.host.displayUpdates = 0; // the new link asked the host to re-read the names
+    rig.forwarder.getInstance()->updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
+    pumpMessages();
+    EXPECT_EQ (rig.host.displayUpdates.load(), 1);
+    EXPECT_NE (rig.dummyHolder->get(), dummyBefore);
+    rig.manager->setHostType (HostType::silence, false);
 }
 
 TEST (HostManager, ABlockWithTheForwarderLockHeldElsewhereIsSilentAtOnce)
@@ -498,7 +548,7 @@ TEST (HostManager, SwappingWhileTheAudioThreadRendersIsSafe)
 {
     HostRig rig;
     const auto fixture = describePlugin (getFixtureFile (false), false);
-    rig.manager->knownPlugins.addType (fixture);
+    rig.manager->getKnownPlugins().addType (fixture);
     ASSERT_TRUE (rig.manager->selectKnownPlugin (createIdentifierString (fixture)));
 
     std::atomic<bool> stop { false };
@@ -514,7 +564,9 @@ TEST (HostManager, SwappingWhileTheAudioThreadRendersIsSafe)
         }
     });
 
-    const int types[] = { 2, 2, 3, 2, 1, 3, 3, 2 };
+    using T = HostType;
+    const HostType types[] = { T::internalSynth, T::internalSynth, T::hostedPlugin, T::internalSynth,
+                               T::silence, T::hostedPlugin, T::hostedPlugin, T::internalSynth };
 
     for (int round = 0; round < 3; ++round)
         for (auto type : types)
@@ -525,7 +577,7 @@ TEST (HostManager, SwappingWhileTheAudioThreadRendersIsSafe)
 
     stop = true;
     audio.join();
-    EXPECT_EQ (rig.manager->getHostType(), HostManager::internalSynth);
+    EXPECT_EQ (rig.manager->getHostType(), HostType::internalSynth);
 }
 
 TEST (HostManager, NonRealtimeReachesOnlyAHostedInstance)
@@ -540,7 +592,7 @@ TEST (HostManager, NonRealtimeReachesOnlyAHostedInstance)
     EXPECT_FALSE (rig.forwarder.getInstance()->isNonRealtime());
 }
 
-TEST (HostManager, TheWindowAndEditorSeamDoNothingYet)
+TEST (HostManager, AnEditorThatIsNotShowingOpensNoWindow)
 {
     HostRig rig;
     juce::Component editor;
@@ -549,5 +601,72 @@ TEST (HostManager, TheWindowAndEditorSeamDoNothingYet)
     rig.manager->openPluginWindow();
     rig.manager->setEditor (nullptr);
     pumpMessages();
-    EXPECT_EQ (rig.manager->savedWindowPosition, juce::Point<int> (-1, 200));
+    EXPECT_EQ (rig.manager->getPluginWindow(), nullptr);
+    EXPECT_EQ (rig.manager->getSavedWindowPosition(), juce::Point<int> (-1, 200));
+}
+
+TEST (HostManager, TheWindowFactoryBuildsTheHostedWindowWhichTellsItsMovesAndItsClose)
+{
+    HostRig rig;
+    ASSERT_TRUE (rig.selectAndHost (describePlugin (getFixtureFile (false), false)));
+
+    // Without a factory no window opens.
+    rig.manager->openPluginWindow();
+    EXPECT_EQ (rig.manager->getPluginWindow(), nullptr);
+
+    struct Seen
+    {
+        juce::AudioProcessor* instance = nullptr;
+        juce::Point<int>* position = nullptr;
+        bool* keepWindow = nullptr;
+        ForwardingSlots* forwarding = nullptr;
+        std::function<void()> onClose;
+        bool showGuide = false;
+        int built = 0;
+    } seen;
+
+    rig.manager->setPluginWindowFactory ([&seen] (const HostManager::PluginWindowSetup& setup) {
+        seen.instance = &setup.instance;
+        seen.position = setup.position;
+        seen.keepWindow = setup.keepWindow;
+        seen.forwarding = setup.forwarding;
+        seen.onClose = setup.onClose;
+        seen.showGuide = setup.showGuide;
+        ++seen.built;
+        auto window = std::make_unique<juce::DocumentWindow> ("Fixture", juce::Colours::black, juce::DocumentWindow::closeButton, false);
+        window->setBounds (juce::Rectangle<int> (200, 100).withPosition (*setup.position));
+        return window;
+    });
+
+    rig.manager->setSavedWindowPosition ({ 30, 40 });
+    rig.manager->setKeepWindow (true);
+    rig.manager->openPluginWindow();
+    auto* window = rig.manager->getPluginWindow();
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (seen.instance, rig.forwarder.getInstance());
+    EXPECT_EQ (*seen.position, juce::Point<int> (30, 40));
+    EXPECT_TRUE (*seen.keepWindow);
+    EXPECT_EQ (seen.forwarding, &rig.slots);
+    EXPECT_TRUE (seen.showGuide); // chosen from the menu: the guide shows with the first window
+
+    // The next window opens where this one was moved to.
+    window->setTopLeftPosition (70, 80);
+    EXPECT_EQ (rig.manager->getSavedWindowPosition(), juce::Point<int> (70, 80));
+
+    // Its close button deletes it and marks the project changed.
+    const auto dummyBefore = rig.dummyHolder->get();
+    seen.onClose();
+    EXPECT_EQ (rig.manager->getPluginWindow(), nullptr);
+    pumpMessages();
+    EXPECT_NE (rig.dummyHolder->get(), dummyBefore);
+
+    rig.manager->openPluginWindow();
+    EXPECT_EQ (seen.built, 2);
+    EXPECT_FALSE (seen.showGuide);
+
+    // A swap of the source deletes the window first.
+    rig.manager->setHostType (HostType::internalSynth, false);
+    EXPECT_EQ (rig.manager->getPluginWindow(), nullptr);
+    rig.manager->openPluginWindow();
+    EXPECT_EQ (seen.built, 2);
 }

@@ -35,7 +35,7 @@ TEST (SavedSound, ReadsTheSavedKeys)
     const auto s = readTree (tree);
     EXPECT_EQ (s.identifierString, "VST3-Pad-1a2b");
     EXPECT_EQ (s.pluginFileOrIdentifier, "/usr/lib/vst3/Pad.vst3");
-    EXPECT_EQ (s.hostType, 3);
+    EXPECT_EQ (s.hostType, HostType::hostedPlugin);
     EXPECT_EQ (s.pluginState, "3.AAAA");
     EXPECT_TRUE (s.hasForwardingParameters);
     EXPECT_EQ (s.linkFor (0, 10), 5);
@@ -49,7 +49,7 @@ TEST (SavedSound, AbsentKeysGiveEmptyDefaults)
     const auto s = readTree (makeSound ({}));
     EXPECT_TRUE (s.identifierString.isEmpty());
     EXPECT_TRUE (s.pluginFileOrIdentifier.isEmpty());
-    EXPECT_EQ (s.hostType, 0);
+    EXPECT_FALSE (s.hostType.has_value());
     EXPECT_TRUE (s.pluginState.isEmpty());
     EXPECT_FALSE (s.hasForwardingParameters);
     EXPECT_FALSE (s.isUsable());
@@ -63,11 +63,11 @@ TEST (SavedSound, HostTypeOutsideOneToThreeIsUnusable)
     for (auto type : { juce::var (0), juce::var (4), juce::var (-1), juce::var ("2x"), juce::var ("abc") })
     {
         const auto s = readTree (makeSound ({ { "identifierString", "VST-A-1" }, { "hostType", type } }));
-        EXPECT_EQ (s.hostType, 0) << type.toString();
+        EXPECT_FALSE (s.hostType.has_value()) << type.toString();
         EXPECT_FALSE (s.isUsable());
     }
 
-    EXPECT_EQ (readTree (makeSound ({ { "hostType", "2" } })).hostType, 2);
+    EXPECT_EQ (readTree (makeSound ({ { "hostType", "2" } })).hostType, HostType::internalSynth);
 }
 
 TEST (SavedSound, LinkIndicesAreStrictIntegers)

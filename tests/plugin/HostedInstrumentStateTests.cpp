@@ -66,14 +66,14 @@ juce::MemoryBlock buildHostedState (const MPEPluginDescription& fixture)
 {
     VeltroChordsProcessor processor;
     auto& manager = processor.hostManager;
-    manager.knownPlugins.addType (fixture);
+    manager.getKnownPlugins().addType (fixture);
 
-    if (! manager.knownPlugins.saveToSettings() || ! manager.selectKnownPlugin (createIdentifierString (fixture)))
+    if (! manager.getKnownPlugins().saveToSettings() || ! manager.selectKnownPlugin (createIdentifierString (fixture)))
         return {};
 
-    manager.setHostType (HostManager::hostedPlugin, true);
+    manager.setHostType (HostType::hostedPlugin, true);
 
-    if (manager.getHostType() != HostManager::hostedPlugin)
+    if (manager.getHostType() != HostType::hostedPlugin)
         return {};
 
     processor.state.params.mode->setMode (0);

@@ -63,9 +63,9 @@ TEST (ProcessorPipeline, BendRangeIsAnnouncedOnlyWhenItChangesOrAfterPrepare)
     EXPECT_EQ (h.run().size(), 4u);
 
     // A newly installed sound source learns the range too.
-    h.processor.hostManager.setHostType (1, false);
+    h.processor.hostManager.setHostType (HostType::silence, false);
     EXPECT_EQ (h.run().size(), 4u);
-    h.processor.hostManager.setHostType (2, false);
+    h.processor.hostManager.setHostType (HostType::internalSynth, false);
     EXPECT_EQ (h.run(), (Lines { "0 cc 1 100 0", "0 cc 1 101 0", "0 cc 1 6 12", "0 cc 1 38 0" }));
 }
 

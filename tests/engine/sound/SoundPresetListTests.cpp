@@ -15,9 +15,9 @@ struct SoundRig : public TempRoots
         createForwardingParameters (slots, owner);
         forwarder.setOwner (&owner);
         manager = std::make_unique<HostManager> (owner, forwarder, synth, dummyHolder, slots, listFile.getFile());
-        manager->showAlert = [] (const juce::String&, const juce::String&) {};
+        manager->setAlertFunction ([] (const juce::String&, const juce::String&) {});
         preset = std::make_unique<VC::SoundPreset> (*manager);
-        list = std::make_unique<SoundPresetList> (*preset, manager->knownPlugins);
+        list = std::make_unique<SoundPresetList> (*preset, manager->getKnownPlugins());
     }
 
     ~SoundRig() override
@@ -42,7 +42,7 @@ struct SoundRig : public TempRoots
             bundle.createDirectory();
 
         d.fileOrIdentifier = bundle.getFullPathName();
-        manager->knownPlugins.addType (d);
+        manager->getKnownPlugins().addType (d);
         return d;
     }
 
@@ -162,7 +162,7 @@ TEST_F (SoundPresetListTest, InitPresetOfTheCurrentSynthIsSelected)
 {
     auto b = addSynth ("Beta", 0x2222);
     addSynth ("Alpha", 0x1111);
-    manager->identifierString = createIdentifierString (b);
+    manager->selectKnownPlugin (createIdentifierString (b));
     preset->isInitPreset = true;
 
     list->refresh ([] { return false; });
@@ -186,7 +186,7 @@ TEST_F (SoundPresetListTest, SelectByKeyLoadsTheSoundAndMissingKeysChangeNothing
     EXPECT_FALSE (preset->state.isDirty());
     EXPECT_EQ (preset->state.getName(), "Quiet");
     EXPECT_EQ (preset->state.getCurrentFile(), file.getFullPathName());
-    EXPECT_EQ (manager->getHostType(), HostManager::silence);
+    EXPECT_EQ (manager->getHostType(), HostType::silence);
 
     // The file is gone: nothing changes.
     preset->setDirty (true);
@@ -203,7 +203,7 @@ TEST_F (SoundPresetListTest, SynthNamesCannotLeaveThePresetFolder)
     d.fileOrIdentifier = "au-id";
     d.uniqueId = 0x4444;
     d.doesSupportMPE = true;
-    manager->knownPlugins.addType (d);
+    manager->getKnownPlugins().addType (d);
 
     list->refresh ([] { return false; });
 

@@ -1,0 +1,152 @@
+#include "HostManagerState.h"
+#include "HostManager.h"
+
+const char* const HostManagerState::scanQuestionTitle = "Plugin Scan needed";
+const char* const HostManagerState::scanQuestionMessage = "The plugin you are trying to load has not been scanned yet."
+                                                          " Click \"Ok\" to load the plugin with its saved state.";
+
+HostManagerState::HostManagerState (HostManager& ownerToRestore, CustomKnownPluginList& list,
+                                    juce::AudioPluginFormatManager& formats,
+                                    Zel::Audio::ForwardingProcessor& forwarderToUse, ParameterLinker& links)
+    : owner (ownerToRestore)
+    , knownPlugins (list)
+    , formatManager (formats)
+    , forwarder (forwarderToUse)
+    , linker (links)
+{
+    askQuestion = [] (const juce::String& title, const juce::String& message, std::function<void (bool)> answer) {
+        juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, message, {}, {}, nullptr,
+                                            juce::ModalCallbackFunction::create ([answer] (int result) {
+                                                if (answer != nullptr)
+                                                    answer (result != 0);
+                                            }));
+    };
+}
+
+void HostManagerState::setQuestionFunction (QuestionFunction newAskQuestion)
+{
+    askQuestion = std::move (newAskQuestion);
+}
+
+//==============================================================================
+void HostManagerState::save (Zel::Reflector& r)
+{
+    jassert (! r.isLoading());
+
+    const auto selected = owner.getSelectedDescription();
+    identifierString = createIdentifierString (selected);
+    pluginFileOrIdentifier = selected.fileOrIdentifier;
+
+    r.setProperty ("identifierString", identifierString);
+    r.setProperty ("pluginFileOrIdentifier", pluginFileOrIdentifier);
+    r.setProperty ("hostType", toSavedNumber (owner.getHostType()));
+
+    // Only the message thread swaps instances, so the pointer stays valid here;
+    // asking the instance itself keeps the forwarder's lock free for the audio thread.
+    if (auto* instance = forwarder.getInstance())
+    {
+        if (auto links = r.getChild ("forwardingParameters"))
+            linker.saveLinks (*links);
+
+        juce::MemoryBlock block;
+        instance->getStateInformation (block);
+        pluginState = block.toBase64Encoding();
+    }
+
+    r.setProperty ("pluginState", pluginState);
+}
+
+void HostManagerState::load (Zel::Reflector& r)
+{
+    jassert (r.isLoading());
+
+    const auto saved = std::make_shared<const SavedSound> (SavedSound::read (r));
+
+    // What is kept for the next save comes from this load alone.
+    identifierString = saved->identifierString;
+    pluginFileOrIdentifier = saved->pluginFileOrIdentifier;
+    pluginState = saved->pluginState;
+
+    // Nothing named, or a host type that does not exist: the current source stays.
+    if (! saved->isUsable())
+        return;
+
+    const auto savedType = *saved->hostType;
+
+    if (knownPlugins.status == 0)
+        knownPlugins.reloadIfChanged();
+
+    const auto match = knownPlugins.getTypeForIdentifierString (saved->identifierString);
+
+    if (match == nullptr && saved->pluginFileOrIdentifier.isNotEmpty() && savedType == HostType::hostedPlugin)
+    {
+        owner.setWindowLastOpen (false);
+        askToScan (saved);
+        return;
+    }
+
+    const auto found = match != nullptr ? *match : MPEPluginDescription();
+
+    if (createIdentifierString (found) != createIdentifierString (owner.getSelectedDescription()) || savedType != owner.getHostType())
+    {
+        owner.setSelectedDescription (found);
+        owner.setHostType (savedType, false);
+    }
+
+    if (owner.getHostType() != HostType::hostedPlugin || ! forwarder.hasInstance())
+        return;
+
+    if (saved->hasForwardingParameters)
+        linker.restoreLinks (*saved);
+
+    giveSavedStateToInstance (*saved);
+}
+
+void HostManagerState::giveSavedStateToInstance (const SavedSound& saved)
+{
+    juce::MemoryBlock block;
+
+    if (saved.decodePluginState (block))
+        forwarder.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+void HostManagerState::askToScan (const std::shared_ptr<const SavedSound>& saved)
+{
+    if (askQuestion == nullptr)
+        return;
+
+    // The path is shown, so that nobody agrees to load a file unseen.
+    const auto message = juce::String (scanQuestionMessage) + "\n\n" + saved->pluginFileOrIdentifier;
+    juce::WeakReference<HostManagerState> self (this);
+
+    askQuestion (scanQuestionTitle, message, [self, saved] (bool ok) {
+        if (ok && self != nullptr)
+            self->scanSavedPlugin (*saved);
+    });
+}
+
+void HostManagerState::scanSavedPlugin (const SavedSound& saved)
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+
+    const auto& path = saved.pluginFileOrIdentifier;
+    juce::OwnedArray<MPEPluginDescription> found;
+
+    for (auto* format : formatManager.getFormats())
+    {
+        if (! SavedSound::isLoadablePluginFile (path, format->getName()) || ! format->fileMightContainThisPluginType (path))
+            continue;
+
+        if (knownPlugins.scanAndAddFile (path, found, *format))
+            break;
+    }
+
+    if (found.isEmpty())
+        return;
+
+    owner.setSelectedDescription (*found.getLast());
+    owner.setHostType (HostType::hostedPlugin, false);
+
+    if (owner.getHostType() == HostType::hostedPlugin)
+        giveSavedStateToInstance (saved);
+}

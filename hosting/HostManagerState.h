@@ -1,0 +1,86 @@
+#pragma once
+
+#include "CustomKnownPluginList.h"
+#include "ParameterLinker.h"
+#include "SavedSound.h"
+#include "foundation/audio/ForwardingProcessor.h"
+
+#include <functional>
+#include <memory>
+
+class HostManager;
+
+/** The host manager's part of a sound ("identifierString",
+    "pluginFileOrIdentifier", "hostType", "forwardingParameters",
+    "pluginState"): writes it, reads it back and brings the saved instrument
+    back (source swap, parameter links, the instrument's own state). A saved
+    instrument missing from the known-plug-in list is offered for scanning
+    first and restored after an OK.
+
+    Message thread only. The host manager runs save and load under its lock
+    with its state-loading flag set; the window keys of the host-saved state
+    are its own.
+*/
+class HostManagerState
+{
+public:
+    /** Asks an OK/Cancel question and calls answer (true for OK) later, or never. */
+    using QuestionFunction = std::function<void (const juce::String& title, const juce::String& message,
+                                                 std::function<void (bool ok)> answer)>;
+
+    static const char* const scanQuestionTitle;
+    static const char* const scanQuestionMessage;
+
+    /** All references are parts of (or held by) the owning host manager and outlive this object. */
+    HostManagerState (HostManager& owner, CustomKnownPluginList& knownPlugins,
+                      juce::AudioPluginFormatManager& formats,
+                      Zel::Audio::ForwardingProcessor& forwarder, ParameterLinker& linker);
+
+    /** Writes the sound's keys. Asks the hosted instance for its state
+        directly, without the forwarder's lock, so the audio thread keeps
+        rendering meanwhile.
+    */
+    void save (Zel::Reflector& r);
+
+    /** Reads every value into a fresh SavedSound, checks it and restores it.
+        When the scan question is asked instead, the window is not reopened and
+        the source, the links and the instance stay as they are until the answer.
+    */
+    void load (Zel::Reflector& r);
+
+    /** Scans the saved plug-in file (only one that the format itself loads, see
+        SavedSound::isLoadablePluginFile), selects what it finds, hosts it and
+        gives it the saved state. Run when the scan question is answered with OK.
+    */
+    void scanSavedPlugin (const SavedSound& saved);
+
+    /** Replaces the question (tests answer without windows). */
+    void setQuestionFunction (QuestionFunction newAskQuestion);
+
+    /** The identifier as last saved, loaded or selected. The host manager
+        guards it with its lock.
+    */
+    const juce::String& getIdentifierString() const noexcept { return identifierString; }
+    void setIdentifierString (const juce::String& identifier) { identifierString = identifier; }
+
+    /** The instrument's state text as last saved or loaded. */
+    const juce::String& getPluginState() const noexcept { return pluginState; }
+
+private:
+    void askToScan (const std::shared_ptr<const SavedSound>& saved);
+    void giveSavedStateToInstance (const SavedSound& saved);
+
+    HostManager& owner;
+    CustomKnownPluginList& knownPlugins;
+    juce::AudioPluginFormatManager& formatManager;
+    Zel::Audio::ForwardingProcessor& forwarder;
+    ParameterLinker& linker;
+
+    // What the last save or load wrote or read: a save without an instance writes pluginState again.
+    juce::String identifierString, pluginFileOrIdentifier, pluginState;
+
+    QuestionFunction askQuestion;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (HostManagerState)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostManagerState)
+};

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "LinkParamtersWindow.h"
+#include "gui/toolkit/DocumentWindowLnF.h"
+#include "foundation/events/SharedTimer.h"
+#include "hosting/ForwardingSlots.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+
+/** The desktop window that shows the hosted instrument's own editor (JUCE's
+    generic editor when it has none), with two title-bar buttons: "MPE Guide"
+    opens the MPE set-up guide in a call-out, "Link Parameters" the
+    parameter-linking window. It stays on top while the host's process is in
+    front and hides while another process's window is.
+
+    The host manager creates, owns and deletes it and lends it the fields it
+    keeps across windows (position, last-open and keep flags). Message thread only.
+*/
+class PluginWindow : public juce::DocumentWindow
+{
+public:
+    /** instance must outlive the window. position, windowLastOpen, keepWindow and
+        forwarding belong to the host manager and outlive the window too.
+        onClose deletes this window; it is called last in closeButtonPressed.
+        showGuide: the guide opens right after the window.
+    */
+    PluginWindow (juce::AudioProcessor& instance,
+                  juce::Point<int>* position,
+                  bool* windowLastOpen,
+                  bool* keepWindow,
+                  ForwardingSlots* forwarding,
+                  std::function<bool()> isEditorShowing,
+                  std::function<void()> onFocusGained,
+                  std::function<void()> onClose,
+                  bool showGuide);
+    ~PluginWindow() override;
+
+    bool keyPressed (const juce::KeyPress& key) override;
+    void focusGained (FocusChangeType cause) override;
+    void focusLost (FocusChangeType) override {}
+    void resized() override;
+
+    /** The user closed the window: it stays closed when the plug-in's editor
+        opens next, unless the editor was hidden at the time; the keep flag is
+        cleared. Then onClose, which deletes the window.
+    */
+    void closeButtonPressed() override;
+
+    /** Whether a window of this process (the host's) is in front, or the system
+        cannot tell. Replaceable so that tests can stand in for the system.
+    */
+    std::function<bool()> isForegroundOurs;
+
+    /** One foreground check, as each shared-timer tick runs it: hides the
+        window behind another process's window, shows and focuses it again
+        when the host comes back to the front.
+    */
+    void checkForeground();
+
+    /** "MPE Guide": opens the guide, or closes it when it is open. */
+    void toggleGuide();
+
+    /** "Link Parameters": opens the linking window, or closes it when it is open. */
+    void toggleLinkWindow();
+
+    juce::TextButton& getGuideButton() noexcept { return guideButton; }
+    juce::TextButton& getLinkButton() noexcept { return linkButton; }
+    juce::AudioProcessorEditor* getInstanceEditor() const noexcept { return editor.get(); }
+    LinkParamtersWindow* getLinkWindow() const noexcept { return linkWindow.get(); }
+    juce::CallOutBox* getGuideCallout() const;
+
+    /** Windows narrower than this show "?" and "Link" in the title bar. */
+    static constexpr int narrowTitleWidth = 619;
+
+    static const juce::Colour keptBackground;
+    static const juce::Colour normalBackground;
+
+private:
+    void placeOnScreen (juce::Point<int> topLeft);
+
+    DocumentWindowLnF lnf;
+    juce::LookAndFeel_V4 genericEditorLnf;
+    juce::AudioProcessor* const instance;
+    juce::Point<int>* const position;
+    bool* const windowLastOpen;
+    bool* const keepWindow;
+    ForwardingSlots* const forwarding;
+    std::function<void()> onFocusGained;
+    std::function<void()> onClose;
+    std::function<bool()> isEditorShowing;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<LinkParamtersWindow> linkWindow;
+    juce::TextButton guideButton { "MPE Guide" };
+    juce::TextButton linkButton { "Link Parameters" };
+    juce::Component::SafePointer<juce::Component> guideCallout;
+    Zel::Events::ScopedCallback foregroundTick;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginWindow)
+};

@@ -1,0 +1,173 @@
+#include "gui/editor/MidiMonitorWindow.h"
+
+#include "common/Snapshot.h"
+#include "engine/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+void runPendingMessages()
+{
+    for (int round = 0; round < 20; ++round)
+        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+}
+
+void tick()
+{
+    Zel::Events::SharedTimer::getInstance()->tick();
+}
+
+/** A processor driven as a host would, with a monitor that its owner deletes on request. */
+struct MonitorRig
+{
+    MonitorRig() { open(); }
+
+    void open()
+    {
+        monitor = std::make_unique<MidiMonitorWindow> (&harness.processor, [this] {
+            ++closeRequests;
+            monitor.reset();
+        });
+    }
+
+    juce::Component* child (const juce::String& name) const
+    {
+        for (auto* c : monitor->getChildren())
+            if (c->getName() == name)
+                return c;
+
+        return nullptr;
+    }
+
+    ProcessorHarness harness;
+    int closeRequests = 0;
+    std::unique_ptr<MidiMonitorWindow> monitor;
+};
+} // namespace
+
+TEST (MidiMonitorWindow, RecordsWhileOpenAndStopsWhenClosed)
+{
+    MonitorRig rig;
+    auto& flag = rig.harness.processor.monitorEnabled;
+
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        auto& monitor = *rig.monitor;
+        EXPECT_TRUE (flag.load());
+        EXPECT_TRUE (monitor.isOnDesktop());
+        EXPECT_TRUE (monitor.isAlwaysOnTop());
+        EXPECT_TRUE (monitor.isOpaque());
+        EXPECT_EQ (monitor.getName(), "Veltro Chords - MIDI I/O");
+        EXPECT_EQ (monitor.getBounds(), juce::Rectangle<int> (200, 250, 1000, 448));
+        EXPECT_EQ (monitor.getPeer()->getStyleFlags() & MidiMonitorWindow::desktopStyle, MidiMonitorWindow::desktopStyle);
+
+        // The close button only asks; the owner deletes the window afterwards.
+        monitor.userTriedToCloseWindow();
+        EXPECT_NE (rig.monitor, nullptr);
+        runPendingMessages();
+        EXPECT_EQ (rig.monitor, nullptr);
+        EXPECT_EQ (rig.closeRequests, opening + 1);
+        EXPECT_FALSE (flag.load());
+
+        rig.open();
+    }
+
+    // Deleted by its owner directly (Alt + right click on the panel): the same.
+    rig.monitor->userTriedToCloseWindow();
+    rig.monitor.reset();
+    EXPECT_FALSE (flag.load());
+    runPendingMessages();
+    EXPECT_EQ (rig.closeRequests, 2);
+}
+
+TEST (MidiMonitorWindow, ThreeGroupsSideBySide)
+{
+    MonitorRig rig;
+
+    struct Case
+    {
+        const char* name;
+        const char* caption;
+        juce::Rectangle<int> group, editor;
+        Zel::GUI::LoggerTextEditor& shown;
+    };
+
+    const Case cases[] = {
+        { "Input Messages Group", "Input", { 10, 10, 320, 398 }, { 22, 30, 295, 366 }, rig.monitor->getInputEditor() },
+        { "Plugin Messages Group", "Plugin Messages", { 340, 10, 320, 398 }, { 352, 30, 295, 366 }, rig.monitor->getPluginEditor() },
+        { "Output Messages Group", "Output", { 670, 10, 320, 398 }, { 682, 30, 295, 366 }, rig.monitor->getOutputEditor() },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto* group = dynamic_cast<juce::GroupComponent*> (rig.child (c.name));
+        ASSERT_NE (group, nullptr) << c.name;
+        EXPECT_EQ (group->getText(), c.caption);
+        EXPECT_EQ (group->getBounds(), c.group);
+        EXPECT_EQ (c.shown.getParentComponent(), rig.monitor.get());
+        EXPECT_EQ (c.shown.getBounds(), c.editor);
+        EXPECT_TRUE (c.shown.isReadOnly());
+        EXPECT_EQ (c.shown.findColour (juce::TextEditor::textColourId), juce::Colour (0xff6f6f6f));
+        EXPECT_EQ (c.shown.findColour (juce::CaretComponent::caretColourId), juce::Colour (0xffeb4145));
+    }
+}
+
+TEST (MidiMonitorWindow, ShowsWhatComesInWhatTheEngineSaysAndWhatGoesOut)
+{
+    MonitorRig rig;
+    auto& h = rig.harness;
+    auto& monitor = *rig.monitor;
+    h.setChord (0, { 60, 64, 67 });
+
+    h.run ({ { 0, ProcessorHarness::on (36) } });
+    monitor.drain();
+    tick();
+
+    // Newest line first: the bend-range announcement went in after the host's trigger.
+    EXPECT_TRUE (monitor.getInputText().startsWith ("[CC] 38 [value] 0 [Channel] 1\n")) << monitor.getInputText();
+    EXPECT_TRUE (monitor.getInputText().endsWith ("[Note On] C1 [Velocity] 100 [Channel] 1\n"));
+    EXPECT_TRUE (monitor.getPluginText().startsWith ("[pressed] ")) << monitor.getPluginText();
+    EXPECT_TRUE (monitor.getOutputText().contains ("[Note On] E3 [Velocity] 100 [Channel] ")) << monitor.getOutputText();
+    EXPECT_TRUE (monitor.getOutputText().contains ("[Pitch bend] "));
+
+    // Each editor shows its text at the next tick.
+    EXPECT_EQ (monitor.getInputEditor().getText(), monitor.getInputText());
+    EXPECT_EQ (monitor.getPluginEditor().getText(), monitor.getPluginText());
+    EXPECT_EQ (monitor.getOutputEditor().getText(), monitor.getOutputText());
+
+    // "Clear" empties one editor only; new lines keep arriving there.
+    const auto outputBefore = monitor.getOutputText();
+    monitor.getInputEditor().performPopupMenuAction (Zel::GUI::LoggerTextEditor::clearItemId);
+    EXPECT_TRUE (monitor.getInputText().isEmpty());
+    EXPECT_TRUE (monitor.getInputEditor().getText().isEmpty());
+    EXPECT_EQ (monitor.getOutputText(), outputBefore);
+
+    h.run ({ { 0, ProcessorHarness::off (36) } });
+    monitor.drain();
+    tick();
+    EXPECT_EQ (monitor.getInputText(), "[Note Off] C1 [Velocity] 0 [Channel] 1\n");
+    EXPECT_EQ (monitor.getInputEditor().getText(), monitor.getInputText());
+    EXPECT_TRUE (monitor.getOutputText().startsWith ("[Note Off] "));
+
+    Snapshot::saveSnapshot (monitor, "MidiMonitorWindow");
+}
+
+TEST (MidiMonitorWindow, NothingIsRecordedOnceItIsClosed)
+{
+    MonitorRig rig;
+    auto& h = rig.harness;
+    rig.monitor.reset();
+
+    h.run ({ { 0, ProcessorHarness::on (36) } });
+    juce::String input, output;
+    h.processor.inputLog.drainTo (input);
+    h.processor.outputLog.drainTo (output);
+    EXPECT_TRUE (input.isEmpty());
+    EXPECT_TRUE (output.isEmpty());
+}
