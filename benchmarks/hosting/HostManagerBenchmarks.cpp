@@ -1,6 +1,5 @@
-#include "hosting/HostManager.h"
 #include "engine/VeltroChordsProcessor.h"
-#include "foundation/audio/ProcessorBase.h"
+#include "tests/hosting/HostManagerRig.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,17 +10,12 @@ namespace
 {
 const juce::File karsFile ("/usr/lib/vst/Kars-vst.so");
 
-struct Rig
+/** The tests' host-manager rig with Kars to host. */
+struct Rig : public HostManagerRig
 {
     explicit Rig (int blockSize)
+        : HostManagerRig (blockSize)
     {
-        dummy.addTo (owner);
-        createForwardingParameters (slots, owner);
-        forwarder.setOwner (&owner);
-        synth.enableLegacyMode (48, juce::Range<int> (1, 17));
-        manager = std::make_unique<HostManager> (owner, forwarder, synth, dummy, slots, listFile.getFile());
-        manager->setAlertFunction ([] (const juce::String&, const juce::String& message) { std::fprintf (stderr, "%s\n", message.toRawUTF8()); });
-        manager->prepareToPlay (48000.0, blockSize);
     }
 
     bool hostKars()
@@ -35,19 +29,13 @@ struct Rig
 
         MPEPluginDescription d (*found[0]);
         d.doesSupportMPE = true;
-        manager->getKnownPlugins().addType (d);
-        manager->selectKnownPlugin (createIdentifierString (d));
-        manager->setHostType (HostType::hostedPlugin, false);
-        return manager->getHostType() == HostType::hostedPlugin;
-    }
 
-    juce::TemporaryFile listFile { ".settings" };
-    Zel::Audio::ProcessorBase owner;
-    Zel::Audio::ParamHolder<juce::AudioParameterBool> dummy { new juce::AudioParameterBool (juce::ParameterID ("dummy", 1), "Save State Change", false) };
-    ForwardingSlots slots;
-    Zel::Audio::TestSynth synth;
-    Zel::Audio::ForwardingProcessor forwarder;
-    std::unique_ptr<HostManager> manager;
+        if (hostPlugin (d, false))
+            return true;
+
+        std::fprintf (stderr, "%s\n", alerts.joinIntoString ("\n").toRawUTF8());
+        return false;
+    }
 };
 
 /** A held chord: note-ons in the first block only, so every block renders sound. */

@@ -19,31 +19,16 @@ struct Instrument : public Zel::Audio::ProcessorBase
     }
 };
 
-struct Rig
+/** The rig with an in-process instrument installed in the forwarder. */
+struct Rig : public HostManagerRig
 {
     Rig()
     {
-        dummy.addTo (owner);
-        createForwardingParameters (slots, owner);
-        forwarder.setOwner (&owner);
-        manager = std::make_unique<HostManager> (owner, forwarder, synth, dummy, slots, listFile.getFile());
         forwarder.setInstance (std::make_unique<Instrument>(), manager.get());
         pumpMessages();
     }
 
-    ~Rig()
-    {
-        manager->setHostType (HostType::silence, false);
-        manager.reset();
-    }
-
-    juce::TemporaryFile listFile { ".settings" };
-    Zel::Audio::ProcessorBase owner;
-    Zel::Audio::ParamHolder<juce::AudioParameterBool> dummy { new juce::AudioParameterBool (juce::ParameterID ("dummy", 1), "Save State Change", false) };
-    ForwardingSlots slots;
-    Zel::Audio::TestSynth synth;
-    Zel::Audio::ForwardingProcessor forwarder;
-    std::unique_ptr<HostManager> manager;
+    ~Rig() { manager->setHostType (HostType::silence, false); }
 };
 } // namespace
 

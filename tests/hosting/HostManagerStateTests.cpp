@@ -8,62 +8,6 @@
 
 namespace
 {
-/** The parts that the plug-in processor owns around a host manager, with the
-    scan question recorded instead of shown.
-*/
-struct StateRig
-{
-    StateRig()
-    {
-        dummyHolder.addTo (owner);
-        createForwardingParameters (slots, owner);
-        forwarder.setOwner (&owner);
-        synth.enableLegacyMode (48, juce::Range<int> (1, 17));
-        manager = std::make_unique<HostManager> (owner, forwarder, synth, dummyHolder, slots, listFile.getFile());
-        manager->setAlertFunction ([this] (const juce::String& title, const juce::String& message) { alerts.add (title + ": " + message); });
-        manager->setQuestionFunction ([this] (const juce::String& title, const juce::String& message, std::function<void (bool)> answer) {
-            questions.add (title + "|" + message);
-            pendingAnswer = std::move (answer);
-        });
-        manager->prepareToPlay (48000.0, 512);
-        pumpMessages();
-    }
-
-    bool host (const MPEPluginDescription& d)
-    {
-        manager->getKnownPlugins().addType (d);
-        return manager->selectKnownPlugin (createIdentifierString (d)) && (manager->setHostType (HostType::hostedPlugin, false), manager->getHostType() == HostType::hostedPlugin);
-    }
-
-    juce::ValueTree save (bool asFile = false)
-    {
-        manager->setReflectingPresetFile (asFile);
-        Zel::Serializing::TreeSaver saver ("hostManager");
-        manager->reflect (saver);
-        return saver.tree;
-    }
-
-    void load (const juce::ValueTree& tree, bool asFile = false)
-    {
-        manager->setReflectingPresetFile (asFile);
-        Zel::Serializing::TreeLoader loader (tree);
-        manager->reflect (loader);
-    }
-
-    juce::AudioProcessor* instance() { return forwarder.getInstance(); }
-    int linkOf (int slot) const { return slots.slots[(size_t) slot]->getLinkedIndex(); }
-
-    juce::TemporaryFile listFile { ".settings" };
-    Zel::Audio::ProcessorBase owner;
-    Zel::Audio::ParamHolder<juce::AudioParameterBool> dummyHolder { new juce::AudioParameterBool (juce::ParameterID ("dummy", 1), "Save State Change", false) };
-    ForwardingSlots slots;
-    Zel::Audio::TestSynth synth;
-    Zel::Audio::ForwardingProcessor forwarder;
-    juce::StringArray alerts, questions;
-    std::function<void (bool)> pendingAnswer;
-    std::unique_ptr<HostManager> manager;
-};
-
 juce::StringArray propertyNames (const juce::ValueTree& tree)
 {
     juce::StringArray names;
@@ -77,10 +21,10 @@ juce::StringArray propertyNames (const juce::ValueTree& tree)
 /** A saved sound of a hosted fixture whose parameter 10 is 0.75 and whose slot 0 links parameter 7. */
 juce::ValueTree savedFixtureSound (bool vst3)
 {
-    StateRig rig;
+    HostManagerRig rig;
     const auto d = describePlugin (getFixtureFile (vst3), vst3);
 
-    if (! rig.host (d))
+    if (! rig.hostPlugin (d))
         return {};
 
     rig.instance()->getParameters()[10]->setValue (0.75f);
@@ -135,7 +79,7 @@ TEST_P (HostManagerStateFormats, RestoresTheInstrumentItsLinksAndItsState)
     const auto tree = savedFixtureSound (vst3);
     ASSERT_TRUE (tree.isValid());
 
-    StateRig rig;
+    HostManagerRig rig;
     rig.manager->getKnownPlugins().addType (describePlugin (getFixtureFile (vst3), vst3));
     rig.load (tree);
 
@@ -176,7 +120,7 @@ TEST_P (HostManagerStateFormats, ASavedPluginMissingFromTheListIsOfferedForScann
     auto tree = savedFixtureSound (vst3);
     ASSERT_TRUE (tree.isValid());
 
-    StateRig rig; // its list does not know the fixture
+    HostManagerRig rig; // its list does not know the fixture
     rig.manager->setWindowLastOpen (true);
     rig.load (tree);
 
@@ -210,7 +154,7 @@ TEST_P (HostManagerStateFormats, CancelKeepsTheCurrentSource)
     const auto tree = savedFixtureSound (GetParam());
     ASSERT_TRUE (tree.isValid());
 
-    StateRig rig;
+    HostManagerRig rig;
     rig.load (tree);
     ASSERT_NE (rig.pendingAnswer, nullptr);
     rig.pendingAnswer (false);
@@ -244,7 +188,7 @@ TEST (HostManagerState, OnlyPluginFilesTheFormatLoadsAreScanned)
 
     for (auto& path : paths)
     {
-        StateRig rig;
+        HostManagerRig rig;
         juce::ValueTree tree ("hostManager");
         tree.setProperty ("identifierString", "VST-Ghost-deadbeef", nullptr);
         tree.setProperty ("pluginFileOrIdentifier", path, nullptr);
@@ -268,7 +212,7 @@ TEST (HostManagerState, AnAnswerAfterTheManagerIsGoneDoesNothing)
     std::function<void (bool)> answer;
 
     {
-        StateRig rig;
+        HostManagerRig rig;
         juce::ValueTree tree ("hostManager");
         tree.setProperty ("identifierString", "VST3-Ghost-deadbeef", nullptr);
         tree.setProperty ("pluginFileOrIdentifier", getFixtureFile (true).getFullPathName(), nullptr);
@@ -322,7 +266,7 @@ TEST (HostManagerState, CheckedValuesDecideWhatALoadTouches)
 
     for (auto& c : cases)
     {
-        StateRig rig;
+        HostManagerRig rig;
         rig.manager->getKnownPlugins().addType (d);
         auto edited = tree.createCopy();
         c.edit (edited);
@@ -346,7 +290,7 @@ TEST (HostManagerState, CheckedValuesDecideWhatALoadTouches)
 
 TEST (HostManagerState, NothingOfAnEarlierLoadLeaksIntoTheNext)
 {
-    StateRig rig;
+    HostManagerRig rig;
 
     juce::ValueTree first ("hostManager");
     first.setProperty ("pluginFileOrIdentifier", "/somewhere/First.so", nullptr);
@@ -365,7 +309,7 @@ TEST (HostManagerState, NothingOfAnEarlierLoadLeaksIntoTheNext)
 
 TEST (HostManagerState, SoundPresetFilesCarryNoWindowKeys)
 {
-    StateRig rig;
+    HostManagerRig rig;
     rig.manager->setSavedWindowPosition ({ 10, 20 });
     const auto tree = rig.save (true);
     EXPECT_EQ (propertyNames (tree), juce::StringArray ({ "identifierString", "pluginFileOrIdentifier", "hostType", "pluginState" }));
@@ -409,7 +353,7 @@ struct LockProbe : public Zel::Audio::ProcessorBase
 
 TEST (HostManagerState, SavingLeavesTheRenderLockFree)
 {
-    StateRig rig;
+    HostManagerRig rig;
     auto probe = std::make_unique<LockProbe> (rig.forwarder);
     auto* p = probe.get();
     rig.forwarder.setInstance (std::move (probe), rig.manager.get());

@@ -28,63 +28,11 @@ struct PlainInstrument : public Zel::Audio::ProcessorBase
     }
 };
 
-/** The parts that the plug-in processor owns around a host manager. */
-struct HostRig
-{
-    HostRig()
-    {
-        dummyHolder.addTo (owner);
-        createForwardingParameters (slots, owner);
-        forwarder.setOwner (&owner);
-        owner.addListener (&host);
-        synth.enableLegacyMode (48, juce::Range<int> (1, 17));
-        manager = std::make_unique<HostManager> (owner, forwarder, synth, dummyHolder, slots, listFile.getFile());
-        manager->setAlertFunction ([this] (const juce::String& title, const juce::String& message) { alerts.add (title + ": " + message); });
-        manager->prepareToPlay (48000.0, 512);
-        pumpMessages();
-    }
-
-    ~HostRig()
-    {
-        manager.reset();
-        owner.removeListener (&host);
-    }
-
-    juce::AudioBuffer<float> render (const juce::MidiBuffer& in, int numSamples = 512)
-    {
-        juce::AudioBuffer<float> audio (2, numSamples);
-        audio.clear();
-        juce::MidiBuffer midi (in);
-        manager->processBlock (audio, midi);
-        return audio;
-    }
-
-    bool selectAndHost (const MPEPluginDescription& d)
-    {
-        manager->getKnownPlugins().addType (d);
-
-        if (! manager->selectKnownPlugin (createIdentifierString (d)))
-            return false;
-
-        manager->setHostType (HostType::hostedPlugin, true);
-        return manager->getHostType() == HostType::hostedPlugin;
-    }
-
-    juce::TemporaryFile listFile { ".settings" };
-    Zel::Audio::ProcessorBase owner;
-    Zel::Audio::ParamHolder<juce::AudioParameterBool> dummyHolder { new juce::AudioParameterBool (juce::ParameterID ("dummy", 1), "Save State Change", false) };
-    ForwardingSlots slots;
-    Zel::Audio::TestSynth synth;
-    Zel::Audio::ForwardingProcessor forwarder;
-    HostListener host;
-    juce::StringArray alerts;
-    std::unique_ptr<HostManager> manager;
-};
 } // namespace
 
 TEST (HostManager, AFreshManagerRendersTheInternalSynth)
 {
-    HostRig rig;
+    HostManagerRig rig;
     EXPECT_EQ (rig.manager->getHostType(), HostType::internalSynth);
     EXPECT_GT (peakOf (rig.render (chordNoteOns())), 0.01f);
     EXPECT_EQ (rig.slots.slots[0]->getName (100), "Synth Param 1");
@@ -92,7 +40,7 @@ TEST (HostManager, AFreshManagerRendersTheInternalSynth)
 
 TEST (HostManager, SilenceTypeClearsTheBuffer)
 {
-    HostRig rig;
+    HostManagerRig rig;
     rig.manager->setHostType (HostType::silence, false);
     EXPECT_EQ (rig.manager->getHostType(), HostType::silence);
     EXPECT_EQ (peakOf (rig.render (chordNoteOns())), 0.0f);
@@ -106,11 +54,11 @@ class HostedFixture : public ::testing::TestWithParam<bool>
 TEST_P (HostedFixture, HostsTheInstrumentLinksItsAutomatableParametersAndSounds)
 {
     const auto vst3 = GetParam();
-    HostRig rig;
+    HostManagerRig rig;
     const auto description = describePlugin (getFixtureFile (vst3), vst3);
     ASSERT_TRUE (description.name.isNotEmpty());
 
-    ASSERT_TRUE (rig.selectAndHost (description)) << rig.alerts.joinIntoString ("\n");
+    ASSERT_TRUE (rig.hostPlugin (description)) << rig.alerts.joinIntoString ("\n");
     EXPECT_TRUE (rig.alerts.isEmpty());
     ASSERT_TRUE (rig.forwarder.hasInstance());
     EXPECT_EQ (rig.forwarder.getInstance()->wrapperType,
@@ -152,8 +100,8 @@ juce::MidiBuffer controller (int number, int value)
 TEST_P (HostedFixture, ReportsFromTheInstrumentsAudioThreadReachTheHost)
 {
     const auto vst3 = GetParam();
-    HostRig rig;
-    ASSERT_TRUE (rig.selectAndHost (describePlugin (getFixtureFile (vst3), vst3)));
+    HostManagerRig rig;
+    ASSERT_TRUE (rig.hostPlugin (describePlugin (getFixtureFile (vst3), vst3)));
     pumpMessages();
 
     // A non-parameter change of the instrument toggles "dummy".
@@ -198,8 +146,8 @@ TEST (HostManager, HostsARealDebianInstrument)
     const juce::File nekobi ("/usr/lib/vst/Nekobi-vst.so");
     ASSERT_TRUE (nekobi.existsAsFile()) << "dpf-plugins-vst is not installed";
 
-    HostRig rig;
-    ASSERT_TRUE (rig.selectAndHost (describePlugin (nekobi, false))) << rig.alerts.joinIntoString ("\n");
+    HostManagerRig rig;
+    ASSERT_TRUE (rig.hostPlugin (describePlugin (nekobi, false))) << rig.alerts.joinIntoString ("\n");
     EXPECT_TRUE (rig.slots.slots[0]->isLinked());
 
     // Nekobi is mono: one note.
@@ -218,8 +166,8 @@ TEST (HostManager, HostsAmsynthWhoseParametersAreNotAutomatable)
     const juce::File amsynth ("/usr/lib/vst/amsynth_vst.so");
     ASSERT_TRUE (amsynth.existsAsFile()) << "amsynth is not installed";
 
-    HostRig rig;
-    ASSERT_TRUE (rig.selectAndHost (describePlugin (amsynth, false))) << rig.alerts.joinIntoString ("\n");
+    HostManagerRig rig;
+    ASSERT_TRUE (rig.hostPlugin (describePlugin (amsynth, false))) << rig.alerts.joinIntoString ("\n");
 
     // Parameters that the instrument does not mark automatable take no slot.
     int automatable = 0;
@@ -239,7 +187,7 @@ TEST (HostManager, HostsAmsynthWhoseParametersAreNotAutomatable)
 
 TEST (HostManager, AFailedCreationLeavesSilenceAndAnAlert)
 {
-    HostRig rig;
+    HostManagerRig rig;
     MPEPluginDescription missing;
     missing.name = "Gone";
     missing.pluginFormatName = "VST";
@@ -247,7 +195,7 @@ TEST (HostManager, AFailedCreationLeavesSilenceAndAnAlert)
     missing.uniqueId = 0x600d;
     missing.doesSupportMPE = true;
 
-    EXPECT_FALSE (rig.selectAndHost (missing));
+    EXPECT_FALSE (rig.hostPlugin (missing));
     EXPECT_EQ (rig.manager->getHostType(), HostType::silence);
     ASSERT_EQ (rig.alerts.size(), 1);
     EXPECT_TRUE (rig.alerts[0].startsWith ("Couldn't create plugin: No compatible plug-in format exists for this plug-in."));
@@ -259,7 +207,7 @@ TEST (HostManager, AFailedCreationLeavesSilenceAndAnAlert)
 
 TEST (HostManager, TheMenuChoiceIsAnIdentifierNotAListPosition)
 {
-    HostRig rig;
+    HostManagerRig rig;
     MPEPluginDescription a, b;
     a.name = "Alpha";
     a.pluginFormatName = "VST";
@@ -289,7 +237,7 @@ TEST (HostManager, TheMenuChoiceIsAnIdentifierNotAListPosition)
 
 TEST (HostManager, ABurstOfReportsTogglesDummyOnceWithTheFirstDetails)
 {
-    HostRig rig;
+    HostManagerRig rig;
     const auto dummyBefore = rig.dummyHolder->get();
     rig.host.displayUpdates = 0;
 
@@ -315,7 +263,7 @@ TEST (HostManager, ABurstOfReportsTogglesDummyOnceWithTheFirstDetails)
 
 TEST (HostManager, ReportsFromManyThreadsPostOneJob)
 {
-    HostRig rig;
+    HostManagerRig rig;
     rig.forwarder.setInstance (std::make_unique<PlainInstrument>(), rig.manager.get());
     rig.host.displayUpdates = 0;
     std::vector<std::thread> threads;
@@ -337,7 +285,7 @@ TEST (HostManager, ReportsFromManyThreadsPostOneJob)
 
 TEST (HostManager, NoReportsWhileLoadingOrOfflineAndReportsAgainAfterwards)
 {
-    HostRig rig;
+    HostManagerRig rig;
     rig.host.displayUpdates = 0;
     const auto change = juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true);
 
@@ -372,7 +320,7 @@ TEST (HostManager, NoReportsWhileLoadingOrOfflineAndReportsAgainAfterwards)
 
 TEST (HostManager, AChangeOfAnUnlinkedInstrumentParameterIsReported)
 {
-    HostRig rig;
+    HostManagerRig rig;
     rig.forwarder.setInstance (std::make_unique<PlainInstrument>(), rig.manager.get());
     auto* instance = rig.forwarder.getInstance();
     rig.host.displayUpdates = 0;
@@ -396,7 +344,7 @@ TEST (HostManager, AChangeOfAnUnlinkedInstrumentParameterIsReported)
 
 TEST (HostManager, LearnOneLinksTheMovedParameterOnTheMessageThread)
 {
-    HostRig rig;
+    HostManagerRig rig;
     rig.forwarder.setInstance (std::make_unique<PlainInstrument>(), rig.manager.get());
     auto* instance = rig.forwarder.getInstance();
     rig.slots.learnSlot = 4;
@@ -417,7 +365,7 @@ TEST (HostManager, LearnOneLinksTheMovedParameterOnTheMessageThread)
 
 TEST (HostManager, LearnAllFillsTheSlotsInTurnAndEnds)
 {
-    HostRig rig;
+    HostManagerRig rig;
     rig.forwarder.setInstance (std::make_unique<PlainInstrument>(), rig.manager.get());
     auto* instance = rig.forwarder.getInstance();
     auto move = [instance] (int index) { instance->getParameters()[index]->setValueNotifyingHost (0.7f); };
@@ -465,9 +413,9 @@ struct ReportingInstrument : public PlainInstrument
 
 TEST (HostManager, NoReportsAndNoLearningFromTheInstrumentWhileItsStateLoads)
 {
-    HostRig rig;
+    HostManagerRig rig;
     const auto fixture = describePlugin (getFixtureFile (false), false);
-    ASSERT_TRUE (rig.selectAndHost (fixture));
+    ASSERT_TRUE (rig.hostPlugin (fixture));
 
     // The running instance stands in for the hosted fixture: a load of the
     // fixture's sound keeps it and gives it the saved state.
@@ -510,8 +458,8 @@ TEST (HostManager, NoReportsAndNoLearningFromTheInstrumentWhileItsStateLoads)
 
 TEST (HostManager, ABlockWithTheForwarderLockHeldElsewhereIsSilentAtOnce)
 {
-    HostRig rig;
-    ASSERT_TRUE (rig.selectAndHost (describePlugin (getFixtureFile (false), false)));
+    HostManagerRig rig;
+    ASSERT_TRUE (rig.hostPlugin (describePlugin (getFixtureFile (false), false)));
 
     juce::AudioBuffer<float> primed (2, 512);
     primed.clear();
@@ -546,7 +494,7 @@ TEST (HostManager, ABlockWithTheForwarderLockHeldElsewhereIsSilentAtOnce)
 
 TEST (HostManager, SwappingWhileTheAudioThreadRendersIsSafe)
 {
-    HostRig rig;
+    HostManagerRig rig;
     const auto fixture = describePlugin (getFixtureFile (false), false);
     rig.manager->getKnownPlugins().addType (fixture);
     ASSERT_TRUE (rig.manager->selectKnownPlugin (createIdentifierString (fixture)));
@@ -582,8 +530,8 @@ TEST (HostManager, SwappingWhileTheAudioThreadRendersIsSafe)
 
 TEST (HostManager, NonRealtimeReachesOnlyAHostedInstance)
 {
-    HostRig rig;
-    ASSERT_TRUE (rig.selectAndHost (describePlugin (getFixtureFile (false), false)));
+    HostManagerRig rig;
+    ASSERT_TRUE (rig.hostPlugin (describePlugin (getFixtureFile (false), false)));
     rig.manager->setNonRealtime (true);
     rig.render ({});
     EXPECT_TRUE (rig.forwarder.getInstance()->isNonRealtime());
@@ -594,7 +542,7 @@ TEST (HostManager, NonRealtimeReachesOnlyAHostedInstance)
 
 TEST (HostManager, AnEditorThatIsNotShowingOpensNoWindow)
 {
-    HostRig rig;
+    HostManagerRig rig;
     juce::Component editor;
     rig.manager->setEditor (&editor);
     EXPECT_FALSE (rig.manager->isEditorShowing());
@@ -607,8 +555,8 @@ TEST (HostManager, AnEditorThatIsNotShowingOpensNoWindow)
 
 TEST (HostManager, TheWindowFactoryBuildsTheHostedWindowWhichTellsItsMovesAndItsClose)
 {
-    HostRig rig;
-    ASSERT_TRUE (rig.selectAndHost (describePlugin (getFixtureFile (false), false)));
+    HostManagerRig rig;
+    ASSERT_TRUE (rig.hostPlugin (describePlugin (getFixtureFile (false), false)));
 
     // Without a factory no window opens.
     rig.manager->openPluginWindow();

@@ -1,24 +1,8 @@
 #pragma once
 
-#include "common/MessagePump.h"
-#include "hosting/HostManager.h"
+#include "HostManagerRig.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-
-/** Runs the messages posted so far (and those they post in turn). */
-inline void pumpMessages()
-{
-    TestMessages::dispatchPending();
-}
-
-/** Runs messages until the condition holds or ten seconds have passed (for
-    reports that JUCE's hosting delivers from a timer).
-*/
-template <typename Condition>
-bool pumpUntil (Condition&& condition)
-{
-    return TestMessages::pumpUntil (std::forward<Condition> (condition));
-}
 
 /** The fixture instrument built by the tests, as VST2 or VST3. */
 inline juce::File getFixtureFile (bool vst3)
@@ -53,25 +37,6 @@ inline MPEPluginDescription describePlugin (const juce::File& file, bool vst3)
 
     return d;
 }
-
-/** Counts what the host of a processor is told. */
-struct HostListener : public juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
-    {
-        ++parameterChanges;
-        lastParameter = index;
-    }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& d) override
-    {
-        ++displayUpdates;
-        lastDetails = d;
-    }
-
-    std::atomic<int> parameterChanges { 0 }, displayUpdates { 0 };
-    std::atomic<int> lastParameter { -1 };
-    ChangeDetails lastDetails;
-};
 
 /** Three MIDI note-ons on member channels 2 to 4 (a chord as the engine sends it). */
 inline juce::MidiBuffer chordNoteOns()

@@ -1,30 +1,24 @@
 #include "engine/sound/SoundPresetList.h"
 #include "foundation/PresetTestKit.h"
-#include "foundation/audio/ProcessorBase.h"
+#include "hosting/HostManagerRig.h"
 
 using PresetTestKit::TempRoots;
 
 namespace
 {
-/** A host manager with the parts the processor owns around it and a list file of its own. */
+/** The sound preset and one of its lists over the host manager rig, in temporary preset roots. */
 struct SoundRig : public TempRoots
 {
     SoundRig()
     {
-        dummyHolder.addTo (owner);
-        createForwardingParameters (slots, owner);
-        forwarder.setOwner (&owner);
-        manager = std::make_unique<HostManager> (owner, forwarder, synth, dummyHolder, slots, listFile.getFile());
-        manager->setAlertFunction ([] (const juce::String&, const juce::String&) {});
-        preset = std::make_unique<VC::SoundPreset> (*manager);
-        list = std::make_unique<SoundPresetList> (*preset, manager->getKnownPlugins());
+        preset = std::make_unique<VC::SoundPreset> (*rig.manager);
+        list = std::make_unique<SoundPresetList> (*preset, rig.manager->getKnownPlugins());
     }
 
     ~SoundRig() override
     {
         list.reset();
         preset.reset();
-        manager.reset();
     }
 
     /** A known VST3 "instrument" whose bundle folder exists (or not). */
@@ -42,7 +36,7 @@ struct SoundRig : public TempRoots
             bundle.createDirectory();
 
         d.fileOrIdentifier = bundle.getFullPathName();
-        manager->getKnownPlugins().addType (d);
+        rig.manager->getKnownPlugins().addType (d);
         return d;
     }
 
@@ -87,13 +81,7 @@ struct SoundRig : public TempRoots
         return result;
     }
 
-    juce::TemporaryFile listFile { ".settings" };
-    Zel::Audio::ProcessorBase owner;
-    Zel::Audio::ParamHolder<juce::AudioParameterBool> dummyHolder { new juce::AudioParameterBool (juce::ParameterID ("dummy", 1), "Save State Change", false) };
-    ForwardingSlots slots;
-    Zel::Audio::TestSynth synth;
-    Zel::Audio::ForwardingProcessor forwarder;
-    std::unique_ptr<HostManager> manager;
+    HostManagerRig rig;
     std::unique_ptr<VC::SoundPreset> preset;
     std::unique_ptr<SoundPresetList> list;
 };
@@ -162,7 +150,7 @@ TEST_F (SoundPresetListTest, InitPresetOfTheCurrentSynthIsSelected)
 {
     auto b = addSynth ("Beta", 0x2222);
     addSynth ("Alpha", 0x1111);
-    manager->selectKnownPlugin (createIdentifierString (b));
+    rig.manager->selectKnownPlugin (createIdentifierString (b));
     preset->isInitPreset = true;
 
     list->refresh ([] { return false; });
@@ -186,7 +174,7 @@ TEST_F (SoundPresetListTest, SelectByKeyLoadsTheSoundAndMissingKeysChangeNothing
     EXPECT_FALSE (preset->state.isDirty());
     EXPECT_EQ (preset->state.getName(), "Quiet");
     EXPECT_EQ (preset->state.getCurrentFile(), file.getFullPathName());
-    EXPECT_EQ (manager->getHostType(), HostType::silence);
+    EXPECT_EQ (rig.manager->getHostType(), HostType::silence);
 
     // The file is gone: nothing changes.
     preset->setDirty (true);
@@ -203,7 +191,7 @@ TEST_F (SoundPresetListTest, SynthNamesCannotLeaveThePresetFolder)
     d.fileOrIdentifier = "au-id";
     d.uniqueId = 0x4444;
     d.doesSupportMPE = true;
-    manager->getKnownPlugins().addType (d);
+    rig.manager->getKnownPlugins().addType (d);
 
     list->refresh ([] { return false; });
 
