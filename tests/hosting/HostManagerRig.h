@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/MessagePump.h"
+#include "../common/MessagePump.h"
 #include "hosting/HostManager.h"
 #include "foundation/audio/ProcessorBase.h"
 #include "foundation/serializing/Reflector.h"
