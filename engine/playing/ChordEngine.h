@@ -1,28 +1,43 @@
 #pragma once
 
-#include "foundation/midi/TextLog.h"
+#include "engine/playing/BendGlide.h"
+#include "engine/playing/HeldTriggers.h"
+#include "engine/playing/MemberChannelPool.h"
+#include "engine/playing/MidiOutputWriter.h"
+#include "engine/playing/ParameterInput.h"
+#include "engine/playing/RealTimeVoices.h"
+#include "engine/playing/VeltroChords.h"
+#include "engine/state/ModeBoxParameter.h"
 #include "engine/state/ProcessorState.h"
 #include "engine/voicing/VoiceLeader.h"
+#include "foundation/midi/TextLog.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 /** Turns the engine input of each audio block (trigger notes, pitch wheel,
     sustain pedal) into the instrument's MIDI: whole chords on MPE member
     channels, one voice per channel, and per-channel pitch bends that glide each
-    voice towards its partner in a target chord. Plays in the modes FIXED (1),
-    VELTRO (2) and REAL TIME (3).
+    voice towards its partner in a target chord. Plays in the modes FIXED,
+    VELTRO and REAL TIME.
+
+    The engine runs the modes, the triggers and the pedal itself; its parts do
+    the rest: BendGlide turns the wheel into each voice's offset and bend,
+    RealTimeVoices plays REAL TIME on a MemberChannelPool, and two
+    MidiOutputWriters collect the block's notes and bends in time order.
 
     Audio thread only: nothing here allocates in steady state, takes a lock
     other than the REAL TIME list lock of PerformanceState, or builds strings.
     The message thread sees what the engine does only through PerformanceState.
 */
-class ChordEngine
+class ChordEngine : private BendGlide::Listener,
+                    private RealTimeVoices::Listener
 {
 public:
-    using NoteList = std::vector<ChordNote>;
+    using NoteList = ChordNoteList;
 
     /** Takes the newest chord copy at once. The voice leader is lent by the
         processor and is used on the audio thread only.
@@ -48,19 +63,16 @@ public:
     */
     void appendBendMessages (juce::MidiBuffer& midi);
 
-    /** Appends an event at the end of a buffer when it is not earlier than the
-        last one appended (`lastTime`), else inserts it in time order.
-    */
-    static void appendInOrder (juce::MidiBuffer& buffer, int& lastTime,
-                               const juce::uint8* bytes, int numBytes, int time);
-
     /** Back to following the wheel with no glide running; without this, set by
         the processor's prepareToPlay, the wheel never bends.
     */
     void resetBendFollowing() noexcept;
 
-    /** The mode the engine runs in: 0 before the first block, then 1 to 3. */
-    int getMode() const noexcept { return mode; }
+    /** The mode the engine runs in; nothing before the first block. */
+    std::optional<PlayMode> getPlayMode() const noexcept { return mode; }
+
+    /** The number of that mode (1 to 3), 0 before the first block. */
+    int getMode() const noexcept { return mode ? toModeNumber (*mode) : 0; }
 
     /** True while the last sustain-pedal value (controller 64) was 64 or more.
         Written on the audio thread; the editor reads it with atomic loads.
@@ -68,17 +80,21 @@ public:
     const std::atomic<bool>& getPedalDownFlag() const noexcept { return pedalDown; }
 
     /** Trigger notes held down, in the order pressed. */
-    const std::vector<int>& getPressedTriggers() const noexcept { return pressedTriggers; }
+    const std::vector<int>& getPressedTriggers() const noexcept { return held.getPressed(); }
 
     /** Trigger notes as last recorded for the MIDI monitor. */
-    const std::vector<int>& getLoggedTriggers() const noexcept { return loggedTriggers; }
+    const std::vector<int>& getLoggedTriggers() const noexcept { return held.getLogged(); }
 
+    /** The most voices that get a bend. */
     static constexpr int maxVoices = 16;
-    static constexpr int outputBufferBytes = 15008;
+
+    /** Room reserved in each MIDI buffer of a block. */
+    static constexpr int outputBufferBytes = MidiOutputWriter::defaultReservedBytes;
 
 private:
     //==============================================================================
     void process (juce::MidiBuffer& midi, bool logged);
+    void setEventTime (int samplePosition) noexcept;
 
     void checkMode();
     void checkSnapshot();
@@ -92,6 +108,7 @@ private:
     // FIXED and VELTRO
     const ChordSlot* findSlot (int trigger) const noexcept;
     bool isMapped (int trigger) const noexcept;
+    void startChord (int trigger);
     void startFixed (int trigger);
     void startVeltro (int trigger);
     void setTarget (int trigger);
@@ -100,45 +117,30 @@ private:
     void releaseTrigger (int trigger);
     void releaseChord();
     void endSoundingState();
-    void revoiceSounding (int newMode, bool takeNewCopy);
-    void addPressed (int trigger);
-    void removePressed (int trigger);
-    bool isPressed (int trigger) const noexcept;
+    void revoiceSounding (std::optional<PlayMode> newMode, bool takeNewCopy);
 
     void enterRealTime();
     void leaveRealTime();
 
-    // Voices
-    void noteOnVoice (const ChordNote& voice);
-    void noteOffVoice (const ChordNote& voice);
+    // Voices of FIXED and VELTRO chords
     void noteOnVoices (const NoteList& voices);
     void noteOffVoices (const NoteList& voices);
-    void addAllNotesOff();
 
     // Bend
     void handlePitchWheel (int value);
-    void applyBend (int value);
     void afterChordStart();
-    void endGlide();
+    void resetEndedGlide();
     int getBendRange() const noexcept;
     bool noReturnBendNow() const noexcept;
     bool noLastBendNow() const noexcept;
 
-    // REAL TIME
-    void realTimeNoteOn (int note);
-    void realTimeNoteOff (int note);
-    void startRealTimeNote (int note, bool update);
-    void stopRealTimeNote (int note, bool update);
-    void collectNote (int note);
-    void removeCollectedNote (int note);
-    void releaseRealTime();
-    void revoiceRealTime();
-    void publishRealTime();
-    void endRealTimeGlide();
-    void clearRealTimeState();
+    // BendGlide::Listener
+    void applyBend (int value) override;
+    void glideReachedEnd() override;
 
-    static void sortBySoundingPitch (NoteList& list) noexcept;
-    static int soundingPitch (const ChordNote& n) noexcept { return n.noteNumber + n.offset; }
+    // RealTimeVoices::Listener
+    void realTimeNoteStarted() override;
+    void realTimeChordChanged (const NoteList* sounding, const NoteList* target) override;
 
     //==============================================================================
     Zel::Midi::TextLog log;
@@ -150,71 +152,37 @@ private:
     const ChordTable* table = nullptr;
     VoiceLeader* voiceLeader;
 
-    juce::MidiBuffer output;
-    juce::MidiBuffer bendOutput;
+    MidiOutputWriter output;     // notes and controllers of the block
+    MidiOutputWriter bendOutput; // per-channel pitch bends of the block
     juce::MidiBuffer mergeScratch;
-    int lastOutputTime = 0;
-    int lastBendTime = 0;
 
+    // The sounding chord's voices and its two targets (down: bend at or below
+    // the centre, up: above); null while no chord sounds.
     const NoteList* source = nullptr;
     const NoteList* downList = nullptr;
     const NoteList* upList = nullptr;
 
-    NoteList rtNotes;
-    NoteList rtMatched;
-    NoteList veltroRebased;
-
-    const NoteList* homeList = nullptr;
-    const NoteList* voicedLists = nullptr; // VELTRO: slotNotes of the copy the chord was started from
-    const int* triggerMap = nullptr;       // VELTRO: triggerToSlot of that copy
+    VeltroChords veltro;
 
     juce::uint8 chordVelocity = 100;
     int currentTrigger = -1;
-    int downTargetTrigger = -1;
-    int upTargetTrigger = -1;
+    int targetTrigger = -1; // VELTRO: trigger whose chord both targets hold
     int homeTrigger = -1;
-    int mode = 0;
+    std::optional<PlayMode> mode; // none until the first block's mode check
     int requestedTarget = -1;
-    std::array<bool, 16> channelInUse {};
-    std::vector<int> pressedTriggers;
-    std::vector<int> loggedTriggers;
+    HeldTriggers held;
 
-    NoteList rtHome;
-    NoteList rtCollected;
-
-    int samplePosition = 0;
     juce::uint8 noteVelocity = 100;
     std::atomic<bool> pedalDown { false };
     juce::MidiMessage lastPedalEvent { juce::MidiMessage::controllerEvent (1, 64, 127) };
-    int lastPbParam = 0;
-    std::array<bool, 8> triggerParamState {};
+    ParameterInput parameterInput;
 
-    int lastWheel = 8192;
-    int wheel = 8192;
-    int returnPosition = 0;
-    bool bendSuspended = false;
-    bool returnPhase = false;
-    bool returnDown = false;
-    bool followWheel = false;
-
-    bool paramDrivesBend = false;
-    bool rtTargetChanged = false;
-    int rtCollectingHome = 1;
-
-    // Set while the sounding REAL TIME voices are being re-voiced: a note started
-    // then must not re-evaluate the bend, which could re-voice again mid-way.
-    bool revoicing = false;
-
-    // Keys held in REAL TIME; with the pedal up, releasing the last one ends
-    // whatever still sounds.
-    std::array<bool, 128> realTimeKeyDown {};
+    BendGlide glide;
+    MemberChannelPool channels;
+    RealTimeVoices realTime;
 
     // Note-ons that left unchanged, per channel and key: their note-offs always follow.
     std::array<std::array<bool, 128>, 16> passedThrough {};
-
-    // Scratch lists for REAL TIME work, reserved so that the audio thread does not allocate.
-    NoteList scratchNotes;
-    NoteList scratchReference;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChordEngine)
 };

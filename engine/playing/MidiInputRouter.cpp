@@ -2,7 +2,10 @@
 
 namespace
 {
-constexpr int bufferBytes = 15008;
+constexpr int allNotesOffController = 123;
+constexpr int sustainController = 64;
+constexpr int panicController = 114; // at panicValue: All Notes Off on every channel first
+constexpr int panicValue = 127;
 
 bool isDroppedMessage (const juce::MidiMessage& m)
 {
@@ -35,8 +38,7 @@ MidiInputRouter::MidiInputRouter (LearnState* learnState)
     : learn (learnState)
 {
     jassert (learn != nullptr);
-    toEngine.ensureSize (bufferBytes);
-    passThrough.ensureSize (bufferBytes);
+    mergeScratch.ensureSize (2 * MidiOutputWriter::defaultReservedBytes);
 }
 
 void MidiInputRouter::clear() noexcept
@@ -59,12 +61,14 @@ void MidiInputRouter::process (juce::MidiBuffer& midi)
         route (metadata.getMessage(), metadata.samplePosition);
     }
 
-    toEngine.swapWith (midi);
+    toEngine.getBuffer().swapWith (midi);
 }
 
 void MidiInputRouter::route (const juce::MidiMessage& m, int position)
 {
     samplePosition = position;
+    toEngine.setTime (position);
+    passThrough.setTime (position);
 
     if (m.getRawDataSize() <= 0)
         return;
@@ -83,7 +87,7 @@ void MidiInputRouter::route (const juce::MidiMessage& m, int position)
         }
         else
         {
-            toEngine.addEvent (m, samplePosition);
+            toEngine.add (m);
         }
 
         return;
@@ -95,24 +99,24 @@ void MidiInputRouter::route (const juce::MidiMessage& m, int position)
         return;
     }
 
-    if (m.isPitchWheel() || m.isControllerOfType (64))
+    if (m.isPitchWheel() || m.isControllerOfType (sustainController))
     {
-        toEngine.addEvent (m, samplePosition);
+        toEngine.add (m);
         return;
     }
 
     if (! m.isController() && ! m.isAftertouch())
     {
         if (! isDroppedMessage (m))
-            passThrough.addEvent (m, samplePosition);
+            passThrough.add (m);
 
         return;
     }
 
-    if (m.isControllerOfType (114) && m.getControllerValue() == 127)
+    if (m.isControllerOfType (panicController) && m.getControllerValue() == panicValue)
         sendAllNotesOff();
 
-    passThrough.addEvent (m, samplePosition);
+    passThrough.add (m);
 }
 
 void MidiInputRouter::learnNote (const juce::MidiMessage& m)
@@ -128,7 +132,7 @@ void MidiInputRouter::learnNote (const juce::MidiMessage& m)
     learn->toggleLearnedNote (note);
 
     // The player hears the notes being learned.
-    passThrough.addEvent (m, samplePosition);
+    passThrough.add (m);
 }
 
 void MidiInputRouter::noteOff (const juce::MidiMessage& m)
@@ -145,7 +149,7 @@ void MidiInputRouter::noteOff (const juce::MidiMessage& m)
     {
         heldLearnNotes[note] = false;
         --numHeldLearnNotes;
-        passThrough.addEvent (m, samplePosition);
+        passThrough.add (m);
 
         // The learned chord has been released.
         if (numHeldLearnNotes == 0 && learn->isChordLearn())
@@ -154,17 +158,18 @@ void MidiInputRouter::noteOff (const juce::MidiMessage& m)
         return;
     }
 
-    toEngine.addEvent (m, samplePosition);
+    toEngine.add (m);
 }
 
-void MidiInputRouter::appendPassThrough (juce::MidiBuffer& midi) const
+void MidiInputRouter::appendPassThrough (juce::MidiBuffer& midi)
 {
-    for (const auto metadata : passThrough)
-        midi.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+    passThrough.mergeInto (midi, mergeScratch);
 }
 
 void MidiInputRouter::sendAllNotesOff()
 {
+    passThrough.setTime (samplePosition);
+
     for (int channel = 1; channel <= 16; ++channel)
-        passThrough.addEvent (juce::MidiMessage::controllerEvent (channel, 123, 0), samplePosition);
+        passThrough.controller (channel, allNotesOffController, 0);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/chords/LearnState.h"
+#include "engine/playing/MidiOutputWriter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -29,14 +30,16 @@ public:
     /** Routes one event (samplePosition is taken from it). */
     void route (const juce::MidiMessage& message, int samplePosition);
 
-    /** Adds every pass-through event to midi at its sample position. */
-    void appendPassThrough (juce::MidiBuffer& midi) const;
+    /** Adds every pass-through event to midi at its sample position, after the
+        events already there at that position.
+    */
+    void appendPassThrough (juce::MidiBuffer& midi);
 
     /** Controller 123 value 0 on channels 1 to 16 into the pass-through, at the current position. */
     void sendAllNotesOff();
 
-    juce::MidiBuffer& getEngineInput() noexcept { return toEngine; }
-    const juce::MidiBuffer& getPassThrough() const noexcept { return passThrough; }
+    juce::MidiBuffer& getEngineInput() noexcept { return toEngine.getBuffer(); }
+    const juce::MidiBuffer& getPassThrough() const noexcept { return passThrough.getBuffer(); }
 
     /** True while a chord-learn key is held down. */
     bool isHeldForLearn (int note) const noexcept { return note >= 0 && note < 128 && heldLearnNotes[(size_t) note]; }
@@ -45,8 +48,9 @@ private:
     void learnNote (const juce::MidiMessage& message);
     void noteOff (const juce::MidiMessage& message);
 
-    juce::MidiBuffer toEngine;
-    juce::MidiBuffer passThrough;
+    MidiOutputWriter toEngine;
+    MidiOutputWriter passThrough;
+    juce::MidiBuffer mergeScratch;
     LearnState* learn;
     std::array<bool, 128> capturedTrigger {};
     // Held keys of a chord learn as flags: repeated note-ons without note-offs

@@ -4,7 +4,9 @@ namespace
 {
 std::vector<ModeBoxParameter::Mode> makeModes()
 {
-    return { { 1, "Fixed" }, { 2, "Veltro" }, { 3, "Real Time" } };
+    return { { toModeNumber (PlayMode::fixed), "Fixed" },
+             { toModeNumber (PlayMode::veltro), "Veltro" },
+             { toModeNumber (PlayMode::realTime), "Real Time" } };
 }
 }
 
@@ -18,6 +20,12 @@ int ModeBoxParameter::getCurrentValue() const
 {
     const auto index = juce::jlimit (0, (int) modes.size() - 1, getIndex());
     return modes[(size_t) index].mode;
+}
+
+PlayMode ModeBoxParameter::getPlayMode() const
+{
+    // Every entry of the table is a play mode.
+    return playModeFromNumber (getCurrentValue()).value_or (PlayMode::fixed);
 }
 
 void ModeBoxParameter::setMode (int mode)

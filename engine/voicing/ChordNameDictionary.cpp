@@ -1,6 +1,8 @@
 #include "engine/voicing/ChordNameDictionary.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <iterator>
 
 namespace
 {
@@ -20,6 +22,171 @@ int64_t raiseByOctavesTo (int64_t n, int64_t floor) noexcept
     const auto octaves = (floor - n + 11) / 12;
     return n + 12 * octaves;
 }
+
+/** The piece that a composed name carries between its base text and its number. */
+enum class Piece
+{
+    none,
+    flat,
+    sharp,
+    halfDiminished,
+    halfDiminishedFlat // the half-diminished flat ninth takes both
+};
+
+/** An ascending pattern of intervals in semitones above the root. */
+struct IntervalKey
+{
+    constexpr IntervalKey (std::initializer_list<int> list) noexcept
+    {
+        for (auto interval : list)
+            values[size++] = interval;
+    }
+
+    std::array<int, 6> values {};
+    size_t size = 0;
+};
+
+/** One pattern and its name: base, then the piece, then the number text. */
+struct PatternRow
+{
+    IntervalKey key;
+    const char* base;
+    Piece piece = Piece::none;
+    const char* number = "";
+};
+
+// Every interval up to two octaves first, so that every two-note chord has a name.
+constexpr PatternRow patternRows[] = {
+    { { 0 }, "^P1" },
+    { { 1 }, "^m2" },
+    { { 2 }, "^M2" },
+    { { 3 }, "^m3" },
+    { { 4 }, "^M3" },
+    { { 5 }, "^P4" },
+    { { 6 }, "^Tritone" },
+    { { 7 }, "^P5" },
+    { { 8 }, "^m6" },
+    { { 9 }, "^M6" },
+    { { 10 }, "^m7" },
+    { { 11 }, "^M7" },
+    { { 12 }, "^P8" },
+    { { 13 }, "^m9" },
+    { { 14 }, "^M9" },
+    { { 15 }, "^m10" },
+    { { 16 }, "^M10" },
+    { { 17 }, "^11" },
+    { { 18 }, "^m12" },
+    { { 19 }, "^M12" },
+    { { 20 }, "^m13" },
+    { { 21 }, "^M13" },
+    { { 22 }, "^m14" },
+    { { 23 }, "^M14" },
+    { { 24 }, "^P16" },
+    { { 4, 7 }, "maj" },
+    { { 3, 7 }, "min" },
+    { { 2, 7 }, "sus2" },
+    { { 5, 7 }, "sus4" },
+    { { 3, 6 }, "dim" },
+    { { 4, 8 }, "aug" },
+    { { 4, 7, 11 }, "maj^7" },
+    { { 3, 7, 10 }, "min^7" },
+    { { 4, 7, 10 }, "^7" },
+    { { 3, 6, 10 }, "min^7dim5" },
+    { { 3, 6, 9 }, "dim^7" },
+    { { 3, 7, 11 }, "min^maj7" },
+    { { 2, 7, 11 }, "maj^7sus2" },
+    { { 5, 7, 11 }, "maj^7sus4" },
+    { { 2, 7, 10 }, "min^7sus2" },
+    { { 5, 7, 10 }, "min^7sus4" },
+    { { 4, 7, 9 }, "maj^6" },
+    { { 3, 7, 9 }, "min^6" },
+    { { 1, 4, 7 }, "maj^add", Piece::flat, "9" },
+    { { 4, 7, 14 }, "maj^add9" },
+    { { 4, 7, 15 }, "maj^add", Piece::sharp, "9" },
+    { { 4, 7, 17 }, "maj^add11" },
+    { { 4, 6, 7 }, "maj^add", Piece::sharp, "11" },
+    { { 4, 7, 21 }, "maj^add13" },
+    { { 4, 7, 22 }, "maj^add", Piece::sharp, "13" },
+    { { 1, 3, 7 }, "min^add", Piece::flat, "9" },
+    { { 3, 7, 14 }, "min^add9" },
+    { { 3, 7, 15 }, "min^add", Piece::sharp, "9" },
+    { { 3, 7, 17 }, "min^add11" },
+    { { 3, 6, 7 }, "min^add", Piece::sharp, "11" },
+    { { 3, 7, 21 }, "min^add13" },
+    { { 3, 7, 22 }, "min^add", Piece::sharp, "13" },
+    { { 2, 7, 14 }, "sus2^add9" },
+    { { 2, 7, 15 }, "sus2^add", Piece::sharp, "9" },
+    { { 2, 7, 17 }, "sus2^add11" },
+    { { 2, 6, 7 }, "sus2^add", Piece::sharp, "11" },
+    { { 2, 7, 9 }, "sus2^add13" },
+    { { 2, 7, 22 }, "sus2^add", Piece::sharp, "13" },
+    { { 5, 7, 14 }, "sus4^add9" },
+    { { 5, 7, 15 }, "sus4^add", Piece::sharp, "9" },
+    { { 5, 7, 17 }, "sus4^add11" },
+    { { 5, 6, 7 }, "sus4^add", Piece::sharp, "11" },
+    { { 5, 7, 9 }, "sus4^add13" },
+    { { 5, 7, 22 }, "sus4^add", Piece::sharp, "13" },
+    { { 3, 6, 10, 14 }, "^", Piece::halfDiminished, "9" },
+    { { 1, 3, 6, 10 }, "^", Piece::halfDiminishedFlat, "9" },
+    { { 3, 6, 9, 14 }, "dim^9" },
+    { { 1, 3, 6, 9 }, "dim^", Piece::flat, "9" },
+    { { 1, 4, 7, 10 }, "^7", Piece::flat, "9" },
+    { { 4, 8, 11, 14 }, "aug^maj9" },
+    { { 4, 8, 10, 14 }, "aug^9" },
+    { { 4, 7, 11, 14 }, "maj^9" },
+    { { 3, 7, 10, 14 }, "min^9" },
+    { { 4, 7, 10, 14 }, "^9" },
+    { { 3, 7, 11, 14 }, "min^maj9" },
+    { { 4, 11, 14, 18 }, "maj^11" },
+    { { 3, 10, 14, 17 }, "min^11" },
+    { { 4, 9, 11, 14 }, "maj^13" },
+    { { 3, 9, 10, 14 }, "min^13" },
+    { { 4, 9, 10, 14 }, "^13" },
+    { { 4, 7, 9, 14 }, "maj^6/9" },
+    { { 4, 7, 9, 13 }, "aug^6/", Piece::flat, "9" },
+    { { 4, 7, 14, 17 }, "maj^add11add9" },
+    { { 3, 7, 14, 17 }, "min^add11add9" },
+    { { 4, 7, 8, 14 }, "aug^add9" },
+    { { 4, 8, 10 }, "maj^7", Piece::sharp, "5" },
+    { { 4, 7, 10, 15 }, "maj^7", Piece::sharp, "9" },
+    { { 4, 6, 7, 10, 14 }, "maj^7", Piece::sharp, "11" },
+    { { 3, 8, 10 }, "min^7", Piece::sharp, "5" },
+    { { 3, 7, 10, 15 }, "min^7", Piece::sharp, "9" },
+    { { 3, 7, 10, 13 }, "min^7", Piece::flat, "9" },
+    { { 3, 6, 7, 10, 14 }, "min^7", Piece::sharp, "11" },
+    { { 3, 6, 7, 9, 10 }, "min^13" },
+    { { 3, 10 }, "min^7" },
+    { { 3, 10, 14 }, "min^9" },
+    { { 3, 7, 10, 14, 17 }, "min^11" },
+    { { 3, 7, 11, 14, 17 }, "min^maj7/9/11" },
+    { { 3, 7, 11, 17 }, "min^maj7/11" },
+    { { 3, 7, 9, 11, 14, 17 }, "min^maj13" },
+    { { 3, 7, 9, 14, 17 }, "min^6/9/add11" },
+    { { 4, 10 }, "^7" },
+    { { 4, 10, 14 }, "^9" },
+    { { 4, 7, 10, 14, 17 }, "^11" },
+    { { 4, 7, 11, 14, 17 }, "maj^11" },
+    { { 4, 7, 9, 10, 14 }, "^13" },
+    { { 4, 7, 9, 10, 14, 17 }, "^13" },
+    { { 4, 7, 9, 11, 14 }, "maj^13" },
+    { { 4, 7, 9, 11, 14, 17 }, "maj^13" },
+    { { 4, 7, 9, 14, 17 }, "maj^6/9/add11" },
+    { { 2, 7, 11, 16 }, "^maj7/9" },
+    { { 2, 7, 10, 17 }, "^7/9sus4" },
+};
+
+constexpr bool keysAreAscending()
+{
+    for (const auto& row : patternRows)
+        for (size_t i = 1; i < row.key.size; ++i)
+            if (row.key.values[i - 1] >= row.key.values[i])
+                return false;
+
+    return true;
+}
+
+static_assert (std::size (patternRows) == 116, "the table holds 116 patterns");
+static_assert (keysAreAscending(), "keys are ascending interval patterns");
 } // namespace
 
 size_t ChordNameDictionary::PatternHash::operator() (const std::vector<int>& pattern) const noexcept
@@ -36,107 +203,24 @@ ChordNameDictionary::ChordNameDictionary()
 {
     intervals.reserve (16);
 
-    // Plain intervals: every two-note chord matches one of these.
-    const char* const intervalNames[] = { "^P1", "^m2", "^M2", "^m3", "^M3", "^P4", "^Tritone", "^P5", "^m6",
-                                          "^M6", "^m7", "^M7", "^P8", "^m9", "^M9", "^m10", "^M10", "^11",
-                                          "^m12", "^M12", "^m13", "^M13", "^m14", "^M14", "^P16" };
+    for (const auto& row : patternRows)
+    {
+        juce::String name (row.base);
 
-    for (int i = 0; i < 25; ++i)
-        addPattern ({ i }, intervalNames[i]);
+        switch (row.piece)
+        {
+            case Piece::none: break;
+            case Piece::flat: name << flat; break;
+            case Piece::sharp: name << sharp; break;
+            case Piece::halfDiminished: name << halfDiminished; break;
+            case Piece::halfDiminishedFlat: name << halfDiminished << flat; break;
+        }
 
-    addPattern ({ 4, 7 }, "maj");
-    addPattern ({ 3, 7 }, "min");
-    addPattern ({ 2, 7 }, "sus2");
-    addPattern ({ 5, 7 }, "sus4");
-    addPattern ({ 3, 6 }, "dim");
-    addPattern ({ 4, 8 }, "aug");
-    addPattern ({ 4, 7, 11 }, "maj^7");
-    addPattern ({ 3, 7, 10 }, "min^7");
-    addPattern ({ 4, 7, 10 }, "^7");
-    addPattern ({ 3, 6, 10 }, "min^7dim5");
-    addPattern ({ 3, 6, 9 }, "dim^7");
-    addPattern ({ 3, 7, 11 }, "min^maj7");
-    addPattern ({ 2, 7, 11 }, "maj^7sus2");
-    addPattern ({ 5, 7, 11 }, "maj^7sus4");
-    addPattern ({ 2, 7, 10 }, "min^7sus2");
-    addPattern ({ 5, 7, 10 }, "min^7sus4");
-    addPattern ({ 4, 7, 9 }, "maj^6");
-    addPattern ({ 3, 7, 9 }, "min^6");
-    addPattern ({ 1, 4, 7 }, "maj^add" + flat + "9");
-    addPattern ({ 4, 7, 14 }, "maj^add9");
-    addPattern ({ 4, 7, 15 }, "maj^add" + sharp + "9");
-    addPattern ({ 4, 7, 17 }, "maj^add11");
-    addPattern ({ 4, 6, 7 }, "maj^add" + sharp + "11");
-    addPattern ({ 4, 7, 21 }, "maj^add13");
-    addPattern ({ 4, 7, 22 }, "maj^add" + sharp + "13");
-    addPattern ({ 1, 3, 7 }, "min^add" + flat + "9");
-    addPattern ({ 3, 7, 14 }, "min^add9");
-    addPattern ({ 3, 7, 15 }, "min^add" + sharp + "9");
-    addPattern ({ 3, 7, 17 }, "min^add11");
-    addPattern ({ 3, 6, 7 }, "min^add" + sharp + "11");
-    addPattern ({ 3, 7, 21 }, "min^add13");
-    addPattern ({ 3, 7, 22 }, "min^add" + sharp + "13");
-    addPattern ({ 2, 7, 14 }, "sus2^add9");
-    addPattern ({ 2, 7, 15 }, "sus2^add" + sharp + "9");
-    addPattern ({ 2, 7, 17 }, "sus2^add11");
-    addPattern ({ 2, 6, 7 }, "sus2^add" + sharp + "11");
-    addPattern ({ 2, 7, 9 }, "sus2^add13");
-    addPattern ({ 2, 7, 22 }, "sus2^add" + sharp + "13");
-    addPattern ({ 5, 7, 14 }, "sus4^add9");
-    addPattern ({ 5, 7, 15 }, "sus4^add" + sharp + "9");
-    addPattern ({ 5, 7, 17 }, "sus4^add11");
-    addPattern ({ 5, 6, 7 }, "sus4^add" + sharp + "11");
-    addPattern ({ 5, 7, 9 }, "sus4^add13");
-    addPattern ({ 5, 7, 22 }, "sus4^add" + sharp + "13");
-    addPattern ({ 3, 6, 10, 14 }, "^" + halfDiminished + "9");
-    addPattern ({ 1, 3, 6, 10 }, "^" + halfDiminished + flat + "9");
-    addPattern ({ 3, 6, 9, 14 }, "dim^9");
-    addPattern ({ 1, 3, 6, 9 }, "dim^" + flat + "9");
-    addPattern ({ 1, 4, 7, 10 }, "^7" + flat + "9");
-    addPattern ({ 4, 8, 11, 14 }, "aug^maj9");
-    addPattern ({ 4, 8, 10, 14 }, "aug^9");
-    addPattern ({ 4, 7, 11, 14 }, "maj^9");
-    addPattern ({ 3, 7, 10, 14 }, "min^9");
-    addPattern ({ 4, 7, 10, 14 }, "^9");
-    addPattern ({ 3, 7, 11, 14 }, "min^maj9");
-    addPattern ({ 4, 11, 14, 18 }, "maj^11");
-    addPattern ({ 3, 10, 14, 17 }, "min^11");
-    addPattern ({ 4, 9, 11, 14 }, "maj^13");
-    addPattern ({ 3, 9, 10, 14 }, "min^13");
-    addPattern ({ 4, 9, 10, 14 }, "^13");
-    addPattern ({ 4, 7, 9, 14 }, "maj^6/9");
-    addPattern ({ 4, 7, 9, 13 }, "aug^6/" + flat + "9");
-    addPattern ({ 4, 7, 14, 17 }, "maj^add11add9");
-    addPattern ({ 3, 7, 14, 17 }, "min^add11add9");
-    addPattern ({ 4, 7, 8, 14 }, "aug^add9");
-    addPattern ({ 4, 8, 10 }, "maj^7" + sharp + "5");
-    addPattern ({ 4, 7, 10, 15 }, "maj^7" + sharp + "9");
-    addPattern ({ 4, 6, 7, 10, 14 }, "maj^7" + sharp + "11");
-    addPattern ({ 3, 8, 10 }, "min^7" + sharp + "5");
-    addPattern ({ 3, 7, 10, 15 }, "min^7" + sharp + "9");
-    addPattern ({ 3, 7, 10, 13 }, "min^7" + flat + "9");
-    addPattern ({ 3, 6, 7, 10, 14 }, "min^7" + sharp + "11");
-    addPattern ({ 3, 6, 7, 9, 10 }, "min^13");
-    addPattern ({ 3, 10 }, "min^7");
-    addPattern ({ 3, 10, 14 }, "min^9");
-    addPattern ({ 3, 7, 10, 14, 17 }, "min^11");
-    addPattern ({ 3, 7, 11, 14, 17 }, "min^maj7/9/11");
-    addPattern ({ 3, 7, 11, 17 }, "min^maj7/11");
-    addPattern ({ 3, 7, 9, 11, 14, 17 }, "min^maj13");
-    addPattern ({ 3, 7, 9, 14, 17 }, "min^6/9/add11");
-    addPattern ({ 4, 10 }, "^7");
-    addPattern ({ 4, 10, 14 }, "^9");
-    addPattern ({ 4, 7, 10, 14, 17 }, "^11");
-    addPattern ({ 4, 7, 11, 14, 17 }, "maj^11");
-    addPattern ({ 4, 7, 9, 10, 14 }, "^13");
-    addPattern ({ 4, 7, 9, 10, 14, 17 }, "^13");
-    addPattern ({ 4, 7, 9, 11, 14 }, "maj^13");
-    addPattern ({ 4, 7, 9, 11, 14, 17 }, "maj^13");
-    addPattern ({ 4, 7, 9, 14, 17 }, "maj^6/9/add11");
-    addPattern ({ 2, 7, 11, 16 }, "^maj7/9");
-    addPattern ({ 2, 7, 10, 17 }, "^7/9sus4");
+        name << row.number;
+        addPattern ({ row.key.values.begin(), row.key.values.begin() + (std::ptrdiff_t) row.key.size }, name);
+    }
 
-    jassert (names.size() == 116);
+    jassert (names.size() == std::size (patternRows));
 }
 
 void ChordNameDictionary::addPattern (std::vector<int> pattern, const juce::String& name)
