@@ -18,6 +18,9 @@ namespace
     constexpr int refreshPauseMs = 9;
     constexpr juce::uint32 refreshWorkSliceMs = 10;
 
+    // How often (ms, after the pause) a refresh asks again whether its list can be built.
+    constexpr int notReadyPollMs = 50;
+
     // Command-menu item height and look-and-feel font height, per strip height.
     constexpr float commandItemHeightPerStripHeight = 0.8f;
     constexpr float fontHeightPerStripHeight = 13.0f / 30.0f;
@@ -151,7 +154,7 @@ void PresetSelectionBase::run()
         lastPauseEnd = juce::Time::getMillisecondCounter();
         const std::function<bool()> shouldStop = [this] { return shouldStopPass(); };
 
-        if (! prepareRefresh (shouldStop))
+        if (! isReadyToRefresh() && ! waitUntilReady())
             continue;
 
         refreshInactiveList (shouldStop);
@@ -163,6 +166,22 @@ void PresetSelectionBase::run()
 
         if (! threadShouldExit() && refreshState.compare_exchange_strong (expected, rebuilt))
             triggerAsyncUpdate();
+    }
+}
+
+bool PresetSelectionBase::waitUntilReady()
+{
+    for (;;)
+    {
+        wait (refreshPauseMs);
+
+        if (threadShouldExit() || refreshState.load() != rebuilding)
+            return false;
+
+        if (isReadyToRefresh())
+            return true;
+
+        wait (notReadyPollMs);
     }
 }
 

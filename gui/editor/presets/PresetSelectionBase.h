@@ -128,10 +128,10 @@ protected:
     /** Refresh thread: rebuilds the list not shown; shouldStop ends the pass early. */
     virtual void refreshInactiveList (const std::function<bool()>& shouldStop) = 0;
 
-    /** Refresh thread, before the rebuild: waits for what the list needs.
-        False gives the pass up. shouldStop as for refreshInactiveList.
+    /** Refresh thread: false while the list cannot be rebuilt yet (the thread
+        then asks again every 59 ms or so, still ready to stop).
     */
-    virtual bool prepareRefresh (const std::function<bool()>& shouldStop) { return ! shouldStop(); }
+    virtual bool isReadyToRefresh() { return true; }
 
     /** The preset entries, at the top of the combo's list. */
     virtual void addListItems (juce::PopupMenu& root) = 0;
@@ -197,6 +197,7 @@ private:
     void run() override;
     void handleAsyncUpdate() override;
     bool shouldStopPass();
+    bool waitUntilReady();
     void stepTo (int index);
     void installDefaultServices();
     void showAlert (std::unique_ptr<juce::AlertWindow> alert, std::function<void (int)> done);
