@@ -1,5 +1,6 @@
 #include "engine/VeltroChordsProcessor.h"
 #include "foundation/resources/Registry.h"
+#include "hosting/gui/PluginWindow.h"
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
@@ -7,5 +8,10 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     // naming it here keeps it in the plug-in file whatever the views link.
     Zel::Resources::getRegistry();
 
-    return new VeltroChordsProcessor();
+    auto* processor = new VeltroChordsProcessor();
+
+    // The host manager knows no GUI: the plug-in file brings the hosted window along.
+    processor->hostManager.setPluginWindowFactory (PluginWindow::create);
+
+    return processor;
 }

@@ -383,12 +383,15 @@ void HostManager::openPluginWindow()
                               },
                               showGuideOnNextOpen };
 
+    // The old window goes first: it holds the instance's editor, which the
+    // instance would otherwise hand to the new window too.
+    closePluginWindow();
+
     auto window = windowFactory (setup);
 
     if (window == nullptr)
         return;
 
-    closePluginWindow();
     pluginWindow = std::move (window);
     pluginWindow->addComponentListener (this);
     showGuideOnNextOpen = false;

@@ -1,11 +1,13 @@
-// processBlock without a sound source: 15-note chords, a wheel event every 16
-// samples, 48 kHz, in FIXED, VELTRO and REAL TIME, with the MIDI monitor closed
-// (third argument 0) or open (1: the block records its MIDI, and the records
-// are drained every 32 blocks outside the timing, as the monitor's 33 ms timer
-// would). Reports microseconds per block ("Time") and the share of the block's
-// real-time duration ("realtime_percent").
+// processBlock without a sound source and with the internal synthesiser: 15-note
+// chords, a wheel event every 16 samples, 48 kHz, in FIXED, VELTRO and REAL TIME,
+// with the MIDI monitor closed (third argument 0) or open (1: the block records
+// its MIDI, and the records are drained every 32 blocks outside the timing, as
+// the monitor's 33 ms timer would). Reports microseconds per block ("Time"), the
+// share of the block's real-time duration ("realtime_percent") and the heap
+// allocations per block once the chord sounds ("allocations").
 
 #include "engine/VeltroChordsProcessor.h"
+#include "foundation/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +43,7 @@ void runBlock (VeltroChordsProcessor& p, juce::AudioBuffer<float>& audio, juce::
     p.processBlock (audio, midi);
 }
 
-void processBlock (benchmark::State& st)
+void runGlide (benchmark::State& st, HostType source)
 {
     const int mode = (int) st.range (0);
     const int blockSize = (int) st.range (1);
@@ -51,7 +53,7 @@ void processBlock (benchmark::State& st)
     juce::MessageManager::getInstance();
 
     VeltroChordsProcessor p;
-    p.hostManager.setHostType (HostType::silence, false); // no sound source: the MIDI pipeline alone
+    p.hostManager.setHostType (source, false);
     p.prepareToPlay (sampleRate, blockSize);
     storeFifteenNoteChords (p);
     p.state.params.mode->setMode (mode);
@@ -98,10 +100,19 @@ void processBlock (benchmark::State& st)
         }
     }
 
+    // One round untimed: every buffer on the way has met its largest block.
+    for (auto& input : inputs)
+    {
+        midi.clear();
+        midi.data.addArray (input.data.begin(), input.data.size());
+        p.processBlock (audio, midi);
+    }
+
     p.monitorEnabled = monitorOpen;
     juce::String inputText, engineText, outputText;
     constexpr size_t blocksPerDrain = 32;
     size_t next = 0, blocksSinceDrain = 0;
+    long allocations = 0;
 
     for (auto _ : st)
     {
@@ -120,9 +131,18 @@ void processBlock (benchmark::State& st)
 
         midi.clear();
         midi.data.addArray (input.data.begin(), input.data.size());
-        p.processBlock (audio, midi);
+
+        {
+            const AllocationCounter::Scope counter;
+            p.processBlock (audio, midi);
+            allocations += counter.getCount();
+        }
+
         benchmark::DoNotOptimize (midi.data.begin());
+        benchmark::DoNotOptimize (audio.getReadPointer (0));
     }
+
+    st.counters["allocations"] = benchmark::Counter ((double) allocations, benchmark::Counter::kAvgIterations);
 
     // Elapsed time as a share of the real-time length of the blocks processed.
     const double blockMicroseconds = 1.0e6 * blockSize / sampleRate;
@@ -132,8 +152,18 @@ void processBlock (benchmark::State& st)
                                                                  : "REAL TIME";
     st.SetLabel (monitorOpen ? modeName + ", monitor open" : modeName);
 }
+
+/** The MIDI pipeline alone: no sound source renders. */
+void processBlock (benchmark::State& st) { runGlide (st, HostType::silence); }
+
+/** The whole processor with the internal synthesiser sounding the gliding chord. */
+void processBlockWithInternalSynth (benchmark::State& st) { runGlide (st, HostType::internalSynth); }
 }
 
 BENCHMARK (processBlock)
     ->ArgsProduct ({ { 1, 2, 3 }, { 64, 512 }, { 0, 1 } })
+    ->Unit (benchmark::kMicrosecond);
+
+BENCHMARK (processBlockWithInternalSynth)
+    ->ArgsProduct ({ { 1, 2, 3 }, { 64, 512 }, { 0 } })
     ->Unit (benchmark::kMicrosecond);

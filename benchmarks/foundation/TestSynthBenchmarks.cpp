@@ -1,13 +1,21 @@
+#include "foundation/AllocationCounter.h"
+
 #include <foundation/audio/TestSynth.h>
 
 #include <benchmark/benchmark.h>
 
 // Sixteen held voices, every channel bent once per block: the load of a chord
-// glide. Reports time per block and, as "rt_share_%", the share of the block's
-// real-time duration that rendering takes.
-static void BM_TestSynthSixteenBentVoices (benchmark::State& state)
+// glide. Reports time per block, as "rt_share_%" the share of the block's
+// real-time duration that rendering takes, and the heap allocations per block.
+namespace
 {
-    constexpr double sampleRate = 48000.0;
+constexpr double sampleRate = 48000.0;
+
+/** spreadBends: the bends lie at their own positions within the block (the
+    sub-blocks that they cause included); otherwise all of them at its start.
+*/
+void runSixteenBentVoices (benchmark::State& state, bool spreadBends)
+{
     const auto blockSize = (int) state.range (0);
 
     Zel::Audio::TestSynth synth;
@@ -24,6 +32,7 @@ static void BM_TestSynthSixteenBentVoices (benchmark::State& state)
     synth.renderNextBlock (buffer, midi);
 
     int block = 0;
+    long allocations = 0;
 
     for (auto _ : state)
     {
@@ -31,10 +40,16 @@ static void BM_TestSynthSixteenBentVoices (benchmark::State& state)
 
         for (int channel = 1; channel <= 16; ++channel)
             midi.addEvent (juce::MidiMessage::pitchWheel (channel, 8192 + (block * 37 + channel * 101) % 4000),
-                           (channel * 3) % blockSize);
+                           spreadBends ? (channel * 3) % blockSize : 0);
 
         buffer.clear();
-        synth.renderNextBlock (buffer, midi);
+
+        {
+            const AllocationCounter::Scope counter;
+            synth.renderNextBlock (buffer, midi);
+            allocations += counter.getCount();
+        }
+
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
         ++block;
     }
@@ -42,6 +57,14 @@ static void BM_TestSynthSixteenBentVoices (benchmark::State& state)
     const auto blockSeconds = blockSize / sampleRate;
     state.counters["rt_share_%"] = benchmark::Counter ((double) state.iterations() * blockSeconds / 100.0,
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocations"] = benchmark::Counter ((double) allocations, benchmark::Counter::kAvgIterations);
 }
 
+void BM_TestSynthSixteenBentVoices (benchmark::State& state) { runSixteenBentVoices (state, true); }
+
+/** The same work in one piece: the difference to the above is what splitting the block costs. */
+void BM_TestSynthSixteenVoicesBentAtBlockStart (benchmark::State& state) { runSixteenBentVoices (state, false); }
+} // namespace
+
 BENCHMARK (BM_TestSynthSixteenBentVoices)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_TestSynthSixteenVoicesBentAtBlockStart)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);

@@ -10,11 +10,6 @@ void MPESynthVoice::startNote (const juce::MPENote& note, juce::uint32 stamp)
     noteStarted();
 }
 
-void MPESynthVoice::updateNote (const juce::MPENote& note) noexcept
-{
-    currentlyPlayingNote = note;
-}
-
 void MPESynthVoice::freeVoice() noexcept
 {
     clearCurrentNote();

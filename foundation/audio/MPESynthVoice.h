@@ -19,10 +19,19 @@ public:
     void startNote (const juce::MPENote& note, juce::uint32 stamp);
 
     /** Replaces the voice's note by a newer copy of the same note. */
-    void updateNote (const juce::MPENote& note) noexcept;
+    void updateNote (const juce::MPENote& note) noexcept { currentlyPlayingNote = note; }
 
     /** Frees the voice at once. */
     void freeVoice() noexcept;
+
+    /** True while the voice plays the note with this ID (the synthesiser asks
+        this for every voice at every change of a note, so it reads the note
+        in place).
+    */
+    bool isPlayingNote (juce::uint16 noteID) const
+    {
+        return currentlyPlayingNote.noteID == noteID && isActive();
+    }
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MPESynthVoice)

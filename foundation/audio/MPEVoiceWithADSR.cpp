@@ -29,10 +29,14 @@ void MPEVoiceWithADSR::noteStopped (bool allowTailOff)
 
 void MPEVoiceWithADSR::renderNextBlock (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
 {
-    // Referring to the range allocates nothing for up to 32 channels.
-    juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(),
-                                   startSample, numSamples);
-    renderVoice (view);
+    if (buffer.getNumChannels() == 0 || numSamples <= 0)
+        return;
+
+    auto* first = buffer.getWritePointer (0, startSample);
+    renderVoice (first, numSamples);
+
+    for (int channel = 1; channel < buffer.getNumChannels(); ++channel)
+        buffer.copyFrom (channel, startSample, first, numSamples);
 }
 
 void MPEVoiceWithADSR::setCurrentSampleRate (double newRate)
@@ -43,13 +47,20 @@ void MPEVoiceWithADSR::setCurrentSampleRate (double newRate)
         envelope.setSampleRate (newRate);
 }
 
-void MPEVoiceWithADSR::renderVoice (juce::AudioBuffer<float>& view)
+void MPEVoiceWithADSR::renderVoice (float* samples, int numSamples)
 {
-    renderRaw (view);
+    renderRaw (samples, numSamples);
+    shapeRawSound (samples, numSamples);
+}
 
+void MPEVoiceWithADSR::shapeRawSound (float* samples, int numSamples)
+{
     if (usesEnvelope())
     {
-        envelope.applyEnvelopeToBuffer (view, 0, view.getNumSamples());
+        // A one-channel view of the samples: the envelope's own per-sample steps, no allocation.
+        float* channels[] = { samples };
+        juce::AudioBuffer<float> view (channels, 1, numSamples);
+        envelope.applyEnvelopeToBuffer (view, 0, numSamples);
 
         if (envelope.isActive())
             return;

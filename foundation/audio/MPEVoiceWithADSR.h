@@ -22,17 +22,32 @@ public:
     void noteTimbreChanged() override {}
     void noteKeyStateChanged() override {}
 
-    /** Renders into the range of the buffer (which is marked as not clear). */
+    /** Writes the voice's sound over the range of every channel of the buffer
+        (the same samples on each).
+    */
     void renderNextBlock (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) override;
     using juce::MPESynthesiserVoice::renderNextBlock;
 
     void setCurrentSampleRate (double newRate) override;
 
-    /** Raw sound, then the envelope; frees the voice once the envelope has ended. */
-    virtual void renderVoice (juce::AudioBuffer<float>& view);
+    /** Writes numSamples of the voice's mono sound: the raw sound, then the
+        envelope. Frees the voice once the envelope has ended. Audio thread.
+    */
+    virtual void renderVoice (float* samples, int numSamples);
 
-    /** Writes the voice's raw sound over the whole view. */
-    virtual void renderRaw (juce::AudioBuffer<float>& view) = 0;
+    /** Writes numSamples of the voice's raw mono sound. */
+    virtual void renderRaw (float* samples, int numSamples) = 0;
+
+    /** Renders several voices of one type at once, each into its own samples,
+        as renderVoice does. A voice type may hide this with a version that
+        shares work between its voices; this one renders them in turn.
+    */
+    template <typename VoiceType>
+    static void renderVoices (VoiceType* const* voices, float* const* samples, int numVoices, int numSamples)
+    {
+        for (int i = 0; i < numVoices; ++i)
+            voices[i]->renderVoice (samples[i], numSamples);
+    }
 
     /** Message thread, while the synthesiser is not rendering. */
     virtual void prepare (int numChannels, double sampleRate, int blockSize) {}
@@ -45,6 +60,9 @@ public:
     const juce::ADSR& getEnvelope() const noexcept { return envelope; }
 
 protected:
+    /** The envelope over the raw sound; frees the voice once the envelope has ended. */
+    void shapeRawSound (float* samples, int numSamples);
+
     juce::ADSR envelope;
 
 private:

@@ -45,6 +45,10 @@ InternalContent::InternalContent (ForwardingSlots* slots, const juce::Array<juce
 
         row->refreshRow();
         box.onChange = [this, slot] { linkChosenParameter (slot); };
+        row->onLearnToggled = [this] {
+            if (onLearnToggled != nullptr)
+                onLearnToggled();
+        };
         addAndMakeVisible (*row);
         rows[(size_t) slot] = std::move (row);
     }
@@ -85,6 +89,7 @@ LinkParametersComp::LinkParametersComp (ForwardingSlots* slots, const juce::Arra
     , learnSlotWatcher (&slots->learnSlot, [this] { refreshLearnState(); })
 {
     learnAllButton.setToggleState (forwarding->learnAll.load(), false);
+    list.onLearnToggled = [this] { learnStateChangedHere(); };
     viewport.setViewedComponent (&list, false);
 
     addAndMakeVisible (clearAllButton);
@@ -135,11 +140,22 @@ bool LinkParametersComp::toggleLearnAll (bool on)
         auto idle = -1;
         forwarding->learnSlot.compare_exchange_strong (idle, 0);
         forwarding->learnAll = true;
-        return true;
+    }
+    else
+    {
+        forwarding->learnAll = false;
+        forwarding->learnSlot = -1;
+        forwarding->lastLearnedIndex = -1;
     }
 
-    forwarding->learnAll = false;
-    forwarding->learnSlot = -1;
-    forwarding->lastLearnedIndex = -1;
-    return false;
+    learnStateChangedHere();
+    return on;
+}
+
+void LinkParametersComp::learnStateChangedHere()
+{
+    // Seen at once rather than at the next tick: an instrument that reports a
+    // change straight away could otherwise end the learn before the watcher
+    // saw it begin, and the switch would stay lit.
+    learnSlotWatcher.poll();
 }

@@ -26,6 +26,9 @@ public:
 
     LinkingComp& getRow (int slot) const { return *rows[(size_t) slot]; }
 
+    /** Called after any row's "Learn" switch changed the learn state. */
+    std::function<void()> onLearnToggled;
+
 private:
     void linkChosenParameter (int slot);
 
@@ -64,6 +67,7 @@ public:
 private:
     void clearAll();
     bool toggleLearnAll (bool on);
+    void learnStateChangedHere();
 
     ForwardingSlots* const forwarding;
     CustomButton clearAllButton;

@@ -53,11 +53,16 @@ bool LinkingComp::toggleLearn (bool on)
     if (on)
     {
         forwarding->learnSlot = index;
-        return true;
+    }
+    else
+    {
+        forwarding->learnAll = false;
+        forwarding->learnSlot = -1;
+        forwarding->lastLearnedIndex = -1;
     }
 
-    forwarding->learnAll = false;
-    forwarding->learnSlot = -1;
-    forwarding->lastLearnedIndex = -1;
-    return false;
+    if (onLearnToggled != nullptr)
+        onLearnToggled();
+
+    return on;
 }

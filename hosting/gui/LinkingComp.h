@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 /** One row of the parameter-linking window: the forwarding slot's caption, a
     drop-down of the hosted instrument's parameters (filled by the list that
     holds the row) and a "Learn" switch that arms learning for this slot.
@@ -23,6 +25,9 @@ public:
 
     /** Shows the slot's linked parameter (its index + 1 as item id; none while unlinked). */
     void refreshRow();
+
+    /** Called after the row's "Learn" switch changed the learn state. */
+    std::function<void()> onLearnToggled;
 
     int getIndex() const noexcept { return index; }
     juce::ComboBox& getParameterBox() noexcept { return parameterBox; }

@@ -86,6 +86,13 @@ PluginWindow::PluginWindow (juce::AudioProcessor& instanceToShow,
         guideButton.triggerClick();
 }
 
+std::unique_ptr<juce::DocumentWindow> PluginWindow::create (const HostManager::PluginWindowSetup& setup)
+{
+    return std::make_unique<PluginWindow> (setup.instance, setup.position, setup.windowLastOpen, setup.keepWindow,
+                                           setup.forwarding, setup.isEditorShowing, setup.onFocusGained, setup.onClose,
+                                           setup.showGuide);
+}
+
 PluginWindow::~PluginWindow()
 {
     // The call-out belongs to JUCE's modal manager, which deletes it once dismissed.

@@ -4,6 +4,7 @@
 #include "gui/toolkit/DocumentWindowLnF.h"
 #include "foundation/events/SharedTimer.h"
 #include "hosting/ForwardingSlots.h"
+#include "hosting/HostManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -37,6 +38,9 @@ public:
                   std::function<void()> onClose,
                   bool showGuide);
     ~PluginWindow() override;
+
+    /** The host manager's window factory: a window built from its setup. */
+    static std::unique_ptr<juce::DocumentWindow> create (const HostManager::PluginWindowSetup& setup);
 
     bool keyPressed (const juce::KeyPress& key) override;
     void focusGained (FocusChangeType cause) override;

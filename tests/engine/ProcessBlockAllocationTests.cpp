@@ -138,15 +138,6 @@ std::vector<Events> script (int mode, int numSamples)
     return blocks;
 }
 
-/** The pipeline alone: host type 1 renders silence. (JUCE's MPE instrument
-    inside the test synthesiser grows and shrinks its note list as notes
-    come and go, which is the sound source's own business.)
-*/
-void withoutSoundSource (ProcessorHarness& h)
-{
-    h.processor.hostManager.setHostType (HostType::silence, false);
-}
-
 void storeFifteenNoteChords (ProcessorHarness& h)
 {
     for (int slot = 0; slot < 8; ++slot)
@@ -171,28 +162,35 @@ TEST (CountingAllocator, SeesHeapAllocationsOfEveryKind)
     EXPECT_GE (counter.count(), 3);
 }
 
-/** Mode 1 to 3, and whether the MIDI monitor is open (the block then records
-    its MIDI for the monitor, which must not allocate either).
+/** Mode 1 to 3; the internal synthesiser sounding the chords or no sound
+    source (the MIDI pipeline alone); whether the MIDI monitor is open (the
+    block then records its MIDI for the monitor, which must not allocate either).
 */
-class ProcessBlockAllocations : public ::testing::TestWithParam<std::tuple<int, bool>>
+class ProcessBlockAllocations : public ::testing::TestWithParam<std::tuple<int, HostType, bool>>
 {
 protected:
+    void SetUp() override
+    {
+        storeFifteenNoteChords (h);
+        h.setMode (mode());
+        h.processor.hostManager.setHostType (source(), false);
+        h.processor.monitorEnabled = monitorOpen();
+    }
+
     int mode() const { return std::get<0> (GetParam()); }
-    bool monitorOpen() const { return std::get<1> (GetParam()); }
+    HostType source() const { return std::get<1> (GetParam()); }
+    bool monitorOpen() const { return std::get<2> (GetParam()); }
+
+    ProcessorHarness h;
 };
 
 TEST_P (ProcessBlockAllocations, NoneAfterTheFirstBlockWhenTheHostReusesItsBuffer)
 {
     // JUCE's VST2 and VST3 wrappers keep one MidiBuffer and clear it every block.
-    ProcessorHarness h;
-    storeFifteenNoteChords (h);
-    h.setMode (mode());
-    withoutSoundSource (h);
-    h.processor.monitorEnabled = monitorOpen();
-
     juce::AudioBuffer<float> audio (2, 512);
     juce::MidiBuffer hostBuffer;
     const auto blocks = script (mode(), 512);
+    float loudest = 0.0f;
 
     const auto runOnce = [&] (bool counted) {
         int total = 0;
@@ -207,6 +205,7 @@ TEST_P (ProcessBlockAllocations, NoneAfterTheFirstBlockWhenTheHostReusesItsBuffe
             MallocCounter counter;
             h.processor.processBlock (audio, hostBuffer);
             total += counted ? counter.count() : 0;
+            loudest = juce::jmax (loudest, audio.getMagnitude (0, 0, audio.getNumSamples()));
         }
 
         return total;
@@ -220,18 +219,15 @@ TEST_P (ProcessBlockAllocations, NoneAfterTheFirstBlockWhenTheHostReusesItsBuffe
     juce::String recorded;
     h.processor.outputLog.drainTo (recorded);
     EXPECT_EQ (recorded.isNotEmpty(), monitorOpen());
+
+    // The internal synthesiser did sound the chords.
+    EXPECT_EQ (loudest > 0.1f, source() == HostType::internalSynth);
 }
 
 TEST_P (ProcessBlockAllocations, OnlyTheHostsOwnBufferGrowsWhenItIsFreshEveryBlock)
 {
     // A host that hands over a new, unreserved buffer every block: the only
     // allocation left is that buffer taking the block's output, at most once.
-    ProcessorHarness h;
-    storeFifteenNoteChords (h);
-    h.setMode (mode());
-    withoutSoundSource (h);
-    h.processor.monitorEnabled = monitorOpen();
-
     juce::AudioBuffer<float> audio (2, 512);
     const auto blocks = script (mode(), 512);
 
@@ -264,7 +260,10 @@ TEST_P (ProcessBlockAllocations, OnlyTheHostsOwnBufferGrowsWhenItIsFreshEveryBlo
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (AllModes, ProcessBlockAllocations, ::testing::Combine (::testing::Values (1, 2, 3), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P (AllModes, ProcessBlockAllocations,
+                          ::testing::Combine (::testing::Values (1, 2, 3),
+                                              ::testing::Values (HostType::silence, HostType::internalSynth),
+                                              ::testing::Bool()),
                           [] (const auto& info) {
-                              return "Mode" + std::to_string (std::get<0> (info.param)) + (std::get<1> (info.param) ? "MonitorOpen" : "MonitorClosed");
+                              return "Mode" + std::to_string (std::get<0> (info.param)) + (std::get<1> (info.param) == HostType::silence ? "NoSource" : "InternalSynth") + (std::get<2> (info.param) ? "MonitorOpen" : "MonitorClosed");
                           });

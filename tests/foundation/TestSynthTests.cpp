@@ -425,3 +425,44 @@ TEST_F (SynthFixture, RenderingAllocatesNothingAfterPrepare)
 
     EXPECT_EQ (synth.getNumActiveVoices(), 0);
 }
+
+TEST_F (SynthFixture, ChordsStartingAndEndingAllocateNothing)
+{
+    // Chords of sixteen notes start, glide and end block after block, with more
+    // notes than voices and the sustain pedal; the first round warms up.
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (8192);
+    long allocations = 0;
+
+    for (int round = 0; round < 3; ++round)
+    {
+        for (int block = 0; block < 40; ++block)
+        {
+            midi.clear();
+            const auto chord = 30 + (block / 4) % 5;
+
+            for (int channel = 1; channel <= 16; ++channel)
+            {
+                if (block % 4 == 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (channel, chord + channel * 2, (juce::uint8) 100), channel);
+
+                if (block % 4 == 3)
+                    midi.addEvent (juce::MidiMessage::noteOff (channel, chord + channel * 2), 100 + channel);
+
+                midi.addEvent (juce::MidiMessage::pitchWheel (channel, 8192 + block * 50), 40 + channel * 5);
+            }
+
+            midi.addEvent (juce::MidiMessage::noteOn (1, 100, (juce::uint8) 90), 3); // a seventeenth note
+            midi.addEvent (juce::MidiMessage::controllerEvent (2, 64, block % 8 < 4 ? 127 : 0), 7);
+
+            buffer.clear();
+            AllocationCounter::Scope counter;
+            synth.renderNextBlock (buffer, midi);
+            allocations += round > 0 ? counter.getCount() : 0;
+        }
+    }
+
+    EXPECT_EQ (allocations, 0);
+    EXPECT_GT (synth.getNumActiveVoices(), 0);
+}

@@ -38,6 +38,43 @@ TEST (UntrustedText, OnlyStrictUtf8IsAccepted)
     EXPECT_FALSE (stringFromUntrustedUtf8 (nullptr, 3).has_value());
 }
 
+TEST (UntrustedText, AFormCutOffAtTheGivenSizeIsRefusedWhateverFollowsIt)
+{
+    // Valid forms of every length, at the edges of their lead-byte ranges. Each
+    // is cut after every byte but its last, in a buffer that goes on past the
+    // given size with the rest of the form and more text, unterminated: a check
+    // that looked past the size would find a valid text there.
+    const std::vector<std::vector<unsigned char>> forms = {
+        { 0xc2, 0x80 },
+        { 0xdf, 0xbf },
+        { 0xe0, 0xa0, 0x80 },
+        { 0xe1, 0x80, 0x80 },
+        { 0xed, 0x9f, 0xbf },
+        { 0xef, 0xbf, 0xbf },
+        { 0xf0, 0x90, 0x80, 0x80 },
+        { 0xf3, 0xbf, 0xbf, 0xbf },
+        { 0xf4, 0x8f, 0xbf, 0xbf },
+    };
+
+    for (const std::string prefix : { "", "ab" })
+    {
+        for (const auto& form : forms)
+        {
+            std::vector<char> buffer (prefix.begin(), prefix.end());
+            buffer.insert (buffer.end(), form.begin(), form.end());
+            buffer.insert (buffer.end(), { 'x', 'y', 'z' });
+
+            const auto what = prefix + " + " + juce::String::toHexString (form.data(), (int) form.size()).toStdString();
+            const auto whole = stringFromUntrustedUtf8 (buffer.data(), prefix.size() + form.size());
+            ASSERT_TRUE (whole.has_value()) << what;
+            EXPECT_EQ (whole->getNumBytesAsUTF8(), prefix.size() + form.size()) << what;
+
+            for (size_t cut = 1; cut < form.size(); ++cut)
+                EXPECT_FALSE (stringFromUntrustedUtf8 (buffer.data(), prefix.size() + cut).has_value()) << what << " cut after " << cut;
+        }
+    }
+}
+
 TEST (UntrustedText, OverlongFormInAStateBlockIsRefused)
 {
     // Found by the state-loader fuzzer: an overlong form made JUCE's string copy write past its buffer.

@@ -286,3 +286,49 @@ TEST_F (ChordNamerTest, UnsubscribesWhenDestroyed)
     EXPECT_EQ (publishes, 0);
     EXPECT_EQ (slotOn (36).chordName, "");
 }
+
+namespace
+{
+struct TieCase
+{
+    const char* what;
+    int firstSlot, firstTrigger;   // a four-note chord ...
+    int secondSlot, secondTrigger; // ... and another of the same size
+    bool minorSeventhFirst;        // which of the two sits in firstSlot
+    ChordNoteList expected;        // the triad's table voicing (what VELTRO plays)
+};
+
+// Two largest chords of equal size: the reference is the first in slot order,
+// whatever their trigger notes. The triad on slot 2 is voiced to it.
+const TieCase tieCases[] = {
+    { "minor seventh first", 0, 36, 1, 38, true, { { 60, 2, 0 }, { 64, 3, 0 }, { 67, 4, 0 }, { 67, 5, 0 } } },
+    { "inversion first", 0, 36, 1, 38, false, { { 60, 2, 0 }, { 60, 3, 0 }, { 64, 4, 0 }, { 67, 5, 0 } } },
+    { "slot order, not trigger order", 1, 38, 5, 37, false, { { 60, 2, 0 }, { 60, 3, 0 }, { 64, 4, 0 }, { 67, 5, 0 } } },
+    { "slot order, not trigger order, swapped", 1, 38, 5, 37, true, { { 60, 2, 0 }, { 64, 3, 0 }, { 67, 4, 0 }, { 67, 5, 0 } } },
+};
+} // namespace
+
+TEST (ChordNamerReference, TheFirstOfTwoLargestChordsInSlotOrderIsTheReference)
+{
+    const std::vector<int> minorSeventh { 60, 63, 67, 70 };
+    const std::vector<int> inversion { 55, 60, 64, 67 };
+
+    for (const auto& c : tieCases)
+    {
+        ChordSnapshotBuffer buffer;
+        auto& table = buffer.getLive();
+        std::atomic<bool> nearby { false };
+        Zel::Presets::PresetState preset;
+        ChordNamer namer (table, &nearby, &preset, [] {});
+
+        table.slotAt (c.firstSlot).setTriggerNote (c.firstTrigger);
+        table.slotAt (c.secondSlot).setTriggerNote (c.secondTrigger);
+        table.slotAt (c.firstSlot).setNotes (c.minorSeventhFirst ? minorSeventh : inversion);
+        table.slotAt (c.secondSlot).setNotes (c.minorSeventhFirst ? inversion : minorSeventh);
+        table.slotAt (2).setNotes ({ 60, 64, 67 });
+        table.notifyChanged (true);
+
+        EXPECT_EQ (table.slotAt (2).tableVoicing, c.expected) << c.what << ": " << describe (table.slotAt (2).tableVoicing);
+        EXPECT_EQ (table.slotNotes[2], c.expected) << c.what;
+    }
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hosting/HostingTestHelpers.h"
 #include "hosting/ForwardingParameter.h"
 #include "hosting/ForwardingSlots.h"
 #include "foundation/audio/ProcessorBase.h"
@@ -7,20 +8,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+#include <algorithm>
+#include <initializer_list>
 
 namespace WindowTest
 {
-
-/** Runs the messages posted so far, and those they post in turn. */
-inline void runPendingMessages()
-{
-    for (int round = 0; round < 20; ++round)
-        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
-}
 
 inline void tick (int count = 1)
 {
@@ -28,8 +20,8 @@ inline void tick (int count = 1)
         Zel::Events::SharedTimer::getInstance()->tick();
 }
 
-/** An in-process instrument with numParameters parameters "P1"..., of which
-    those listed in fixed are not automatable.
+/** An in-process instrument with numParameters parameters "P1", "P2"...,
+    of which those listed in fixed are not automatable.
 */
 struct PlainInstrument : public Zel::Audio::ProcessorBase
 {

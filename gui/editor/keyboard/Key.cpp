@@ -1,0 +1,103 @@
+#include "gui/editor/keyboard/Key.h"
+
+#include "gui/editor/ChordColours.h"
+#include "gui/toolkit/FontManager.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace
+{
+const juce::Colour idleKey { 0xffdbdbdb };
+const juce::Colour greyText { 0xff6f6f6f };
+constexpr float hoverAlpha = 0.35f;
+constexpr float labelHeight = 0.3f;
+constexpr int keyLabelMiddleCOctave = 4;
+}
+
+bool isWhiteKey (int pitchClass) noexcept
+{
+    switch (((pitchClass % 12) + 12) % 12)
+    {
+        case 0:
+        case 2:
+        case 4:
+        case 5:
+        case 7:
+        case 9:
+        case 11:
+            return true;
+        default:
+            return false;
+    }
+}
+
+namespace VC
+{
+
+Key::Key (int midiNote)
+    : note (midiNote)
+{
+}
+
+void Key::mouseEnter (const juce::MouseEvent&)
+{
+    hover = true;
+    repaint();
+}
+
+void Key::mouseExit (const juce::MouseEvent&)
+{
+    hover = false;
+    repaint();
+}
+
+void Key::mouseDown (const juce::MouseEvent&)
+{
+    selected = ! selected;
+    repaint();
+}
+
+void Key::mouseUp (const juce::MouseEvent&)
+{
+    onClick();
+}
+
+void Key::setSelected (bool on)
+{
+    selected = on;
+    repaint();
+}
+
+} // namespace VC
+
+//==============================================================================
+GreyKey::GreyKey (int midiNote, const int* edited)
+    : VC::Key (midiNote)
+    , editedSlot (edited)
+{
+    // The keyboard reads "C1" at note 24 up to "C8" at note 108.
+    if (midiNote % 12 == 0)
+        label = juce::MidiMessage::getMidiNoteName (midiNote, true, true, keyLabelMiddleCOctave);
+}
+
+void GreyKey::paint (juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds().toFloat();
+    const auto colour = getChordColour (*editedSlot);
+
+    if (isSelected())
+        g.setColour (colour);
+    else if (isHovered())
+        g.setColour (colour.withAlpha (hoverAlpha));
+    else
+        g.setColour (idleKey);
+
+    g.fillRoundedRectangle (bounds, bounds.getWidth() / 4.0f);
+
+    if (label.isNotEmpty())
+    {
+        g.setColour (greyText);
+        g.setFont (Fonts::fromResource (Zel::Resources::get ("Lato-Regular.ttf", "BinaryData"), bounds.getHeight() * labelHeight));
+        g.drawText (label, bounds, juce::Justification::centred, true);
+    }
+}

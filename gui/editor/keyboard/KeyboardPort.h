@@ -1,0 +1,49 @@
+#pragma once
+
+#include "gui/editor/keyboard/Keyboard.h"
+
+/** Draws only the scroll bar's thumb: a light rounded bar, a shade lighter
+    under the mouse.
+*/
+class portLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    portLookAndFeel() = default;
+
+    void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height,
+                        bool isScrollbarVertical, int thumbStartPosition, int thumbSize,
+                        bool isMouseOver, bool isMouseDown) override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (portLookAndFeel)
+};
+
+/** The keyboard in a sideways-scrolling viewport: the keyboard is 10/7 of the
+    frame's width, and a resize keeps it scrolled to the same proportion of its
+    width. Message thread only.
+*/
+class KeyboardPort : public juce::Component
+{
+public:
+    /** Design width and the scroll position shown at it. */
+    static constexpr int designWidth = 698;
+    static constexpr int designViewX = 138;
+
+    KeyboardPort (int* editedSlot, ChordTable& table, ChordDisplayModel& model);
+    ~KeyboardPort() override;
+
+    VC::Keyboard& getKeyboard() noexcept { return keyboard; }
+    juce::Viewport& getViewport() noexcept { return viewport; }
+
+    void resized() override;
+
+private:
+    VC::Keyboard keyboard;
+    juce::Viewport viewport { "Viewport" };
+    int savedViewX = designViewX;
+    int lastWidth = designWidth;
+    bool firstLayout = true;
+    portLookAndFeel lookAndFeel;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeyboardPort)
+};

@@ -1,0 +1,40 @@
+#include "gui/editor/slots/NoteName.h"
+
+#include "gui/toolkit/FontManager.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace
+{
+const juce::Colour greyText { 0xff6f6f6f };
+constexpr int middleCOctave = 3;
+constexpr float fontPerHeight = 6.0f / 11.0f;
+}
+
+NoteName::NoteName (const int* trigger)
+    : font (Fonts::fromResource (Zel::Resources::get ("Lato-Regular.ttf", "BinaryData"), 12.0f))
+    , triggerNote (trigger)
+    , triggerWatcher (trigger, [this] { showTriggerNote(); })
+{
+    setInterceptsMouseClicks (false, false);
+    showTriggerNote();
+}
+
+void NoteName::showTriggerNote()
+{
+    const auto note = *triggerNote;
+    text = note >= 0 && note < 128 ? juce::MidiMessage::getMidiNoteName (note, true, true, middleCOctave) : juce::String();
+    repaint();
+}
+
+void NoteName::paint (juce::Graphics& g)
+{
+    g.setColour (greyText);
+    g.setFont (font);
+    g.drawText (text, getLocalBounds(), juce::Justification::centred, true);
+}
+
+void NoteName::resized()
+{
+    font.setHeight ((float) getHeight() * fontPerHeight);
+}

@@ -1,0 +1,24 @@
+#include "gui/editor/transpose/GlobalTransposeComp.h"
+
+#include "gui/toolkit/FontManager.h"
+#include "gui/toolkit/FractionalLayout.h"
+
+GlobalTransposeComp::GlobalTransposeComp (ChordTable& table)
+    : counter (table)
+    , caption ("Global Transpose", juce::Justification::centredLeft, juce::Colour (0xff6f6f6f),
+               Fonts::fromResource (Zel::Resources::get ("Roboto-Regular.ttf", "BinaryData"), 15.0f),
+               juce::Colours::transparentBlack, juce::Colours::transparentBlack)
+{
+    setName ("GlobalTransposeComp");
+    addAndMakeVisible (counter);
+    addAndMakeVisible (caption);
+    setHelpText (">1^1TRANSPOSE ALL ^2- Adjusts the transpose value for all chords");
+}
+
+void GlobalTransposeComp::resized()
+{
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    setFractionalBounds (caption, { 0.06329114f * w, 0.125f * h, 0.6962025f * w, 0.75f * h });
+    setFractionalBounds (counter, { 0.70253164f * w, 0.3f * h, 0.26962024f * w, 0.35f * h });
+}
