@@ -1,15 +1,10 @@
 #include "engine/VeltroChordsProcessor.h"
+#include "common/MessagePump.h"
 #include "foundation/PresetTestKit.h"
 
 #include <thread>
 
 using PresetTestKit::TempRoots;
-
-namespace juce
-{
-// JUCE's own message pump (juce_events), for running posted jobs in a test.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace
 {
@@ -30,11 +25,9 @@ int keyboardIndexIn (const juce::MemoryBlock& block)
     return (int) treeOf (block).getChildWithName ("currentEditorKeyboardIdx")["value"];
 }
 
-void runMessageLoopUntil (const std::function<bool()>& done, int maxRounds = 1000)
+void runMessageLoopUntil (const std::function<bool()>& done, int timeoutMs = 2000)
 {
-    for (int i = 0; i < maxRounds && ! done(); ++i)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (2);
+    MessagePump::runUntil (done, timeoutMs);
 }
 
 using SavedStateTest = TempRoots;
@@ -151,7 +144,7 @@ TEST_F (SavedStateTest, PostedLoadDoesNotOutliveTheProcessor)
     }
 
     // The job finds the processor gone and does nothing.
-    runMessageLoopUntil ([] { return false; }, 50);
+    runMessageLoopUntil ([] { return false; }, 100);
     SUCCEED();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../common/MessagePump.h"
+#include "common/MessagePump.h"
 #include "hosting/HostManager.h"
 #include "foundation/audio/ProcessorBase.h"
 #include "foundation/serializing/Reflector.h"
@@ -8,10 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** Runs the messages posted so far (and those they post in turn). */
-inline void pumpMessages()
-{
-    TestMessages::dispatchPending();
-}
+inline void pumpMessages() { MessagePump::runPending(); }
 
 /** Runs messages until the condition holds or ten seconds have passed (for
     reports that JUCE's hosting delivers from a timer).
@@ -19,7 +16,7 @@ inline void pumpMessages()
 template <typename Condition>
 bool pumpUntil (Condition&& condition)
 {
-    return TestMessages::pumpUntil (std::forward<Condition> (condition));
+    return MessagePump::runUntil (std::forward<Condition> (condition));
 }
 
 /** Counts what the host of a processor is told. */

@@ -9,10 +9,7 @@ namespace ToolkitTest
 {
 
 /** Runs every message already posted to the message thread, without waiting. */
-inline void dispatchPendingMessages()
-{
-    TestMessages::dispatchPending (1000);
-}
+inline void dispatchPendingMessages() { MessagePump::runPending(); }
 
 /** One tick of the shared 10 ms timer, run by hand. */
 inline void tick (int count = 1)

@@ -79,7 +79,7 @@ TEST_F (ChordStripTest, ARequestDuringARebuildIsNeverLost)
         writeChordPreset (userChordFolder().getChildFile ("Many " + juce::String (i) + ".VCCPreset"), { 40 + i % 40 });
 
     auto strip = makeStrip();
-    ASSERT_TRUE (TestMessages::pumpUntil ([&] { return strip->getRefreshState() == PresetSelectionBase::rebuilding; }));
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return strip->getRefreshState() == PresetSelectionBase::rebuilding; }));
 
     // Written while the pass runs: the pass in hand may have missed it.
     writeChordPreset (userChordFolder().getChildFile ("Late.VCCPreset"), { 50 });
@@ -95,7 +95,7 @@ TEST_F (ChordStripTest, ClosingDuringARebuildStopsTheThreadAndReopeningRefreshes
         writeChordPreset (userChordFolder().getChildFile ("Many " + juce::String (i) + ".VCCPreset"), { 40 + i % 40 });
 
     auto strip = makeStrip();
-    ASSERT_TRUE (TestMessages::pumpUntil ([&] { return strip->getRefreshState() == PresetSelectionBase::rebuilding; }));
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return strip->getRefreshState() == PresetSelectionBase::rebuilding; }));
     strip.reset();
 
     EXPECT_NE (state.chordRefreshState.load(), (int) PresetSelectionBase::idle);
@@ -146,7 +146,7 @@ TEST_F (ChordStripTest, AModifiedPresetRefreshesByItselfOnTheNextTick)
     writeChordPreset (userChordFolder().getChildFile ("Pads.VCCPreset"), { 60 });
     auto strip = makeRefreshedStrip();
     strip->getComboBox().setSelectedId (1, juce::sendNotification);
-    TestMessages::dispatchPending();
+    MessagePump::runPending();
     ASSERT_EQ (preset().state.getName(), "Pads");
 
     preset().setDirty (true);
@@ -164,7 +164,7 @@ TEST_F (ChordStripTest, PreviousAndNextWrapThroughTheEntries)
     // No presets: nothing happens either way.
     strip->stepPrevious();
     strip->stepNext();
-    TestMessages::dispatchPending();
+    MessagePump::runPending();
     EXPECT_EQ (preset().state.getName(), "Default");
     EXPECT_EQ (strip->getComboBox().getText(), "Default");
 
@@ -175,7 +175,7 @@ TEST_F (ChordStripTest, PreviousAndNextWrapThroughTheEntries)
 
     const auto step = [&] (bool next) {
         next ? strip->stepNext() : strip->stepPrevious();
-        TestMessages::dispatchPending();
+        MessagePump::runPending();
         return preset().state.getName();
     };
 
@@ -195,7 +195,7 @@ TEST_F (ChordStripTest, SaveOverwritesTheOwnFileOtherwiseAsksForANewOne)
     const auto pads = writeChordPreset (userChordFolder().getChildFile ("Pads.VCCPreset"), { 60 });
     auto strip = makeRefreshedStrip();
     strip->getComboBox().setSelectedId (1, juce::sendNotification);
-    TestMessages::dispatchPending();
+    MessagePump::runPending();
 
     // The own file: written in place, no dialog.
     chords().slotAt (1).setNotes ({ 70, 74 });
@@ -269,7 +269,7 @@ TEST_F (ChordStripTest, SaveIsDisabledForFactoryPresets)
     writeChordPreset (factoryChordFolder().getChildFile ("Factory Pad.VCCPreset"), { 60 }, true);
     auto strip = makeRefreshedStrip();
     strip->getComboBox().setSelectedId (1, juce::sendNotification);
-    TestMessages::dispatchPending();
+    MessagePump::runPending();
     ASSERT_TRUE (preset().state.getInfo().factory);
 
     EXPECT_FALSE (itemTexts (strip->getCommandMenu(), true).contains ("Save"));
@@ -348,7 +348,7 @@ TEST_F (ChordStripTest, InitLeavesACleanDefaultWithEightEmptySlots)
     const auto pads = writeChordPreset (userChordFolder().getChildFile ("Pads.VCCPreset"), { 60, 63 });
     auto strip = makeRefreshedStrip();
     strip->getComboBox().setSelectedId (1, juce::sendNotification);
-    TestMessages::dispatchPending();
+    MessagePump::runPending();
     preset().setDirty (true);
 
     chooseComboCommand (*strip, "Init Preset");
@@ -376,7 +376,7 @@ TEST_F (ChordStripTest, ACommandChosenInTheComboLoadsNothing)
     writeChordPreset (userChordFolder().getChildFile ("Pads.VCCPreset"), { 60 });
     auto strip = makeRefreshedStrip();
     strip->getComboBox().setSelectedId (1, juce::sendNotification);
-    TestMessages::dispatchPending();
+    MessagePump::runPending();
 
     // Unsaved edits of the listed preset survive a command that redraws the list.
     chords().slotAt (0).setNotes ({ 72 });
@@ -389,7 +389,7 @@ TEST_F (ChordStripTest, ACommandChosenInTheComboLoadsNothing)
     // And the next real choice loads again.
     strip->getComboBox().setSelectedId (0, juce::dontSendNotification);
     strip->getComboBox().setSelectedId (1, juce::sendNotification);
-    TestMessages::dispatchPending();
+    MessagePump::runPending();
     EXPECT_EQ (notesOf (chords().slotAt (0)), std::vector<int> ({ 60 }));
 }
 
@@ -495,5 +495,5 @@ TEST_F (ChordStripTest, ARightClickOnTheComboShowsTheCommandMenu)
 
     strip->mouseDown (event (juce::ModifierKeys::rightButtonModifier));
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
-    TestMessages::dispatchPending();
+    MessagePump::runPending();
 }

@@ -90,7 +90,7 @@ struct FakeServices
 /** Runs messages until the strip has swapped in a refreshed list. */
 inline bool waitUntilIdle (VC::PresetSelectionBase& strip)
 {
-    return TestMessages::pumpUntil ([&strip] { return strip.getRefreshState() == VC::PresetSelectionBase::idle; });
+    return MessagePump::runUntil ([&strip] { return strip.getRefreshState() == VC::PresetSelectionBase::idle; });
 }
 
 /** The texts and enabled flags of a menu's items at its top level (separators left out). */
@@ -124,7 +124,7 @@ inline void chooseComboCommand (VC::PresetSelectionBase& strip, const juce::Stri
     ASSERT_NE (action, nullptr) << text;
     combo.setSelectedId (-1, juce::sendNotification);
     action();
-    TestMessages::dispatchPending();
+    MessagePump::runPending();
 }
 
 /** Runs a command of the right-click menu. */
@@ -138,7 +138,7 @@ inline void chooseMenuCommand (VC::PresetSelectionBase& strip, const juce::Strin
 
     ASSERT_NE (action, nullptr) << text;
     action();
-    TestMessages::dispatchPending();
+    MessagePump::runPending();
 }
 
 /** A chord preset file with these notes in the first slot, named after the

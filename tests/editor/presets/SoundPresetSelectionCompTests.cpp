@@ -89,7 +89,7 @@ struct SoundStripTest : public PresetTestKit::TempRoots
     void choose (int id)
     {
         strip->getComboBox().setSelectedId (id, juce::sendNotification);
-        TestMessages::dispatchPending();
+        MessagePump::runPending();
     }
 
     SoundPresetList& activeList() { return state.soundFirstListActive ? *state.soundListFirst : *state.soundListSecond; }
@@ -148,12 +148,12 @@ TEST_F (SoundStripTest, FirstStartAsksOnceToScanAndTheScannedListShowsByItself)
     EXPECT_EQ (fake.questions[0].cancel, "Cancel");
 
     fake.answerQuestion (true);
-    ASSERT_TRUE (TestMessages::pumpUntil ([&] { return arguments.existsAsFile(); }));
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return arguments.existsAsFile(); }));
     EXPECT_EQ (arguments.loadFileAsString(), "STARTSCAN\n") << "exactly the one argument";
 
     // The scanner rewrote the list: a timer tick notices, and the menu follows by itself.
     Zel::Events::SharedTimer::getInstance()->tick();
-    ASSERT_TRUE (TestMessages::pumpUntil ([&] { return activeList().synths.size() == 1 && s.getRefreshState() == PresetSelectionBase::idle; }));
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return activeList().synths.size() == 1 && s.getRefreshState() == PresetSelectionBase::idle; }));
     EXPECT_EQ (s.getHelpText(), SoundPresetSelectionComp::normalHelpText);
     EXPECT_EQ (s.getHostWindowSwitch().getHelpText(), SoundPresetSelectionComp::windowSwitchHelpText);
 
@@ -302,13 +302,13 @@ TEST_F (SoundStripTest, NoSoundAndInternalSynthNameTheSoundAndSetTheHelp)
 
     // Stepping runs through "No Sound", "Internal Synth" and the list.
     s.stepNext();
-    TestMessages::dispatchPending();
+    MessagePump::runPending();
     EXPECT_EQ (rig.manager->getHostType(), HostType::hostedPlugin);
     s.stepNext();
-    TestMessages::dispatchPending();
+    MessagePump::runPending();
     EXPECT_EQ (rig.manager->getHostType(), HostType::silence) << "wraps to the first entry";
     s.stepPrevious();
-    TestMessages::dispatchPending();
+    MessagePump::runPending();
     EXPECT_EQ (rig.manager->getHostType(), HostType::hostedPlugin) << "wraps to the last entry";
 }
 
@@ -334,7 +334,7 @@ TEST_F (SoundStripTest, TheWindowSwitchOpensBelowTheStripAndClosesAnOpenWindow)
         const auto now = juce::Time::getCurrentTime();
         target.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                                             &target, &target, now, {}, now, 1, false));
-        TestMessages::dispatchPending();
+        MessagePump::runPending();
     };
 
     const auto reportsBefore = rig.host.displayUpdates.load();
@@ -342,7 +342,7 @@ TEST_F (SoundStripTest, TheWindowSwitchOpensBelowTheStripAndClosesAnOpenWindow)
     ASSERT_NE (rig.manager->getPluginWindow(), nullptr);
     EXPECT_TRUE (rig.manager->getKeepWindow());
     EXPECT_EQ (rig.manager->getSavedWindowPosition(), juce::Point<int> (300, 400)) << "a chosen position stays";
-    EXPECT_TRUE (TestMessages::pumpUntil ([&] { return rig.host.displayUpdates.load() > reportsBefore; })) << "the host marks the project";
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return rig.host.displayUpdates.load() > reportsBefore; })) << "the host marks the project";
 
     click ({});
     EXPECT_EQ (rig.manager->getPluginWindow(), nullptr);
@@ -417,7 +417,7 @@ TEST_F (SoundStripTest, CopyAndPasteCarryTheHostedInstrumentToAnotherInstance)
     otherFake.installInto (otherStrip.getServices());
     otherFake.clipboard = fake.clipboard;
     otherStrip.pastePluginState();
-    TestMessages::dispatchPending();
+    MessagePump::runPending();
 
     EXPECT_EQ (otherRig.manager->getHostType(), HostType::hostedPlugin);
     EXPECT_EQ (createIdentifierString (otherRig.manager->getSelectedDescription()), createIdentifierString (fixture));
