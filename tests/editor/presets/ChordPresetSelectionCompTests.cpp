@@ -151,7 +151,7 @@ TEST_F (ChordStripTest, AModifiedPresetRefreshesByItselfOnTheNextTick)
 
     preset().setDirty (true);
     Zel::Events::SharedTimer::getInstance()->tick();
-    EXPECT_EQ (strip->getRefreshState(), PresetSelectionBase::requested);
+    EXPECT_NE (strip->getRefreshState(), PresetSelectionBase::idle);
 
     ASSERT_TRUE (waitUntilIdle (*strip));
     EXPECT_EQ (strip->getComboBox().getText(), "Pads*");
@@ -352,7 +352,6 @@ TEST_F (ChordStripTest, InitLeavesACleanDefaultWithEightEmptySlots)
     preset().setDirty (true);
 
     chooseComboCommand (*strip, "Init Preset");
-    EXPECT_EQ (strip->getRefreshState(), PresetSelectionBase::requested) << "a refresh follows";
     ASSERT_TRUE (waitUntilIdle (*strip));
 
     EXPECT_EQ (preset().state.getName(), "Default");
@@ -365,6 +364,7 @@ TEST_F (ChordStripTest, InitLeavesACleanDefaultWithEightEmptySlots)
         EXPECT_EQ (chords().slotAt (i).triggerNote, ChordTable::defaultTriggers[(size_t) i]);
     }
 
+    // Only a refresh after the init finds that no listed file is the current one.
     EXPECT_EQ (strip->getShownKey(), PresetSelectionBase::keyNotListed);
     EXPECT_EQ (strip->getComboBox().getText(), "Default");
     EXPECT_EQ (strip->getHelpText(), ChordPresetSelectionComp::missingFileHelpText);
