@@ -10,8 +10,6 @@
 
 namespace
 {
-using Mode = ChordDisplayModel::Mode;
-
 /** Eight 15-note chords, the engine sounding the one on trigger 40 between its
     neighbours, the REAL TIME lists full, and a model on them.
 */
@@ -55,9 +53,9 @@ struct Scene
         perf.rtLists.collectingHome = false;
     }
 
-    void setMode (Mode m)
+    void setMode (PlayMode m)
     {
-        params.mode->setMode ((int) m);
+        params.mode->setMode (m);
         model.refresh();
     }
 
@@ -72,7 +70,7 @@ struct Scene
 void BM_SliderSectionPaint (benchmark::State& state)
 {
     Scene scene;
-    scene.setMode (static_cast<Mode> (state.range (1)));
+    scene.setMode (static_cast<PlayMode> (state.range (1)));
 
     MainChordSliderSection section (scene.model);
     const auto width = (int) state.range (0);
@@ -96,7 +94,7 @@ void BM_SliderSectionPaint (benchmark::State& state)
 void BM_ModelRefresh (benchmark::State& state)
 {
     Scene scene;
-    scene.setMode (static_cast<Mode> (state.range (0)));
+    scene.setMode (static_cast<PlayMode> (state.range (0)));
 
     for (auto _ : state)
     {

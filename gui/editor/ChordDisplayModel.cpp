@@ -78,7 +78,7 @@ void ChordDisplayModel::refreshInMode (int modeNumber)
     jassert (juce::MessageManager::existsAndIsCurrentThread());
 
     const auto& performance = parameters->performance;
-    mode = static_cast<Mode> (modeNumber);
+    mode = static_cast<PlayMode> (modeNumber);
     chordSounding = performance.chordSounding.load();
     targetHeld = performance.targetHeld.load();
     targetTapped = performance.targetTapped.load();
@@ -86,13 +86,13 @@ void ChordDisplayModel::refreshInMode (int modeNumber)
 
     switch (mode)
     {
-        case Mode::fixed:
+        case PlayMode::fixed:
             refreshFixed();
             break;
-        case Mode::veltro:
+        case PlayMode::veltro:
             refreshVeltro();
             break;
-        case Mode::realTime:
+        case PlayMode::realTime:
             refreshRealTime();
             break;
         default:

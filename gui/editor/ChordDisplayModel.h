@@ -24,16 +24,6 @@
 class ChordDisplayModel
 {
 public:
-    /** The "Mode" parameter's mode numbers. A value outside them refreshes only
-        the flags and the change counter.
-    */
-    enum class Mode
-    {
-        fixed = 1,
-        veltro = 2,
-        realTime = 3
-    };
-
     /** parameters: the "Mode" parameter and the engine's PerformanceState.
         table: the live chord table. sustainPedalDown: the chord engine's pedal
         flag (may be null: never down). All three must outlive the model.
@@ -43,7 +33,10 @@ public:
     /** Re-reads the engine's state for the current value of the "Mode" parameter. */
     void refresh();
 
-    /** The refresh for a given mode number, whatever the parameter says. */
+    /** The refresh for a given mode number, whatever the parameter says. A
+        number outside the play modes refreshes only the flags and the change
+        counter, and getMode() then matches none of them.
+    */
     void refreshInMode (int modeNumber);
 
     /** The slot position bound to trigger t when the table has a chord for t, else -1. */
@@ -53,7 +46,7 @@ public:
     const juce::String& nameOfSlot (int index) const noexcept;
 
     //==============================================================================
-    Mode getMode() const noexcept { return mode; }
+    PlayMode getMode() const noexcept { return mode; }
 
     /** The sounding chord: FIXED the slot's played voicing, VELTRO the slot's
         table voicing, REAL TIME the home list. Null when nothing is shown.
@@ -129,7 +122,7 @@ private:
     juce::String currentName, downName, upName;
     ChordNoteList homeNotes, targetNotes;
     bool collectingHome = true;
-    Mode mode = Mode::fixed;
+    PlayMode mode = PlayMode::fixed;
     int currentSlot = -1;
     int upSlot = -1;
     int downSlot = -1;

@@ -56,7 +56,7 @@ MainChordSliderSection::~MainChordSliderSection() = default;
 
 const juce::String& MainChordSliderSection::getGuidanceText (const ChordDisplayModel& m)
 {
-    if (m.getMode() != ChordDisplayModel::Mode::veltro)
+    if (m.getMode() != PlayMode::veltro)
         return textOf (Guidance::none);
 
     if (! m.isChordSounding() || m.getCurrentNotes() == nullptr)

@@ -49,7 +49,7 @@ void TriggeredNotesSliderDisplay::resized()
 
 float TriggeredNotesSliderDisplay::dotY (int bend) const noexcept
 {
-    if (model->getMode() == ChordDisplayModel::Mode::fixed)
+    if (model->getMode() == PlayMode::fixed)
         return (float) (maxBend - bend) * travel / (float) maxBend + outline;
 
     return travel * midLane + outline;
@@ -76,12 +76,12 @@ juce::Colour TriggeredNotesSliderDisplay::getDotColour (int bend) const noexcept
 
     switch (model->getMode())
     {
-        case ChordDisplayModel::Mode::fixed:
+        case PlayMode::fixed:
             return getChordColour (model->getCurrentSlot())
                 .interpolatedWith (getChordColour (bend > centre ? model->getUpSlot() : model->getDownSlot()), w);
-        case ChordDisplayModel::Mode::veltro:
+        case PlayMode::veltro:
             return getChordColour (model->getCurrentSlot()).interpolatedWith (getChordColour (model->getUpSlot()), w);
-        case ChordDisplayModel::Mode::realTime:
+        case PlayMode::realTime:
         default:
             break;
     }
@@ -109,12 +109,12 @@ void TriggeredNotesSliderDisplay::paint (juce::Graphics& g)
 
     const auto mode = model->getMode();
 
-    if (mode == ChordDisplayModel::Mode::fixed)
+    if (mode == PlayMode::fixed)
     {
         drawTargets (model->getUpNotes(), true, getChordColour (model->getUpSlot()));
         drawTargets (model->getDownNotes(), false, getChordColour (model->getDownSlot()));
     }
-    else if (mode == ChordDisplayModel::Mode::veltro)
+    else if (mode == PlayMode::veltro)
     {
         drawTargets (model->getUpNotes(), true, getChordColour (model->getUpSlot()));
     }

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-using Mode = ChordDisplayModel::Mode;
-
 using DisplayTest::ModelFixture;
 using DisplayTest::notes;
 
@@ -37,7 +35,7 @@ TEST (ChordDisplayModel, FixedShowsTheSoundingChordWithBothNeighboursAndKeepsIts
     f.play (40, 41, 38);
     f.model.refresh();
 
-    EXPECT_EQ (f.model.getMode(), Mode::fixed);
+    EXPECT_EQ (f.model.getMode(), PlayMode::fixed);
     EXPECT_EQ (f.model.getCurrentSlot(), 2);
     EXPECT_EQ (f.model.getUpSlot(), 3);
     EXPECT_EQ (f.model.getDownSlot(), 1);
@@ -94,12 +92,12 @@ TEST (ChordDisplayModel, VeltroShowsTheOneBendTargetOnBothSides)
     const auto* fixedDown = f.model.getDownNotes();
 
     // Sounding voices of 40, bending to 41, representing the home chord 38.
-    f.setMode (Mode::veltro);
+    f.setMode (PlayMode::veltro);
     f.play (40, 41, -1, 38);
     f.perf().bendEnded = true;
     f.model.refresh();
 
-    EXPECT_EQ (f.model.getMode(), Mode::veltro);
+    EXPECT_EQ (f.model.getMode(), PlayMode::veltro);
     EXPECT_EQ (f.model.getSoundingSlot(), 2);
     EXPECT_EQ (f.model.getCurrentNotes(), &f.table.slotNotes[2]);
     EXPECT_EQ (f.model.getUpNotes(), &f.table.slotNotes[3]);
@@ -140,14 +138,14 @@ TEST (ChordDisplayModel, RealTimeNamesTheListsAndKeepsTheHomeNameAfterTheChordEn
     const auto home = notes ({ 60, 64, 67 });
     const auto target = notes ({ 62, 65, 69 }, 1);
 
-    f.setMode (Mode::realTime);
+    f.setMode (PlayMode::realTime);
     auto& lists = f.perf().rtLists;
     lists.setSoundingChord (home);
     lists.setCollectedChord (target);
     lists.collectingHome = false;
     f.model.refresh();
 
-    EXPECT_EQ (f.model.getMode(), Mode::realTime);
+    EXPECT_EQ (f.model.getMode(), PlayMode::realTime);
     EXPECT_EQ (f.model.getHomeNotes(), home);
     EXPECT_EQ (f.model.getTargetNotes(), target);
     EXPECT_EQ (f.model.getCurrentNotes(), &f.model.getHomeNotes());
@@ -185,7 +183,7 @@ TEST (ChordDisplayModel, RealTimeNamesTheListsAndKeepsTheHomeNameAfterTheChordEn
 TEST (ChordDisplayModel, RealTimeShowsNoTargetBeforeAnyHomeChordWasNamed)
 {
     ModelFixture f;
-    f.setMode (Mode::realTime);
+    f.setMode (PlayMode::realTime);
     f.perf().rtLists.setCollectedChord (notes ({ 62, 65, 69 }));
     f.model.refresh();
 
@@ -235,7 +233,7 @@ TEST (ChordDisplayModel, EveryRefreshCountsAndTheModelStartsEmpty)
     EXPECT_EQ (f.model.getCurrentNotes(), nullptr);
     EXPECT_TRUE (f.model.isCollectingHome());
 
-    for (auto m : { Mode::fixed, Mode::veltro, Mode::realTime })
+    for (auto m : { PlayMode::fixed, PlayMode::veltro, PlayMode::realTime })
     {
         f.setMode (m);
         f.model.refresh();
@@ -255,13 +253,13 @@ TEST (ChordDisplayModel, RefreshAllocatesNothingAfterWarmUpWhileTheChordsStayThe
     lists.setCollectedChord (target);
 
     const auto refreshEveryMode = [&f] {
-        f.setMode (Mode::fixed);
+        f.setMode (PlayMode::fixed);
         f.play (40, 41, 38);
         f.model.refresh();
-        f.setMode (Mode::veltro);
+        f.setMode (PlayMode::veltro);
         f.play (40, 41, 38, 38);
         f.model.refresh();
-        f.setMode (Mode::realTime);
+        f.setMode (PlayMode::realTime);
         f.model.refresh();
     };
 
@@ -275,7 +273,7 @@ TEST (ChordDisplayModel, RefreshAllocatesNothingAfterWarmUpWhileTheChordsStayThe
         lists.setCollectedChord (i % 2 == 0 ? bentTarget : target);
         refreshEveryMode();
         f.play (-1, -1, -1);
-        f.model.refreshInMode ((int) Mode::fixed);
+        f.model.refreshInMode (toModeNumber (PlayMode::fixed));
     }
 
     EXPECT_EQ (counter.getCount(), 0);
@@ -318,7 +316,7 @@ TEST (ChordDisplayModel, FollowsTheEngineInEveryMode)
     f.h.run();
     f.h.run ({ { 0, H::on (40) }, { 10, H::on (41) }, { 20, H::off (41) } });
     f.model.refresh();
-    EXPECT_EQ (f.model.getMode(), Mode::veltro);
+    EXPECT_EQ (f.model.getMode(), PlayMode::veltro);
     EXPECT_EQ (f.model.getCurrentSlot(), 2);
     EXPECT_EQ (f.model.getUpSlot(), 3);
     EXPECT_EQ (f.model.getDownName(), live.slotAt (3).chordName);

@@ -82,7 +82,7 @@ TEST (ChordNameDisplayWindow, IconsAndNamesTakeTheirSlotColours)
 
     // No chord: the icons fall back to the light grey.
     f.play (-1, -1, -1);
-    f.model.refreshInMode ((int) ChordDisplayModel::Mode::veltro);
+    f.model.refreshInMode (toModeNumber (PlayMode::veltro));
     const auto idle = render (window);
     EXPECT_GT (countPixels (idle, window.getUpArrowBounds().toNearestInt(), getChordColour (-1), 8), 10);
     EXPECT_EQ (countPixels (idle, window.getUpArrowBounds().toNearestInt(), getChordColour (3), 8), 0);

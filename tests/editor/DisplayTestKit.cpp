@@ -22,9 +22,9 @@ void ModelFixture::store (int slot, std::vector<int> numbers)
     table.notifyChanged (true);
 }
 
-void ModelFixture::setMode (ChordDisplayModel::Mode m)
+void ModelFixture::setMode (PlayMode m)
 {
-    params.mode->setMode ((int) m);
+    params.mode->setMode (m);
 }
 
 void ModelFixture::play (int sounding, int up, int down, int home)

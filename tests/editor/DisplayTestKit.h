@@ -20,7 +20,7 @@ struct ModelFixture
     ModelFixture();
 
     void store (int slot, std::vector<int> notes);
-    void setMode (ChordDisplayModel::Mode m);
+    void setMode (PlayMode m);
 
     /** The engine's trigger fields; a chord sounds when sounding is not -1. */
     void play (int sounding, int up, int down, int home = -1);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 using namespace DisplayTest;
-using Mode = ChordDisplayModel::Mode;
 
 namespace
 {
@@ -26,7 +25,7 @@ void showNames (MainChordSliderSection& section, const ChordDisplayModel& model)
 TEST (MainChordSliderSection, VeltroGuidanceFollowsTheBendStepsInOrderOfPriority)
 {
     ModelFixture f;
-    f.setMode (Mode::veltro);
+    f.setMode (PlayMode::veltro);
 
     const struct
     {
@@ -63,16 +62,16 @@ TEST (MainChordSliderSection, GuidanceIsDrawnOnlyInVeltroMode)
     MainChordSliderSection section (f.model);
     const juce::Colour red (MainChordSliderSection::guidanceColour);
 
-    for (auto mode : { Mode::fixed, Mode::veltro, Mode::realTime })
+    for (auto mode : { PlayMode::fixed, PlayMode::veltro, PlayMode::realTime })
     {
         f.setMode (mode);
         f.model.refresh();
-        EXPECT_EQ (MainChordSliderSection::getGuidanceText (f.model).isEmpty(), mode != Mode::veltro);
+        EXPECT_EQ (MainChordSliderSection::getGuidanceText (f.model).isEmpty(), mode != PlayMode::veltro);
 
-        const auto image = renderOnPanel (section, sectionArea, mode == Mode::veltro, 1.0f);
+        const auto image = renderOnPanel (section, sectionArea, mode == PlayMode::veltro, 1.0f);
         const auto area = section.getGuidanceArea();
         EXPECT_EQ (area, juce::Rectangle<int> (0, 72, 697, 18));
-        EXPECT_EQ (countPixels (image, area, red, 40) > 20, mode == Mode::veltro) << (int) mode;
+        EXPECT_EQ (countPixels (image, area, red, 40) > 20, mode == PlayMode::veltro) << (int) mode;
     }
 }
 
@@ -86,17 +85,17 @@ TEST (MainChordSliderSection, SnapshotsInEveryModeAtDesignWidthAndFourTimesIt)
 
     const struct
     {
-        Mode mode;
+        PlayMode mode;
         const char* name;
-    } modes[] = { { Mode::fixed, "fixed" }, { Mode::veltro, "veltro" }, { Mode::realTime, "realtime" } };
+    } modes[] = { { PlayMode::fixed, "fixed" }, { PlayMode::veltro, "veltro" }, { PlayMode::realTime, "realtime" } };
 
     for (auto& m : modes)
     {
         f.setMode (m.mode);
-        f.pedal = m.mode == Mode::realTime;
+        f.pedal = m.mode == PlayMode::realTime;
         Zel::Events::SharedTimer::getInstance()->tick();
 
-        if (m.mode == Mode::realTime)
+        if (m.mode == PlayMode::realTime)
         {
             f.perf().rtLists.setSoundingChord (notes ({ 48, 55, 60, 64, 67 }));
             f.perf().rtLists.setCollectedChord (notes ({ 50, 57, 62, 65, 69 }));
@@ -110,7 +109,7 @@ TEST (MainChordSliderSection, SnapshotsInEveryModeAtDesignWidthAndFourTimesIt)
 
         for (float scale : { 1.0f, 4.0f })
         {
-            const auto image = renderOnPanel (section, sectionArea, m.mode == Mode::veltro, scale);
+            const auto image = renderOnPanel (section, sectionArea, m.mode == PlayMode::veltro, scale);
             Snapshot::saveImage (image, juce::String ("slider-section-") + m.name + "-x" + juce::String ((int) scale));
         }
     }
@@ -119,7 +118,7 @@ TEST (MainChordSliderSection, SnapshotsInEveryModeAtDesignWidthAndFourTimesIt)
 TEST (MainChordSliderSection, TheLongestGuidanceLineFitsUnsqueezed)
 {
     ModelFixture f;
-    f.setMode (Mode::veltro);
+    f.setMode (PlayMode::veltro);
     f.play (40, 41, -1, 40);
     f.perf().bendEnded = true;
     f.model.refresh();

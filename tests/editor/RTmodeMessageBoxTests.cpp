@@ -32,7 +32,7 @@ TEST (RTmodeMessageBox, TellsTheNextStepForEveryStateAndPedal)
     };
 
     ModelFixture f;
-    f.setMode (ChordDisplayModel::Mode::realTime);
+    f.setMode (PlayMode::realTime);
     auto& lists = f.perf().rtLists;
 
     for (auto& c : cases)
@@ -57,7 +57,7 @@ TEST (RTmodeMessageBox, TellsTheNextStepForEveryStateAndPedal)
 TEST (RTmodeMessageBox, DrawsItsLinesInTheirColoursOnItsOwnBackground)
 {
     ModelFixture f;
-    f.setMode (ChordDisplayModel::Mode::realTime);
+    f.setMode (PlayMode::realTime);
     f.perf().rtLists.setSoundingChord (notes ({ 60, 64, 67 }));
     f.perf().rtLists.collectingHome = false;
     f.model.refresh();

@@ -7,7 +7,6 @@
 #include <cmath>
 
 using namespace DisplayTest;
-using Mode = ChordDisplayModel::Mode;
 using Display = TriggeredNotesSliderDisplay;
 
 TEST (TriggeredNotesSliderDisplay, NotesOutsideTheSpanStayAtItsEdges)
@@ -58,14 +57,14 @@ TEST (TriggeredNotesSliderDisplay, DotColoursBlendTowardsTheTargetsAsTheWheelLea
     EXPECT_EQ (display.getDotColour (4096), current.interpolatedWith (down, 0.0625f));
 
     // VELTRO blends towards the one bend target whichever way the wheel moves.
-    f.setMode (Mode::veltro);
+    f.setMode (PlayMode::veltro);
     f.play (40, 41, -1, 40);
     f.model.refresh();
     EXPECT_EQ (display.getDotColour (8192), current);
     EXPECT_EQ (display.getDotColour (0), up);
 
     // REAL TIME: green alone, towards yellow once a target is collected.
-    f.setMode (Mode::realTime);
+    f.setMode (PlayMode::realTime);
     f.perf().rtLists.setSoundingChord (notes ({ 60, 64, 67 }));
     f.model.refresh();
     EXPECT_EQ (display.getDotColour (16383), juce::Colour (Display::realTimeHomeColour));
@@ -93,7 +92,7 @@ TEST (TriggeredNotesSliderDisplay, FixedDotsReachTheTargetLanesAtFullBend)
     EXPECT_LE (display.getDotArea (60.0f, 0).getBottom(), 56.0f);
 
     // The other modes keep the dots at mid-height.
-    f.setMode (Mode::veltro);
+    f.setMode (PlayMode::veltro);
     f.model.refresh();
     EXPECT_NEAR (display.getDotArea (60.0f, 16383).getCentreY(), (top + bottom) / 2.0f, 0.05f);
 }

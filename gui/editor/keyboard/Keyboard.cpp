@@ -52,7 +52,7 @@ GreyKey* Keyboard::getKey (int note) const noexcept
 void Keyboard::toggleNote (int note)
 {
     // Chords are not edited from the keyboard in REAL TIME mode: undo the press's flip.
-    if (model->getMode() == ChordDisplayModel::Mode::realTime || table->getNumSlots() == 0)
+    if (model->getMode() == PlayMode::realTime || table->getNumSlots() == 0)
     {
         setKeySelected (note, false);
         return;
@@ -71,7 +71,7 @@ void Keyboard::setKeySelected (int note, bool on)
 
 void Keyboard::showEditedChord()
 {
-    if (model->getMode() == ChordDisplayModel::Mode::realTime)
+    if (model->getMode() == PlayMode::realTime)
         return;
 
     clearSelection();

@@ -147,12 +147,11 @@ void ChordHolderComp::refreshLearnState()
 
 void ChordHolderComp::refreshPlayState()
 {
-    using Mode = ChordDisplayModel::Mode;
     using Highlight = ChordFaceState::Highlight;
 
     const auto mode = model->getMode();
-    const auto current = mode == Mode::fixed ? model->getCurrentSlot() : mode == Mode::veltro ? model->getSoundingSlot()
-                                                                                              : -1;
+    const auto current = mode == PlayMode::fixed ? model->getCurrentSlot() : mode == PlayMode::veltro ? model->getSoundingSlot()
+                                                                                                      : -1;
     const auto index = slot->slotIndex;
     const auto sounding = model->isChordSounding();
 
@@ -169,7 +168,7 @@ void ChordHolderComp::refreshPlayState()
                          : index == model->getDownSlot() ? Highlight::bendDown
                                                          : Highlight::none;
 
-        if (mode == Mode::veltro && slot->triggerNote == model->getTargetTrigger())
+        if (mode == PlayMode::veltro && slot->triggerNote == model->getTargetTrigger())
             pressed = model->isTargetHeld();
     }
 
@@ -222,7 +221,7 @@ void ChordHolderComp::mouseDown (const juce::MouseEvent& e)
     }
 
     // In REAL TIME mode a click only chooses the edited slot.
-    if (model->getMode() == ChordDisplayModel::Mode::realTime)
+    if (model->getMode() == PlayMode::realTime)
     {
         repaint();
         return;
@@ -230,7 +229,7 @@ void ChordHolderComp::mouseDown (const juce::MouseEvent& e)
 
     const auto chordSounding = parameters->performance.chordSounding.load();
 
-    if (model->getMode() == ChordDisplayModel::Mode::veltro || ! chordSounding)
+    if (model->getMode() == PlayMode::veltro || ! chordSounding)
     {
         if (slot->hasNotes())
         {

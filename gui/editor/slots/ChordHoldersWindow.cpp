@@ -33,7 +33,7 @@ ChordHoldersWindow::ChordHoldersWindow (int* editedSlot, ChordTable& chordTable,
 
 void ChordHoldersWindow::updateRealTimeLayout()
 {
-    const auto realTime = model->getMode() == ChordDisplayModel::Mode::realTime;
+    const auto realTime = model->getMode() == PlayMode::realTime;
     messageBox.setVisible (realTime);
     homeFace.setVisible (realTime);
     targetFace.setVisible (realTime);
