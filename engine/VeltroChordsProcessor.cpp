@@ -3,7 +3,14 @@
 namespace
 {
 std::atomic<VeltroChordsProcessor::EditorFactory> editorFactory { nullptr };
-}
+
+// The bend range goes out on the zone's master channel as registered parameter 0.
+constexpr int bendRangeChannel = 1;
+constexpr int rpnLsbController = 100;
+constexpr int rpnMsbController = 101;
+constexpr int dataEntryMsbController = 6;
+constexpr int dataEntryLsbController = 38;
+} // namespace
 
 void VeltroChordsProcessor::setEditorFactory (EditorFactory factory) noexcept
 {
@@ -41,6 +48,7 @@ VeltroChordsProcessor::VeltroChordsProcessor()
     // engine; all three start with room enough for a busy block.
     blockMidi.ensureSize ((size_t) ChordEngine::outputBufferBytes);
     router.getEngineInput().ensureSize ((size_t) ChordEngine::outputBufferBytes);
+    bendRangeMergeScratch.ensureSize ((size_t) (ChordEngine::outputBufferBytes + bendRangeOutputBytes));
 
     // A new sound source has to learn the bend range.
     hostManager.setOnSourceInstalled ([this] { requestBendRangeAnnouncement(); });
@@ -147,16 +155,17 @@ void VeltroChordsProcessor::announceBendRange (juce::MidiBuffer& midi)
     if (lastBendRange.exchange (range) == range)
         return;
 
-    // Registered parameter 0 (pitch-bend sensitivity): range semitones, 0 cents.
-    const juce::uint8 messages[4][3] { { 0xb0, 100, 0 },
-                                       { 0xb0, 101, 0 },
-                                       { 0xb0, 6, (juce::uint8) (range & 0x7f) },
-                                       { 0xb0, 38, 0 } };
+    // Registered parameter 0 (pitch-bend sensitivity): range semitones, 0 cents,
+    // after the events the host sent for the block's first sample.
+    bendRangeOutput.clear();
+    bendRangeOutput.controller (bendRangeChannel, rpnLsbController, 0);
+    bendRangeOutput.controller (bendRangeChannel, rpnMsbController, 0);
+    bendRangeOutput.controller (bendRangeChannel, dataEntryMsbController, range);
+    bendRangeOutput.controller (bendRangeChannel, dataEntryLsbController, 0);
 
     // The test synthesiser takes the range from these messages when it renders
     // them, under the host manager's lock, so it is not touched here.
-    for (auto& message : messages)
-        midi.addEvent (message, 3, 0);
+    bendRangeOutput.mergeInto (midi, bendRangeMergeScratch);
 }
 
 juce::AudioProcessorParameter* VeltroChordsProcessor::getBypassParameter() const

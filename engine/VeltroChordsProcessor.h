@@ -9,6 +9,7 @@
 #include "engine/voicing/ChordNamer.h"
 #include "engine/chords/LearnState.h"
 #include "engine/playing/MidiInputRouter.h"
+#include "engine/playing/MidiOutputWriter.h"
 #include "engine/state/ProcessorState.h"
 #include "engine/state/SavedStateCache.h"
 #include "engine/voicing/VoiceLeader.h"
@@ -116,6 +117,13 @@ private:
 
     /** Bend range in semitones last announced; -1 asks for a new announcement. */
     std::atomic<int> lastBendRange { -1 };
+
+    /** Room for the announcement's four controller messages. */
+    static constexpr int bendRangeOutputBytes = 64;
+
+    /** The announcement's messages on their way into the block (audio thread). */
+    MidiOutputWriter bendRangeOutput { bendRangeOutputBytes };
+    juce::MidiBuffer bendRangeMergeScratch;
 
     /** Set while setStateInformation loads a state (message thread). */
     bool restoringState = false;
