@@ -266,21 +266,16 @@ bool PresetSelectionBase::takeSkipFlag()
 //==============================================================================
 void PresetSelectionBase::stepPrevious()
 {
-    const auto entries = combo->getNumItems() - topItemCount;
-
-    if (entries <= 0)
-        return;
-
-    auto selected = combo->getSelectedItemIndex();
-
-    if (selected >= entries)
-        selected = -1;
-
-    stepTo (selected < 1 ? entries - 1 : selected - 1);
+    stepBy (-1);
 }
 
 void PresetSelectionBase::stepNext()
 {
+    stepBy (1);
+}
+
+void PresetSelectionBase::stepBy (int delta)
+{
     const auto entries = combo->getNumItems() - topItemCount;
 
     if (entries <= 0)
@@ -288,15 +283,17 @@ void PresetSelectionBase::stepNext()
 
     auto selected = combo->getSelectedItemIndex();
 
-    if (selected >= entries)
-        selected = -1;
+    if (selected < 0 || selected >= entries)
+    {
+        // From outside the entries, previous goes to the last and next to the first.
+        selected = delta < 0 ? entries - 1 : 0;
+    }
+    else
+    {
+        selected = (selected + delta + entries) % entries;
+    }
 
-    stepTo (selected < entries - 1 ? selected + 1 : 0);
-}
-
-void PresetSelectionBase::stepTo (int index)
-{
-    combo->setSelectedId (combo->getItemId (index), juce::sendNotification);
+    combo->setSelectedId (combo->getItemId (selected), juce::sendNotification);
 }
 
 //==============================================================================

@@ -198,7 +198,8 @@ private:
     void handleAsyncUpdate() override;
     bool shouldStopPass();
     bool waitUntilReady();
-    void stepTo (int index);
+    /** Selects the entry delta places away, wrapping round the entries (1 or -1). */
+    void stepBy (int delta);
     void installDefaultServices();
     void showAlert (std::unique_ptr<juce::AlertWindow> alert, std::function<void (int)> done);
 
