@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/MidiLines.h"
 #include "engine/VeltroChordsProcessor.h"
 
 #include <string>
@@ -84,34 +85,7 @@ struct ProcessorHarness
         juce::AudioBuffer<float> audio (2, numSamples);
         processor.processBlock (audio, midi);
         lastOutput = midi;
-        return describe (midi);
-    }
-
-    static std::string describe (const juce::MidiMessageMetadata& meta)
-    {
-        const auto* d = meta.data;
-        const int channel = (d[0] & 0x0f) + 1;
-        const auto pos = std::to_string (meta.samplePosition) + " ";
-        const auto ch = std::to_string (channel);
-
-        switch (d[0] & 0xf0)
-        {
-            case 0x90: return pos + "on " + ch + " " + std::to_string (d[1]) + " " + std::to_string (d[2]);
-            case 0x80: return pos + "off " + ch + " " + std::to_string (d[1]) + " " + std::to_string (d[2]);
-            case 0xb0: return pos + "cc " + ch + " " + std::to_string (d[1]) + " " + std::to_string (d[2]);
-            case 0xe0: return pos + "pb " + ch + " " + std::to_string (d[1] + 128 * d[2]);
-            default: return pos + "other";
-        }
-    }
-
-    static std::vector<std::string> describe (const juce::MidiBuffer& midi)
-    {
-        std::vector<std::string> lines;
-
-        for (const auto meta : midi)
-            lines.push_back (describe (meta));
-
-        return lines;
+        return describeMidi (midi);
     }
 
     /** The output lines without the bend-range announcement. */

@@ -97,7 +97,7 @@ std::string runStream (juce::int64 seed, int numBlocks)
                 const bool passedThrough = (d[1] >= firstTrigger && d[1] <= lastTrigger) || (d[1] >= firstOther && d[1] <= lastOther);
 
                 if (mode == 3 || ! passedThrough)
-                    return "block " + std::to_string (block) + ": chord note on channel 1: " + ProcessorHarness::describe (meta);
+                    return "block " + std::to_string (block) + ": chord note on channel 1: " + describeMidi (meta);
             }
 
             if (status == 0xe0)

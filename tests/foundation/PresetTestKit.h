@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/presets/Base.h"
+#include "foundation/presets/Menu.h"
 #include "foundation/presets/PresetRoots.h"
 #include "foundation/serializing/Reflector.h"
 #include <gtest/gtest.h>
@@ -36,6 +37,17 @@ struct CountPreset : public Zel::Presets::Base
     int count = 0;
     int contentCalls = 0;
 };
+
+/** The texts of a preset menu's items at one level. */
+inline juce::StringArray menuTexts (const std::vector<Zel::Presets::Menu::Item>& items)
+{
+    juce::StringArray texts;
+
+    for (auto& item : items)
+        texts.add (item.text);
+
+    return texts;
+}
 
 /** Both preset roots in a fresh temporary folder for the life of the fixture. */
 struct TempRoots : public ::testing::Test

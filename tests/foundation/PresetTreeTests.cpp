@@ -26,16 +26,6 @@ struct TreeFixture : public TempRoots
             [] (juce::File f) { return std::make_unique<Description> (f); }, shouldStop);
     }
 
-    static juce::StringArray textsOf (const std::vector<Menu::Item>& items)
-    {
-        juce::StringArray texts;
-
-        for (auto& item : items)
-            texts.add (item.text);
-
-        return texts;
-    }
-
     static juce::StringArray namesOf (const std::vector<Description>& list)
     {
         juce::StringArray names;
@@ -87,8 +77,8 @@ TEST_F (PresetTreeTest, SubFoldersFilesKeysAndAges)
 
     ASSERT_EQ (parent.getNumItems(), 1);
     const auto& top = parent.items[0].subMenu;
-    EXPECT_EQ (textsOf (top), juce::StringArray ({ "A", "b", "x", "y" }));
-    EXPECT_EQ (textsOf (top[1].subMenu), juce::StringArray ({ "B1", "B2" }));
+    EXPECT_EQ (menuTexts (top), juce::StringArray ({ "A", "b", "x", "y" }));
+    EXPECT_EQ (menuTexts (top[1].subMenu), juce::StringArray ({ "B1", "B2" }));
 
     // Keys in listing order, sub-folders in place.
     EXPECT_EQ (top[0].subMenu[0].itemID, 1);
@@ -109,13 +99,13 @@ TEST_F (PresetTreeTest, CurrentPresetIsSelectedAndMarkedWhileDirty)
     state.setDirty (true);
 
     scan (userChordFolder());
-    EXPECT_EQ (textsOf (parent.items[0].subMenu), juce::StringArray ({ "Lead*", "Pad" }));
+    EXPECT_EQ (menuTexts (parent.items[0].subMenu), juce::StringArray ({ "Lead*", "Pad" }));
     EXPECT_EQ (selectedKey, 1);
 
     state.setDirty (false);
     parent.clear();
     scan (userChordFolder());
-    EXPECT_EQ (textsOf (parent.items[0].subMenu), juce::StringArray ({ "Lead", "Pad" }));
+    EXPECT_EQ (menuTexts (parent.items[0].subMenu), juce::StringArray ({ "Lead", "Pad" }));
 }
 
 TEST_F (PresetTreeTest, StopAtOnceLeavesEmptyTreeButAddsSubMenu)

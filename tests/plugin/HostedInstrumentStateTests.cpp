@@ -1,4 +1,5 @@
 #include "OwnStateAccess.h"
+#include "common/FixtureInstrument.h"
 
 #include "engine/VeltroChordsProcessor.h"
 
@@ -40,37 +41,6 @@ struct ScopedTemporaryHome
     juce::File folder;
     std::string previous;
 };
-
-/** The fixture instrument as VST2, or as VST3 (its bundle folder). */
-MPEPluginDescription describeFixture (bool vst3 = false)
-{
-    std::unique_ptr<juce::AudioPluginFormat> format;
-    juce::File file (VELTRO_FIXTURE_VST2_FILE);
-
-    if (vst3)
-    {
-        // .../Veltro Fixture.vst3/Contents/<arch>/Veltro Fixture.so -> the bundle.
-        format = std::make_unique<juce::VST3PluginFormat>();
-        file = juce::File (VELTRO_FIXTURE_VST3_FILE).getParentDirectory().getParentDirectory().getParentDirectory();
-    }
-    else
-    {
-        format = std::make_unique<juce::VSTPluginFormat>();
-    }
-
-    juce::OwnedArray<juce::PluginDescription> found;
-    format->findAllTypesForFile (found, file.getFullPathName());
-
-    MPEPluginDescription d;
-
-    if (! found.isEmpty())
-    {
-        d = MPEPluginDescription (*found[0]);
-        d.doesSupportMPE = true;
-    }
-
-    return d;
-}
 
 /** The state block of a processor that hosts the fixture with C major on
     trigger 36 and D minor on trigger 38 in FIXED mode. The known-plug-in list
@@ -120,7 +90,7 @@ class HostedInstrumentState : public ::testing::TestWithParam<PluginKind>
 TEST_P (HostedInstrumentState, ARestoredHostedInstrumentSoundsTheChord)
 {
     ScopedTemporaryHome home;
-    const auto fixture = describeFixture();
+    const auto fixture = describePlugin (getFixtureFile (false), false);
     ASSERT_TRUE (fixture.name.isNotEmpty()) << "the fixture instrument was not built";
 
     const auto block = buildHostedState (fixture);
@@ -227,7 +197,7 @@ class HostedVST3Changes : public ::testing::TestWithParam<PluginKind>
 TEST_P (HostedVST3Changes, GlidingIntoTheInstrumentIsNoChangeButAnEditInItIs)
 {
     ScopedTemporaryHome home;
-    const auto fixture = describeFixture (true);
+    const auto fixture = describePlugin (getFixtureFile (true), true);
     ASSERT_TRUE (fixture.name.isNotEmpty()) << "the fixture instrument was not built";
 
     const auto block = buildHostedState (fixture);

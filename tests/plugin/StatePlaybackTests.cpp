@@ -1,4 +1,5 @@
 #include "OwnStateAccess.h"
+#include "common/MidiLines.h"
 
 #include <gtest/gtest.h>
 
@@ -8,22 +9,6 @@ namespace
 {
 using Lines = std::vector<std::string>;
 
-std::string describe (const juce::MidiMessageMetadata& meta)
-{
-    const auto* d = meta.data;
-    const auto pos = std::to_string (meta.samplePosition) + " ";
-    const auto ch = std::to_string ((d[0] & 0x0f) + 1);
-
-    switch (d[0] & 0xf0)
-    {
-        case 0x90: return pos + "on " + ch + " " + std::to_string (d[1]) + " " + std::to_string (d[2]);
-        case 0x80: return pos + "off " + ch + " " + std::to_string (d[1]) + " " + std::to_string (d[2]);
-        case 0xb0: return pos + "cc " + ch + " " + std::to_string (d[1]) + " " + std::to_string (d[2]);
-        case 0xe0: return pos + "pb " + ch + " " + std::to_string (d[1] + 128 * d[2]);
-        default: return pos + "other";
-    }
-}
-
 Lines play (juce::AudioPluginInstance& plugin, std::initializer_list<std::pair<int, juce::MidiMessage>> events)
 {
     juce::MidiBuffer in;
@@ -31,12 +16,7 @@ Lines play (juce::AudioPluginInstance& plugin, std::initializer_list<std::pair<i
     for (auto& e : events)
         in.addEvent (e.second, e.first);
 
-    Lines lines;
-
-    for (const auto meta : runBlock (plugin, in, 512))
-        lines.push_back (describe (meta));
-
-    return lines;
+    return describeMidi (runBlock (plugin, in, 512));
 }
 
 juce::MidiMessage on (int note, int velocity = 100) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity); }

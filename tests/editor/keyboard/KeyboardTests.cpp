@@ -1,4 +1,5 @@
 #include "editor/EditorTestHelpers.h"
+#include "common/NoteNumbers.h"
 #include "engine/VeltroChordsProcessor.h"
 #include "gui/editor/ChordColours.h"
 #include "gui/editor/keyboard/KeyboardPort.h"
@@ -16,12 +17,7 @@ struct KeyboardTest : public ::testing::Test
 
     std::vector<int> notesOf (int slot) const
     {
-        std::vector<int> result;
-
-        for (auto& n : table.slotAt (slot).notes)
-            result.push_back (n.noteNumber);
-
-        return result;
+        return noteNumbersOf (table.slotAt (slot).notes);
     }
 
     std::vector<int> selectedKeys() const

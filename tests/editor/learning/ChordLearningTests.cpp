@@ -1,4 +1,5 @@
 #include "editor/EditorTestHelpers.h"
+#include "common/NoteNumbers.h"
 #include "engine/VeltroChordsProcessor.h"
 #include "gui/editor/learning/ChordClearButton.h"
 #include "gui/editor/learning/ChordLearnButton.h"
@@ -57,12 +58,7 @@ struct LearnRun : public ::testing::Test
 
     std::vector<int> notesOf (int slot) const
     {
-        std::vector<int> result;
-
-        for (auto& n : table.slotAt (slot).notes)
-            result.push_back (n.noteNumber);
-
-        return result;
+        return noteNumbersOf (table.slotAt (slot).notes);
     }
 
     bool isNamed (int slot) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/MessagePump.h"
+#include "common/NoteNumbers.h"
 #include "engine/presets/ChordPreset.h"
 #include "engine/state/ProcessorState.h"
 #include "foundation/PresetTestKit.h"
@@ -162,12 +163,7 @@ inline juce::File writeChordPreset (const juce::File& file, std::vector<int> not
 
 inline std::vector<int> notesOf (const ChordSlot& slot)
 {
-    std::vector<int> numbers;
-
-    for (auto& note : slot.notes)
-        numbers.push_back (note.noteNumber);
-
-    return numbers;
+    return noteNumbersOf (slot.notes);
 }
 
 } // namespace PresetStripTest

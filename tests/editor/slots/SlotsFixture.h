@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorTestHelpers.h"
+#include "common/NoteNumbers.h"
 #include "engine/VeltroChordsProcessor.h"
 #include "gui/editor/slots/ChordHoldersWindow.h"
 
@@ -32,12 +33,7 @@ struct SlotsFixture : public ::testing::Test
 
     std::vector<int> notesOf (int slot) const
     {
-        std::vector<int> result;
-
-        for (auto& n : table.slotAt (slot).notes)
-            result.push_back (n.noteNumber);
-
-        return result;
+        return noteNumbersOf (table.slotAt (slot).notes);
     }
 
     void setMode (int mode)

@@ -1,19 +1,7 @@
 #include "engine/chords/ChordNote.h"
+#include "common/NoteNumbers.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-std::vector<int> numbers (const ChordNoteList& list)
-{
-    std::vector<int> result;
-
-    for (auto& n : list)
-        result.push_back (n.noteNumber);
-
-    return result;
-}
-}
 
 TEST (ChordNote, DefaultsToAnUnreadLoadedNote)
 {
@@ -51,28 +39,28 @@ TEST (ChordNote, RemovalHelpers)
     ChordNoteList list { { 60 }, { 64 }, { 60 }, { 62, 2, 5 } };
 
     EXPECT_TRUE (removeFirstWithNumber (list, 60));
-    EXPECT_EQ (numbers (list), (std::vector<int> { 64, 60, 62 }));
+    EXPECT_EQ (noteNumbersOf (list), (std::vector<int> { 64, 60, 62 }));
     EXPECT_FALSE (removeFirstWithNumber (list, 10));
 
     removeNotesWithNumber (list, 60);
-    EXPECT_EQ (numbers (list), (std::vector<int> { 64, 62 }));
+    EXPECT_EQ (noteNumbersOf (list), (std::vector<int> { 64, 62 }));
 
     // 62 + 5 sounds at 67.
     EXPECT_FALSE (removeFirstSoundingAt (list, ChordNote (62)));
     EXPECT_TRUE (removeFirstSoundingAt (list, ChordNote (60, 1, 7)));
-    EXPECT_EQ (numbers (list), (std::vector<int> { 64 }));
+    EXPECT_EQ (noteNumbersOf (list), (std::vector<int> { 64 }));
 
     // Matches a played key as well as a sounding pitch.
     list = { { 62, 2, 5 }, { 70 } };
     EXPECT_TRUE (removeFirstSoundingOrPlayedAt (list, ChordNote (62)));
-    EXPECT_EQ (numbers (list), (std::vector<int> { 70 }));
+    EXPECT_EQ (noteNumbersOf (list), (std::vector<int> { 70 }));
 }
 
 TEST (ChordNote, TransposeNotesKeepsListOrder)
 {
     ChordNoteList list { { 120 }, { 124 }, { 127 } };
     transposeNotes (list, 1);
-    EXPECT_EQ (numbers (list), (std::vector<int> { 121, 125, 0 }));
+    EXPECT_EQ (noteNumbersOf (list), (std::vector<int> { 121, 125, 0 }));
 }
 
 TEST (ChordNote, MatchSoundingPitchesOnlyForEqualLengths)

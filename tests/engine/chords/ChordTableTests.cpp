@@ -1,4 +1,5 @@
 #include "engine/chords/ChordTable.h"
+#include "common/NoteNumbers.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -6,16 +7,6 @@
 
 namespace
 {
-std::vector<int> numbers (const ChordNoteList& list)
-{
-    std::vector<int> result;
-
-    for (auto& n : list)
-        result.push_back (n.noteNumber);
-
-    return result;
-}
-
 const std::vector<int> defaultTriggerList { 36, 38, 40, 41, 43, 45, 47, 48 };
 
 juce::ValueTree save (ChordTable& table)
@@ -94,12 +85,12 @@ TEST (ChordTable, ToggleNoteAddsRemovesAndKeepsFifteen)
 
     slot.toggleNote (64);
     slot.toggleNote (60);
-    EXPECT_EQ (numbers (slot.notes), (std::vector<int> { 60, 64 }));
+    EXPECT_EQ (noteNumbersOf (slot.notes), (std::vector<int> { 60, 64 }));
     EXPECT_EQ (slot.changeCount, 2);
     EXPECT_EQ (table.changeCount, before + 2);
 
     slot.toggleNote (64);
-    EXPECT_EQ (numbers (slot.notes), (std::vector<int> { 60 }));
+    EXPECT_EQ (noteNumbersOf (slot.notes), (std::vector<int> { 60 }));
 
     for (int n = 61; n < 75; ++n)
         slot.toggleNote (n);
@@ -149,13 +140,13 @@ TEST (ChordTable, TranspositionRule)
     const auto tableCount = table.changeCount;
 
     a.transpose (-1);
-    EXPECT_EQ (numbers (a.notes), (std::vector<int> { 1, 3, 6 }));
+    EXPECT_EQ (noteNumbersOf (a.notes), (std::vector<int> { 1, 3, 6 }));
     EXPECT_EQ (a.transposeCount, -1);
     EXPECT_EQ (a.changeCount, slotCount);
     EXPECT_EQ (table.changeCount, tableCount + 1);
 
     b.transpose (1);
-    EXPECT_EQ (numbers (b.notes), (std::vector<int> { 121, 125, 0 }));
+    EXPECT_EQ (noteNumbersOf (b.notes), (std::vector<int> { 121, 125, 0 }));
 
     auto& empty = table.slotAt (2);
     const auto countBefore = table.changeCount;
@@ -338,7 +329,7 @@ TEST (ChordTable, SavedFormRoundTrips)
     ChordTable loaded;
     load (loaded, tree);
     ASSERT_EQ (loaded.getNumSlots(), 8);
-    EXPECT_EQ (numbers (loaded.slotAt (0).notes), (std::vector<int> { 60, 64, 67 }));
+    EXPECT_EQ (noteNumbersOf (loaded.slotAt (0).notes), (std::vector<int> { 60, 64, 67 }));
     EXPECT_EQ (loaded.slotAt (0).notes[1], ChordNote (64, 1, 0));
     EXPECT_EQ (loaded.slotAt (0).transposeCount, 2);
     EXPECT_EQ (loaded.slotAt (6).triggerNote, 72);
@@ -365,7 +356,7 @@ TEST (ChordTable, LoadKeepsWhatIsMissing)
     load (table, tree);
     EXPECT_EQ (table.slotAt (0).triggerNote, 30);
     EXPECT_EQ (table.slotAt (1).triggerNote, 38);
-    EXPECT_EQ (numbers (table.slotAt (1).notes), (std::vector<int> { 61, 65 }));
+    EXPECT_EQ (noteNumbersOf (table.slotAt (1).notes), (std::vector<int> { 61, 65 }));
     EXPECT_EQ (table.globalTransposeCount, 7);
 }
 
@@ -386,7 +377,7 @@ TEST (ChordTable, LoadSanitisesDamagedChords)
     load (table, tree);
 
     ASSERT_EQ (table.getNumSlots(), 8);
-    EXPECT_EQ (numbers (table.slotAt (0).notes), (std::vector<int> { 60, 64 }));
+    EXPECT_EQ (noteNumbersOf (table.slotAt (0).notes), (std::vector<int> { 60, 64 }));
     EXPECT_EQ (table.slotAt (2).notes.size(), 15u);
 
     std::set<int> triggers;

@@ -1,6 +1,7 @@
 #include "engine/presets/ChordPresetList.h"
 #include "foundation/PresetTestKit.h"
 
+using PresetTestKit::menuTexts;
 using PresetTestKit::TempRoots;
 
 namespace
@@ -16,16 +17,6 @@ struct ChordPresetListTest : public TempRoots
         return file;
     }
 
-    static juce::StringArray texts (const std::vector<Zel::Presets::Menu::Item>& items)
-    {
-        juce::StringArray result;
-
-        for (auto& item : items)
-            result.add (item.text);
-
-        return result;
-    }
-
     ChordTable table;
     VC::ChordPreset preset { table };
     ChordPresetList list { preset };
@@ -36,7 +27,7 @@ TEST_F (ChordPresetListTest, EmptyFoldersGiveTwoEmptySubMenus)
 {
     list.refresh ([] { return false; });
 
-    EXPECT_EQ (texts (list.menu.items), juce::StringArray ({ "Factory", "User" }));
+    EXPECT_EQ (menuTexts (list.menu.items), juce::StringArray ({ "Factory", "User" }));
     EXPECT_TRUE (list.menu.items[0].subMenu.empty());
     EXPECT_TRUE (list.menu.items[1].subMenu.empty());
     EXPECT_EQ (list.keyCounter, 0);
@@ -60,8 +51,8 @@ TEST_F (ChordPresetListTest, KeysRunAcrossFoldersAndIncompatibleFilesAreLeftOut)
     list.refresh ([] { return false; });
 
     EXPECT_EQ (list.keyCounter, 5);
-    EXPECT_EQ (texts (list.menu.items[0].subMenu), juce::StringArray ({ "F1", "F2", "F3" }));
-    EXPECT_EQ (texts (list.menu.items[1].subMenu), juce::StringArray ({ "U1", "U2" }));
+    EXPECT_EQ (menuTexts (list.menu.items[0].subMenu), juce::StringArray ({ "F1", "F2", "F3" }));
+    EXPECT_EQ (menuTexts (list.menu.items[1].subMenu), juce::StringArray ({ "U1", "U2" }));
     EXPECT_EQ (list.menu.items[1].subMenu[0].itemID, 4);
     EXPECT_EQ (list.menu.items[1].subMenu[1].itemID, 5);
     EXPECT_EQ (list.getByKey (2).info.name, "F2");

@@ -1,4 +1,5 @@
 #include "engine/presets/ChordPreset.h"
+#include "common/NoteNumbers.h"
 #include "foundation/PresetTestKit.h"
 
 using PresetTestKit::TempRoots;
@@ -15,12 +16,7 @@ struct ChordPresetTest : public TempRoots
 
     std::vector<int> notesOf (int position) const
     {
-        std::vector<int> result;
-
-        for (auto& n : table.slotAt (position).notes)
-            result.push_back (n.noteNumber);
-
-        return result;
+        return noteNumbersOf (table.slotAt (position).notes);
     }
 
     ChordTable table;

@@ -2,6 +2,7 @@
 #include "foundation/PresetTestKit.h"
 #include "hosting/HostManagerRig.h"
 
+using PresetTestKit::menuTexts;
 using PresetTestKit::TempRoots;
 
 namespace
@@ -71,16 +72,6 @@ struct SoundRig : public TempRoots
         return file;
     }
 
-    static juce::StringArray texts (const std::vector<Zel::Presets::Menu::Item>& items)
-    {
-        juce::StringArray result;
-
-        for (auto& item : items)
-            result.add (item.text);
-
-        return result;
-    }
-
     HostManagerRig rig;
     std::unique_ptr<VC::SoundPreset> preset;
     std::unique_ptr<SoundPresetList> list;
@@ -105,7 +96,7 @@ TEST_F (SoundPresetListTest, EachSynthGetsASubMenuEndingWithItsInitEntry)
     list->refresh ([] { return false; });
 
     ASSERT_EQ (list->menu.getNumItems(), 2);
-    EXPECT_EQ (texts (list->menu.items), juce::StringArray ({ "Alpha (VST3)", "Beta (VST3)" }));
+    EXPECT_EQ (menuTexts (list->menu.items), juce::StringArray ({ "Alpha (VST3)", "Beta (VST3)" }));
     EXPECT_EQ (list->menu.items[0].subMenu.back().text, "Alpha - Init");
     EXPECT_EQ (list->menu.items[0].subMenu.back().itemID, 2000000000);
     EXPECT_EQ (list->menu.items[1].subMenu.back().itemID, 2000000001);
@@ -147,8 +138,8 @@ TEST_F (SoundPresetListTest, PresetsAreListedUnderTheirOwnSynthOnly)
 
     list->refresh ([] { return false; });
 
-    EXPECT_EQ (texts (list->menu.items[0].subMenu), juce::StringArray ({ "Bright", "Warm", "Alpha - Init" }));
-    EXPECT_EQ (texts (list->menu.items[1].subMenu), juce::StringArray ({ "Deep", "Beta - Init" }));
+    EXPECT_EQ (menuTexts (list->menu.items[0].subMenu), juce::StringArray ({ "Bright", "Warm", "Alpha - Init" }));
+    EXPECT_EQ (menuTexts (list->menu.items[1].subMenu), juce::StringArray ({ "Deep", "Beta - Init" }));
     EXPECT_EQ (list->keyCounter, 3);
     EXPECT_EQ (list->getByKey (3).info.name, "Deep");
 }

@@ -49,19 +49,31 @@ struct HostedWindowRig : public HostManagerRig
     bool ok = false;
 };
 
+/** The fixture instrument hosted as VST2 (false) or VST3 (true). */
 class HostedWindow : public ::testing::TestWithParam<bool>
 {
+protected:
+    /** Runs the window's posted opening and checks that it opened. */
+    void openWindow()
+    {
+        ASSERT_TRUE (rig.ok) << rig.alerts.joinIntoString ("\n");
+        pumpMessages();
+        window = rig.window();
+        ASSERT_NE (window, nullptr);
+    }
+
+    HostedWindowRig rig { GetParam() };
+    PluginWindow* window = nullptr;
 };
 } // namespace
 
 TEST_P (HostedWindow, OpensWithTheEditorAndStaysClosedOnceTheUserClosesIt)
 {
-    HostedWindowRig rig (GetParam());
     ASSERT_TRUE (rig.ok) << rig.alerts.joinIntoString ("\n");
     EXPECT_EQ (rig.window(), nullptr); // posted
     pumpMessages();
 
-    auto* window = rig.window();
+    window = rig.window();
     ASSERT_NE (window, nullptr);
     EXPECT_TRUE (window->isVisible());
     EXPECT_TRUE (rig.manager->isWindowLastOpen());
@@ -93,10 +105,7 @@ TEST_P (HostedWindow, OpensWithTheEditorAndStaysClosedOnceTheUserClosesIt)
 
 TEST_P (HostedWindow, ClosedWhileTheEditorIsHiddenItComesBackWithTheEditor)
 {
-    HostedWindowRig rig (GetParam());
-    ASSERT_TRUE (rig.ok);
-    pumpMessages();
-    ASSERT_NE (rig.window(), nullptr);
+    ASSERT_NO_FATAL_FAILURE (openWindow());
 
     rig.showEditor (false);
     rig.pressCloseButton();
@@ -109,7 +118,6 @@ TEST_P (HostedWindow, ClosedWhileTheEditorIsHiddenItComesBackWithTheEditor)
 
 TEST_P (HostedWindow, AKeptWindowIsMarkedAndItsCloseButtonEndsTheKeeping)
 {
-    HostedWindowRig rig (GetParam());
     ASSERT_TRUE (rig.ok);
     pumpMessages();
 
@@ -151,11 +159,7 @@ TEST (HostedWindowWithOwnEditor, ReopeningAnOpenWindowHandsTheEditorOverCleanly)
 
 TEST_P (HostedWindow, ASwapTakesTheWindowAndItsPostedWorkAlong)
 {
-    HostedWindowRig rig (GetParam());
-    ASSERT_TRUE (rig.ok);
-    pumpMessages();
-    auto* window = rig.window();
-    ASSERT_NE (window, nullptr);
+    ASSERT_NO_FATAL_FAILURE (openWindow());
 
     // Escape and the linking window's close are posted; the swap deletes everything first.
     window->toggleLinkWindow();
@@ -170,11 +174,7 @@ TEST_P (HostedWindow, ASwapTakesTheWindowAndItsPostedWorkAlong)
 
 TEST_P (HostedWindow, LinksAreMadeByHandAndByLearningInTheLinkingWindow)
 {
-    HostedWindowRig rig (GetParam());
-    ASSERT_TRUE (rig.ok);
-    pumpMessages();
-    auto* window = rig.window();
-    ASSERT_NE (window, nullptr);
+    ASSERT_NO_FATAL_FAILURE (openWindow());
     window->toggleLinkWindow();
     auto& content = window->getLinkWindow()->getContent();
     auto& list = content.getList();
