@@ -5,9 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVELTRO_BUILD_TESTS=OFF -DVELTRO_BUILD_FUZZERS=ON \
-    -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address" -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address"
+cmake --preset fuzz
 cmake --build build-fuzz --parallel 3 --target preset_reader_fuzzer state_loader_fuzzer midi_file_chord_fuzzer
 
 mkdir -p build-fuzz/findings

@@ -1,27 +1,39 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building and testing need.
+# Installs the Debian 12 packages that building the plug-ins needs; with --tests
+# also what the tests, the Windows x64 cross build and the fuzzers need.
 set -euo pipefail
+
+with_tests=0
+if [ "${1:-}" = "--tests" ]; then
+    with_tests=1
+fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
     SUDO="sudo"
 fi
 
+# The plug-ins: compilers, JUCE and the VST2 interface, JUCE's system libraries,
+# and the fonts that are embedded.
 PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
     juce-modules-source fst-dev
-    libgtest-dev libbenchmark-dev
     libasound2-dev libfreetype-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev
     libxcursor-dev libxcomposite-dev libxrender-dev libpng-dev libjpeg-dev zlib1g-dev
-    xvfb xauth
-    amsynth dpf-plugins-vst
     fonts-roboto-unhinted fonts-lato fonts-noto-core fonts-jetbrains-mono
-    # Windows x64 cross build and its tests under Wine
-    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
-    libz-mingw-w64-dev wine wine64 nasm dpkg-dev
-    # libFuzzer targets (scripts/fuzz.sh)
-    clang libclang-rt-14-dev
 )
+
+if [ "$with_tests" -eq 1 ]; then
+    PACKAGES+=(
+        # Tests and benchmarks, GUI tests on a virtual display, hosted test instruments
+        libgtest-dev libbenchmark-dev xvfb xauth amsynth dpf-plugins-vst
+        # Windows x64 cross build and its tests under Wine
+        g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+        libz-mingw-w64-dev wine wine64 nasm dpkg-dev
+        # libFuzzer targets (scripts/fuzz.sh)
+        clang libclang-rt-14-dev
+    )
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -34,6 +46,10 @@ if [ "${#missing[@]}" -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     $SUDO apt-get update -q
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+if [ "$with_tests" -eq 0 ]; then
+    exit 0
 fi
 
 # The Windows build compiles libjpeg-turbo and libpng from Debian's own source

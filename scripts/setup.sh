@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the plug-ins in Release and installs them
+# Installs what building needs, builds the plug-ins in Release and installs them
 # into the user's plug-in folders (~/.vst and ~/.vst3).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --preset release
 cmake --build build --target VeltroChords_All
 
 artefacts="build/builds/VeltroChords_artefacts/Release"

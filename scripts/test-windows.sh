@@ -6,28 +6,21 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build="${VELTRO_WINDOWS_BUILD_DIR:-build-windows}"
+# The folders are the presets' own (CMakePresets.json).
+build=build-windows
 jobs="${VELTRO_JOBS:-$(nproc)}"
-
-host_build="${VELTRO_HOST_BUILD_DIR:-build}"
 
 # The build-time tools (resource embedding, drawing) run from the native build;
 # scripts/test.sh has built it already, then this does nothing.
-if [ ! -f "$host_build/CMakeCache.txt" ]; then
-    cmake -S . -B "$host_build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+if [ ! -f build/CMakeCache.txt ]; then
+    cmake --preset release
 fi
-cmake --build "$host_build" --parallel "$jobs"
+cmake --build build --parallel "$jobs"
 
 export VELTRO_JOBS="$jobs"
 scripts/build-windows-deps.sh "$build/deps"
 
-# Benchmarks are Linux-only (no Windows build of Google Benchmark in Debian).
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/MinGW-x86_64.toolchain.cmake" \
-    -DJUCE_DIR=/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5 \
-    -DVELTRO_WINDOWS_DEPS_DIR="$PWD/$build/deps" \
-    -DVELTRO_HOST_BUILD_DIR="$PWD/$host_build" \
-    -DVELTRO_BUILD_BENCHMARKS=OFF
+cmake --preset windows
 cmake --build "$build" --parallel "$jobs"
 
 # A fresh prefix every run: nothing from an earlier run (registry, files) leaks in.

@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test (GUI tests under a virtual display).
+# Builds everything and runs every test (GUI tests under a virtual display), then
+# the Windows x64 build and its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
 
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --preset release
 cmake --build build --parallel "$jobs"
 
 cd build
-# Many GUI test programs share one virtual display; a test that loses its X
-# connection once is run a second time (a real fault fails both runs).
-xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --output-on-failure --parallel "$jobs" --timeout 600 --repeat until-pass:2
+# The labels of tests that draw on the shared virtual display. Such a test that
+# loses its X connection once runs a second time; every other test runs once, so
+# an intermittent fault in them shows.
+gui_labels='^(toolkit|editor|mfx)$'
 
-# Then the Windows x64 build (MinGW-w64, in build-windows/) and its tests under Wine.
+xvfb-run -a -s "-screen 0 1920x1080x24" \
+    ctest --output-on-failure --parallel "$jobs" --timeout 600 -LE "$gui_labels"
+xvfb-run -a -s "-screen 0 1920x1080x24" \
+    ctest --output-on-failure --parallel "$jobs" --timeout 600 -L "$gui_labels" --repeat until-pass:2
+
 cd ..
 VELTRO_JOBS="$jobs" scripts/test-windows.sh

@@ -7,7 +7,7 @@
 // allocations per block once the chord sounds ("allocations").
 
 #include "engine/VeltroChordsProcessor.h"
-#include "foundation/AllocationCounter.h"
+#include "common/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -133,7 +133,7 @@ void runGlide (benchmark::State& st, HostType source)
         midi.data.addArray (input.data.begin(), input.data.size());
 
         {
-            const AllocationCounter::Scope counter;
+            const AllocationCounter counter;
             p.processBlock (audio, midi);
             allocations += counter.getCount();
         }

@@ -1,4 +1,4 @@
-#include "foundation/AllocationCounter.h"
+#include "common/AllocationCounter.h"
 
 #include <foundation/audio/TestSynth.h>
 
@@ -45,7 +45,7 @@ void runSixteenBentVoices (benchmark::State& state, bool spreadBends)
         buffer.clear();
 
         {
-            const AllocationCounter::Scope counter;
+            const AllocationCounter counter;
             synth.renderNextBlock (buffer, midi);
             allocations += counter.getCount();
         }

@@ -91,6 +91,13 @@ void CallbackList::detachAll()
     pendingAdds.clear();
 }
 
+int CallbackList::getNumRecords() const
+{
+    const juce::ScopedLock sl (lock);
+    const auto live = std::count_if (callbacks.begin(), callbacks.end(), [] (auto* r) { return r != nullptr; });
+    return (int) live + (int) pendingAdds.size();
+}
+
 void CallbackList::applyPending()
 {
     const juce::ScopedLock sl (lock);

@@ -47,6 +47,9 @@ public:
     /** Forgets every record, so that their later destruction no longer touches this list. */
     void detachAll();
 
+    /** Records subscribed now (those added during a pass included). */
+    int getNumRecords() const;
+
 private:
     void applyPending();
 

@@ -1,5 +1,6 @@
 #include "HyperlinkLabel.h"
 
+#include "foundation/platform/LinkRules.h"
 #include "foundation/platform/Platform.h"
 
 HyperlinkLabel::HyperlinkLabel (juce::String textToShow, juce::String link, float heightFactorToUse,
@@ -9,6 +10,7 @@ HyperlinkLabel::HyperlinkLabel (juce::String textToShow, juce::String link, floa
     , normalColour (normal)
     , hoverColour (hover)
     , url (link)
+    , openLink (Zel::Platform::openLinkOrFolder)
 {
     setInterceptsMouseClicks (true, false);
 }
@@ -25,7 +27,10 @@ void HyperlinkLabel::mouseExit (const juce::MouseEvent&)
 
 void HyperlinkLabel::mouseDown (const juce::MouseEvent&)
 {
-    // Through the platform layer, which hands only fixed web and mail links to
-    // the system's handler, with an argument list and never a shell.
-    Zel::Platform::openLinkOrFolder (url.toString (true));
+    // A label opens only fixed web and mail links, never a folder or a file; the
+    // platform layer checks again and starts the handler without a shell.
+    const auto link = url.toString (true);
+
+    if (Zel::Platform::isFixedLink (link) && openLink != nullptr)
+        openLink (link);
 }

@@ -4,7 +4,8 @@
 
 /** A LockedLabel that takes clicks: it turns to hoverColour under the mouse
     and opens its link on mouse-down. Only fixed "https:" and "mailto:" links
-    are opened (Zel::Platform::openLinkOrFolder); anything else is ignored.
+    are opened (Zel::Platform::openLinkOrFolder); anything else is ignored
+    without reaching the opener.
 */
 class HyperlinkLabel : public LockedLabel
 {
@@ -18,6 +19,9 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
 
     const juce::URL& getURL() const noexcept { return url; }
+
+    /** What opens a link (the platform layer's opener; tests replace it). */
+    std::function<bool (const juce::String&)> openLink;
 
 protected:
     juce::Colour normalColour, hoverColour;

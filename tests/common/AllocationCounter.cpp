@@ -1,66 +1,83 @@
 #include "AllocationCounter.h"
 
 #include <cstddef>
-#include <cstdlib>
-#include <new>
 
-// The test programs replace the global operator new so that a test can see
-// whether a piece of code allocates. Outside a counter it only forwards to malloc.
 namespace
 {
-thread_local bool counting = false;
-thread_local long long allocations = 0;
+thread_local long long* activeCounter = nullptr;
+}
 
-void* allocate (std::size_t size, std::size_t alignment)
+// Under AddressSanitizer the sanitizer owns malloc: nothing is interposed.
+#if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
+
+// glibc's own entry points; the definitions below interpose on every allocation
+// of the test program (libraries included) and forward to them.
+extern "C"
 {
-    if (counting)
-        ++allocations;
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+    void* __libc_memalign (std::size_t, std::size_t);
+}
 
-    if (size == 0)
-        size = 1;
-
-    void* p = nullptr;
-
-    if (alignment <= alignof (std::max_align_t))
-        p = std::malloc (size);
-    else if (posix_memalign (&p, alignment, size) != 0)
-        p = nullptr;
-
-    if (p == nullptr)
-        throw std::bad_alloc();
-
-    return p;
+namespace
+{
+inline void countOne() noexcept
+{
+    if (activeCounter != nullptr)
+        ++*activeCounter;
 }
 } // namespace
 
-AllocationCounter::AllocationCounter() noexcept
+extern "C"
 {
-    allocations = 0;
-    counting = true;
+    void* malloc (std::size_t size)
+    {
+        countOne();
+        return __libc_malloc (size);
+    }
+
+    void* calloc (std::size_t count, std::size_t size)
+    {
+        countOne();
+        return __libc_calloc (count, size);
+    }
+
+    void* realloc (void* block, std::size_t size)
+    {
+        countOne();
+        return __libc_realloc (block, size);
+    }
+
+    void* memalign (std::size_t alignment, std::size_t size)
+    {
+        countOne();
+        return __libc_memalign (alignment, size);
+    }
+
+    void* aligned_alloc (std::size_t alignment, std::size_t size)
+    {
+        countOne();
+        return __libc_memalign (alignment, size);
+    }
+
+    int posix_memalign (void** result, std::size_t alignment, std::size_t size)
+    {
+        countOne();
+        *result = __libc_memalign (alignment, size);
+        return *result != nullptr || size == 0 ? 0 : 12; // ENOMEM
+    }
+}
+
+#endif
+
+AllocationCounter::AllocationCounter() noexcept
+    : previous (activeCounter)
+{
+    activeCounter = &count;
 }
 
 AllocationCounter::~AllocationCounter() noexcept
 {
-    counting = false;
+    activeCounter = previous;
 }
-
-long long AllocationCounter::getCount() const noexcept
-{
-    return allocations;
-}
-
-// The array and nothrow forms of the standard library call these.
-void* operator new (std::size_t size)
-{
-    return allocate (size, alignof (std::max_align_t));
-}
-
-void* operator new (std::size_t size, std::align_val_t alignment)
-{
-    return allocate (size, (std::size_t) alignment);
-}
-
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }

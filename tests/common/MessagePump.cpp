@@ -1,37 +1,23 @@
 #include "MessagePump.h"
 
-#include <juce_events/juce_events.h>
-
 #include <atomic>
 #include <thread>
 
 namespace juce
 {
-// JUCE's own message pump (juce_events).
+// JUCE's own step of the message loop (defined in juce_events for each platform).
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
 
-namespace MessagePump
+void MessagePump::runPending()
 {
-
-bool runUntil (const std::function<bool()>& done, int timeoutMs)
-{
-    jassert (juce::MessageManager::existsAndIsCurrentThread());
-    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return false;
-
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            std::this_thread::yield();
-    }
-
-    return true;
+    // Rounds, so that jobs posted by jobs run too; bounded, so a job that keeps
+    // reposting itself cannot hang a test.
+    for (int round = 0; round < 20; ++round)
+        for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
 }
 
-void runElsewhere (const std::function<void()>& job)
+void MessagePump::runElsewhere (const std::function<void()>& job)
 {
     std::atomic<bool> finished { false };
     std::thread thread ([&] {
@@ -43,9 +29,7 @@ void runElsewhere (const std::function<void()>& job)
     thread.join();
 }
 
-void runElsewhereWhileBusy (const std::function<void()>& job)
+void MessagePump::runElsewhereWhileBusy (const std::function<void()>& job)
 {
     std::thread (job).join();
 }
-
-} // namespace MessagePump

@@ -1,5 +1,5 @@
 #include "common/AllocationCounter.h"
-#include "engine/ProcessorHarness.h"
+#include "common/ProcessorHarness.h"
 #include "editor/DisplayTestKit.h"
 
 #include <gtest/gtest.h>

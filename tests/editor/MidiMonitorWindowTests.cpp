@@ -1,22 +1,14 @@
+#include "common/MessagePump.h"
 #include "gui/editor/MidiMonitorWindow.h"
 
 #include "common/Snapshot.h"
-#include "engine/ProcessorHarness.h"
+#include "common/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
-void runPendingMessages()
-{
-    for (int round = 0; round < 20; ++round)
-        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
-}
+void runPendingMessages() { MessagePump::runPending(); }
 
 void tick()
 {

@@ -1,81 +1,9 @@
-#include "ProcessorHarness.h"
+#include "common/AllocationCounter.h"
+#include "common/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
-// A counting allocator at the malloc level: every allocation of this program goes
-// through malloc and its relatives, operator new included, and so does the storage
-// of juce::MidiBuffer, which a counter of operator new alone would not see. They
-// count while the calling thread has switched counting on; glibc's own entry
-// points do the work.
-extern "C"
-{
-    void* __libc_malloc (size_t);
-    void* __libc_calloc (size_t, size_t);
-    void* __libc_realloc (void*, size_t);
-    void* __libc_memalign (size_t, size_t);
-}
-
-namespace
-{
-thread_local bool countingAllocations = false;
-thread_local int allocationCount = 0;
-
-void noteAllocation() noexcept
-{
-    if (countingAllocations)
-        ++allocationCount;
-}
-
-/** Counts the allocations made on this thread while it lives. */
-struct MallocCounter
-{
-    MallocCounter()
-    {
-        allocationCount = 0;
-        countingAllocations = true;
-    }
-    ~MallocCounter() { countingAllocations = false; }
-    int count() const { return allocationCount; }
-};
-}
-
-extern "C"
-{
-    void* malloc (size_t size)
-    {
-        noteAllocation();
-        return __libc_malloc (size);
-    }
-    void* calloc (size_t n, size_t size)
-    {
-        noteAllocation();
-        return __libc_calloc (n, size);
-    }
-    void* realloc (void* p, size_t size)
-    {
-        noteAllocation();
-        return __libc_realloc (p, size);
-    }
-    void* memalign (size_t alignment, size_t size)
-    {
-        noteAllocation();
-        return __libc_memalign (alignment, size);
-    }
-    void* aligned_alloc (size_t alignment, size_t size)
-    {
-        noteAllocation();
-        return __libc_memalign (alignment, size);
-    }
-
-    int posix_memalign (void** result, size_t alignment, size_t size)
-    {
-        noteAllocation();
-        *result = __libc_memalign (alignment, size);
-        return *result != nullptr ? 0 : 12; // ENOMEM
-    }
-}
 
 namespace
 {
@@ -154,12 +82,12 @@ void storeFifteenNoteChords (ProcessorHarness& h)
 
 TEST (CountingAllocator, SeesHeapAllocationsOfEveryKind)
 {
-    MallocCounter counter;
+    AllocationCounter counter;
     auto vector = std::make_unique<std::vector<int>> (100);
     juce::MidiBuffer midi;
     midi.ensureSize (1000);
     juce::String text ("a string long enough to live on the heap, not inside the object");
-    EXPECT_GE (counter.count(), 3);
+    EXPECT_GE (counter.getCount(), 3);
 }
 
 /** Mode 1 to 3; the internal synthesiser sounding the chords or no sound
@@ -202,9 +130,9 @@ TEST_P (ProcessBlockAllocations, NoneAfterTheFirstBlockWhenTheHostReusesItsBuffe
             for (auto& e : events)
                 hostBuffer.addEvent (e.message, e.sample);
 
-            MallocCounter counter;
+            AllocationCounter counter;
             h.processor.processBlock (audio, hostBuffer);
-            total += counted ? counter.count() : 0;
+            total += counted ? counter.getCount() : 0;
             loudest = juce::jmax (loudest, audio.getMagnitude (0, 0, audio.getNumSamples()));
         }
 
@@ -244,9 +172,9 @@ TEST_P (ProcessBlockAllocations, OnlyTheHostsOwnBufferGrowsWhenItIsFreshEveryBlo
             int allocations = 0;
 
             {
-                MallocCounter counter;
+                AllocationCounter counter;
                 h.processor.processBlock (audio, fresh);
-                allocations = counter.count();
+                allocations = counter.getCount();
             }
 
             if (pass > 0)

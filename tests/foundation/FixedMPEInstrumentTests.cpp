@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "common/AllocationCounter.h"
 
 #include <foundation/audio/FixedMPEInstrument.h>
 
@@ -166,7 +166,7 @@ TEST (FixedMPEInstrument, HoldsItsNotesWithoutAllocatingAndIgnoresNotesBeyondIts
     fixed.enableLegacyMode (48, juce::Range<int> (1, 17));
     fixed.settingsChanged();
 
-    AllocationCounter::Scope allocations;
+    AllocationCounter allocations;
 
     for (int note = 0; note < FixedMPEInstrument::maxNotes; ++note)
         fixed.noteOn (note % 16 + 1, note, juce::MPEValue::from7BitInt (100));

@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "common/AllocationCounter.h"
 
 #include <foundation/audio/TestSynth.h>
 
@@ -384,7 +384,7 @@ TEST_F (SynthFixture, RenderingAllocatesNothingAfterPrepare)
             midi.addEvent (juce::MidiMessage::pitchWheel (channel, 8192 + block * 20), channel * 8);
 
         buffer.clear();
-        AllocationCounter::Scope counter;
+        AllocationCounter counter;
         synth.renderNextBlock (buffer, midi);
         allocations += counter.getCount();
     }
@@ -399,7 +399,7 @@ TEST_F (SynthFixture, RenderingAllocatesNothingAfterPrepare)
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 6, 2), 0);
 
     {
-        AllocationCounter::Scope counter;
+        AllocationCounter counter;
         synth.renderNextBlock (longBuffer, midi);
         EXPECT_EQ (counter.getCount(), 0);
     }
@@ -415,7 +415,7 @@ TEST_F (SynthFixture, RenderingAllocatesNothingAfterPrepare)
     midi.clear();
 
     {
-        AllocationCounter::Scope counter;
+        AllocationCounter counter;
 
         for (int block = 0; block < 30; ++block)
             synth.renderNextBlock (longBuffer, midi);
@@ -457,7 +457,7 @@ TEST_F (SynthFixture, ChordsStartingAndEndingAllocateNothing)
             midi.addEvent (juce::MidiMessage::controllerEvent (2, 64, block % 8 < 4 ? 127 : 0), 7);
 
             buffer.clear();
-            AllocationCounter::Scope counter;
+            AllocationCounter counter;
             synth.renderNextBlock (buffer, midi);
             allocations += round > 0 ? counter.getCount() : 0;
         }

@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "common/AllocationCounter.h"
 
 #include <foundation/midi/MonitorText.h>
 #include <foundation/midi/TextLog.h>
@@ -113,7 +113,7 @@ TEST (TextLog, AddingAllocatesNothing)
     for (int round = 0; round < 3; ++round)
     {
         {
-            AllocationCounter::Scope counter;
+            AllocationCounter counter;
 
             for (int i = 0; i < 200; ++i)
             {

@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "common/AllocationCounter.h"
 
 #include <foundation/midi/MonitorText.h>
 #include <foundation/midi/TextLogger.h>
@@ -195,7 +195,7 @@ TEST (TextLogger, ProcessAllocatesNothing)
     for (int round = 0; round < 3; ++round)
     {
         {
-            AllocationCounter::Scope counter;
+            AllocationCounter counter;
 
             for (int i = 0; i < 100; ++i)
                 logger.process (block);

@@ -1,5 +1,5 @@
 #include "HostingTestHelpers.h"
-#include "foundation/AllocationCounter.h"
+#include "common/AllocationCounter.h"
 #include "foundation/audio/ProcessorBase.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ TEST (HostedInstanceCallbacks, ReportsAndLearningAllocateNothing)
 
         // As the instance's audio thread would report.
         std::thread audio ([&] {
-            const AllocationCounter::Scope scope;
+            const AllocationCounter scope;
             rig.manager->audioProcessorChanged (instance, change);           // a state report
             rig.manager->audioProcessorParameterChanged (instance, 3, 0.2f); // an unlinked parameter
             rig.slots.learnSlot = round;
@@ -67,7 +67,7 @@ TEST (HostedInstanceCallbacks, ALinkedParameterPassesChangesOnWithoutAllocating)
     long count = 0;
 
     {
-        const AllocationCounter::Scope scope;
+        const AllocationCounter scope;
         instrumentParameter.beginChangeGesture();
         instrumentParameter.setValueNotifyingHost (0.8f);
         instrumentParameter.endChangeGesture();

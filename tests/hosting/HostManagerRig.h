@@ -1,22 +1,14 @@
 #pragma once
 
+#include "common/MessagePump.h"
 #include "hosting/HostManager.h"
 #include "foundation/audio/ProcessorBase.h"
 #include "foundation/serializing/Reflector.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 /** Runs the messages posted so far (and those they post in turn). */
-inline void pumpMessages()
-{
-    for (int round = 0; round < 20; ++round)
-        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
-}
+inline void pumpMessages() { MessagePump::runPending(); }
 
 /** Runs messages until the condition holds or ten seconds have passed (for
     reports that JUCE's hosting delivers from a timer).
@@ -24,27 +16,21 @@ inline void pumpMessages()
 template <typename Condition>
 bool pumpUntil (Condition&& condition)
 {
-    const auto end = juce::Time::getMillisecondCounter() + 10000;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        pumpMessages();
-        juce::Thread::sleep (1);
-    }
-
-    return true;
+    return MessagePump::runUntil (std::forward<Condition> (condition));
 }
 
 /** Counts what the host of a processor is told. */
 struct HostListener : public juce::AudioProcessorListener
 {
+    static constexpr int numCounted = 64;
+
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
     {
         ++parameterChanges;
         lastParameter = index;
+
+        if (index >= 0 && index < numCounted)
+            ++changesPerParameter[(size_t) index];
     }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& d) override
     {
@@ -52,8 +38,12 @@ struct HostListener : public juce::AudioProcessorListener
         lastDetails = d;
     }
 
+    /** How often the host was told of a change of this parameter. */
+    int changesOf (int index) const { return changesPerParameter[(size_t) index].load(); }
+
     std::atomic<int> parameterChanges { 0 }, displayUpdates { 0 };
     std::atomic<int> lastParameter { -1 };
+    std::array<std::atomic<int>, numCounted> changesPerParameter {};
     ChangeDetails lastDetails;
 };
 
@@ -130,6 +120,9 @@ struct HostManagerRig
     juce::AudioProcessor* instance() const { return forwarder.getInstance(); }
     int linkOf (int slot) const { return slots.slots[(size_t) slot]->getLinkedIndex(); }
     bool dummy() const { return dummyHolder->get(); }
+
+    /** How often "dummy" (the owner's first parameter) was toggled towards the host. */
+    int dummyToggles() const { return host.changesOf (0); }
 
     juce::TemporaryFile listFile { ".settings" };
     Zel::Audio::ProcessorBase owner;

@@ -1,4 +1,5 @@
 #include "OwnStateAccess.h"
+#include "common/MessagePump.h"
 
 #include <cstring>
 
@@ -125,29 +126,9 @@ void setSavedParameter (juce::XmlElement& state, const juce::String& name, const
                 p->setAttribute ("Value", value);
 }
 
-namespace juce
-{
-// JUCE's Linux queue pump (juce_linux_Messaging.cpp); the tests have no modal loops.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 bool waitUntil (const std::function<bool()>& done)
 {
-    const auto end = juce::Time::getMillisecondCounter() + 5000;
-
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
-
-        juce::Thread::sleep (2);
-    }
-
-    return true;
+    return MessagePump::runUntil (done, 5000);
 }
 
 std::unique_ptr<juce::XmlElement> waitForOwnState (PluginKind kind, juce::AudioPluginInstance& plugin)

@@ -266,8 +266,13 @@ TEST (HelpDisplay, SnapshotShowsTheTextInItsColours)
 
 TEST (HelpDisplay, StopsPollingWhenDestroyed)
 {
+    auto& timerList = Zel::Events::SharedTimer::getInstance()->getList();
+    const auto before = timerList.getNumRecords();
+
     auto help = std::make_unique<HelpDisplay>();
+    EXPECT_EQ (timerList.getNumRecords(), before + 1);
+
     help.reset();
-    tick (2); // a destroyed tray is no longer called
-    SUCCEED();
+    EXPECT_EQ (timerList.getNumRecords(), before);
+    tick (2); // and a tick after it is gone touches nothing of it
 }

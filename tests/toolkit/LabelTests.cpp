@@ -82,13 +82,35 @@ TEST (HyperlinkLabel, ChangesColourOnHoverAndTakesClicks)
     EXPECT_EQ (link.getColour(), normal);
 }
 
-TEST (HyperlinkLabel, AnUnsafeLinkIsNotOpened)
+TEST (HyperlinkLabel, OpensOnlyFixedWebAndMailLinks)
 {
-    // The platform layer refuses anything but fixed web and mail links; the click must simply do nothing.
-    HyperlinkLabel link ("Local", "file:///etc/passwd", 0.5f, juce::Justification::centred, roboto(),
-                         juce::Colours::grey, juce::Colours::red);
-    link.mouseDown (mouseEventFor (link));
-    SUCCEED();
+    struct Case
+    {
+        const char* link;
+        bool opened;
+    };
+
+    const Case cases[] = { { "https://www.tessaro.invalid/manual", true },
+                           { "mailto:support@tessaro.invalid", true },
+                           { "file:///etc/passwd", false },
+                           { "/etc", false },
+                           { "https://host/a;rm -rf ~", false },
+                           { "javascript:alert(1)", false } };
+
+    for (const auto& c : cases)
+    {
+        HyperlinkLabel label ("Link", c.link, 0.5f, juce::Justification::centred, roboto(),
+                              juce::Colours::grey, juce::Colours::red);
+        juce::StringArray opened;
+        label.openLink = [&] (const juce::String& l) { opened.add (l); return true; };
+
+        label.mouseDown (mouseEventFor (label));
+
+        EXPECT_EQ (opened.size(), c.opened ? 1 : 0) << c.link;
+
+        if (c.opened)
+            EXPECT_EQ (opened[0], juce::String (c.link));
+    }
 }
 
 TEST (LambdaLinkLabel, RunsItsActionInsteadOfABrowser)

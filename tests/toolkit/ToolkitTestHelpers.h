@@ -1,25 +1,15 @@
 #pragma once
 
+#include "common/MessagePump.h"
 #include "foundation/events/SharedTimer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-namespace juce
-{
-// JUCE's own step of the message loop (defined in juce_events for each platform).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace ToolkitTest
 {
 
 /** Runs every message already posted to the message thread, without waiting. */
-inline void dispatchPendingMessages()
-{
-    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
-}
+inline void dispatchPendingMessages() { MessagePump::runPending(); }
 
 /** One tick of the shared 10 ms timer, run by hand. */
 inline void tick (int count = 1)

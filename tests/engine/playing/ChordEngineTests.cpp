@@ -1,4 +1,4 @@
-#include "engine/ProcessorHarness.h"
+#include "common/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 
