@@ -87,6 +87,46 @@ void drawGear (juce::Graphics& g, juce::Point<float> centre, float radius, juce:
     g.fillEllipse (centre.x - radius * 0.32f, centre.y - radius * 0.32f, radius * 0.64f, radius * 0.64f);
 }
 
+/** A preset selector in the header: a light box with the previous and next
+    arrows at its ends (18 units each, where the strip's hit areas lie) and,
+    for the sound selector, the hosted-window symbol in its last 33 units.
+*/
+void drawSelectorStrip (juce::Graphics& g, juce::Rectangle<float> r, bool withWindowSwitch)
+{
+    constexpr float sideWidth = 18.0f;
+    constexpr float windowSwitchWidth = 33.0f;
+
+    g.setColour (juce::Colour (0xfff0f0f0));
+    g.fillRoundedRectangle (r.reduced (0.0f, 1.0f), 6.0f);
+
+    const auto arrowsRight = withWindowSwitch ? r.getRight() - windowSwitchWidth : r.getRight();
+    const auto chevron = [&g] (float centreX, float centreY, bool pointsLeft) {
+        const auto dx = pointsLeft ? -2.5f : 2.5f;
+        juce::Path p;
+        p.startNewSubPath (centreX - dx, centreY - 5.0f);
+        p.lineTo (centreX + dx, centreY);
+        p.lineTo (centreX - dx, centreY + 5.0f);
+        g.strokePath (p, juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    };
+
+    g.setColour (greyText);
+    chevron (r.getX() + sideWidth * 0.5f, r.getCentreY(), true);
+    chevron (arrowsRight - sideWidth * 0.5f, r.getCentreY(), false);
+
+    if (withWindowSwitch)
+    {
+        const auto x = arrowsRight;
+        g.setColour (cardOutline);
+        g.drawLine (x, r.getY() + 6.0f, x, r.getBottom() - 6.0f, 1.0f);
+
+        // A small window: frame and title bar.
+        const juce::Rectangle<float> window (x + windowSwitchWidth * 0.5f - 7.0f, r.getCentreY() - 5.5f, 14.0f, 11.0f);
+        g.setColour (greyText);
+        g.drawRoundedRectangle (window, 1.5f, 1.3f);
+        g.fillRect (window.withHeight (3.0f));
+    }
+}
+
 /** The main panel's background, drawn on the 942 x 390 design and scaled to width. */
 juce::Image drawBackground (int width, bool veltroMode, const Fonts& fonts)
 {
@@ -116,6 +156,10 @@ juce::Image drawBackground (int width, bool veltroMode, const Fonts& fonts)
     g.setColour (juce::Colours::white.withAlpha (0.55f));
     g.drawText ("SOUND", juce::Rectangle<float> (222.0f, 11.0f, 147.0f, 12.0f), juce::Justification::centredLeft, false);
     g.drawText ("CHORD PRESET", juce::Rectangle<float> (457.0f, 11.0f, 147.0f, 12.0f), juce::Justification::centredLeft, false);
+
+    // The preset selectors' boxes, under the strips' hit areas.
+    drawSelectorStrip (g, { 222.0f, 24.0f, 147.0f, 30.0f }, true);
+    drawSelectorStrip (g, { 457.0f, 24.0f, 147.0f, 30.0f }, false);
 
     // Credits hot spot.
     g.setFont (fonts.make (false, 12.0f));
