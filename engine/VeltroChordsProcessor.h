@@ -37,8 +37,17 @@ public:
 
     void setNonRealtime (bool isNonRealtime) noexcept override;
 
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    /** Builds the editor. The engine has no GUI of its own: each plug-in target
+        installs the factory once when it is loaded, before any processor exists.
+    */
+    using EditorFactory = juce::AudioProcessorEditor* (*) (VeltroChordsProcessor&);
+    static void setEditorFactory (EditorFactory factory) noexcept;
+
+    /** True once a factory is installed (in the built plug-ins, always). */
+    bool hasEditor() const override;
+
+    /** Message thread: the installed factory's editor, null without one. */
+    juce::AudioProcessorEditor* createEditor() override;
 
     /** Any thread: the current state, every change made before the call
         included. Off the message thread this is the last capture with the
