@@ -36,6 +36,7 @@ TEST (MainGUI, CreditsReplaceThePanelWithoutDeletingItUnderItsOwnClick)
     credits->mouseDown (WidgetTest::mouseEventFor (*credits, { 4.0f, 4.0f }));
     auto* fresh = open.panel();
     ASSERT_NE (fresh, nullptr);
+    open.quietenPresetStrips();
     EXPECT_EQ (fresh->getSettings(), nullptr);
     EXPECT_TRUE (fresh->isVisible());
     EXPECT_EQ (fresh->getBounds(), mainGUI->getLocalBounds());

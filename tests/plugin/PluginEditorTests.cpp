@@ -139,10 +139,41 @@ juce::MemoryBlock stateWithTrayOff (PluginKind kind, juce::AudioPluginInstance& 
     xml->getChildByName ("helpTrayVisiblity")->setAttribute ("value", 0);
     return stateBlock (*xml);
 }
+
+/** Writes a known-plug-in list with one MPE instrument, as the scanner leaves it. */
+void writeScannedList()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Plugin Scanner";
+    options.filenameSuffix = "settings";
+    options.folderName = "Tessaro/Veltro Chords";
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+
+    juce::PluginDescription d;
+    d.name = "Scanned Instrument";
+    d.pluginFormatName = "VST3";
+    // The sound list keeps only instruments whose file exists.
+    d.fileOrIdentifier = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    d.isInstrument = true;
+    auto plugin = d.createXml();
+    plugin->setAttribute ("doesSupportMPE", true);
+
+    juce::XmlElement known ("KNOWNPLUGINS");
+    known.addChildElement (plugin.release());
+
+    juce::PropertiesFile list (options);
+    list.setValue ("pluginList", &known);
+    ASSERT_TRUE (list.save());
+}
 } // namespace
 
+// The musician has scanned once. With an empty list the sound strip asks to scan
+// as the editor opens, and a VST2 editor closed while that question is up is only
+// deleted later by JUCE's wrapper, after the host has destroyed its window.
 class BuiltPluginEditor : public ::testing::TestWithParam<PluginKind>
 {
+protected:
+    static void SetUpTestSuite() { writeScannedList(); }
 };
 
 TEST_P (BuiltPluginEditor, OpensAtDesignSizeClosesAndReopens)
