@@ -4,8 +4,16 @@
 #include "MainChordSliderSection.h"
 #include "MidiMonitorWindow.h"
 #include "ModeButtons.h"
-#include "PlaceholderView.h"
 #include "Settings.h"
+#include "keyboard/KeyboardPort.h"
+#include "learning/ChordClearButton.h"
+#include "learning/ChordLearnButton.h"
+#include "learning/ChordLearnController.h"
+#include "presets/ChordPresetSelectionComp.h"
+#include "presets/SoundPresetSelectionComp.h"
+#include "slots/ChordHoldersWindow.h"
+#include "transpose/GlobalTransposeComp.h"
+#include "wheel/InputWheelSection.h"
 #include "gui/toolkit/CallbackSwitch.h"
 #include "gui/toolkit/InstantImage.h"
 #include "gui/toolkit/Popup.h"
@@ -131,24 +139,22 @@ private:
     bool* helpTrayVisible;
     bool* chordNamesVisible;
     ChordDisplayModel displayModel;
+    ChordLearnController learnController;
 
     ModeButtons modeButtons;
-    PlaceholderView chordPresetMenu { "chordPresetMenu" };
-    PlaceholderView soundPresetMenu { "soundPresetMenu" };
+    ChordPresetSelectionComp chordPresetMenu;
+    SoundPresetSelectionComp soundPresetMenu;
     ValuePerModeButton noReturnButton;
     ValuePerModeButton noLastButton;
-    PlaceholderView wheelSection { "wheelSection" };
+    InputWheelSection wheelSection;
     MainChordSliderSection sliderSection { displayModel };
-    PlaceholderView chordSlots { "chordSlots" };
-    PlaceholderView keyboardPort { "keyboardPort" };
-    PlaceholderView learnButton { "learnButton" };
-    PlaceholderView clearButton { "clearButton" };
+    ChordHoldersWindow chordSlots;
+    KeyboardPort keyboardPort;
+    ChordLearnButton learnButton;
+    ChordClearButton clearButton;
     Zel::GUI::Popup<Settings> settingsPopup { this };
     SettingsPopUpDismisser settingsDismisser { settingsPopup };
-    PlaceholderView globalTranspose { "globalTranspose" };
-
-    /** Whether every chord slot shows its transpose counter; off in every new panel. */
-    bool showTranspose = false;
+    GlobalTransposeComp globalTranspose;
 
     CallbackSwitch settingsButton;
     CallbackSwitch creditsButton;
@@ -163,6 +169,9 @@ private:
     ValueWatcher<juce::AudioProcessorParameter> modeWatcher;
     ValueWatcher<bool> homeCollectingWatcher;
     ValueWatcher<bool> bendEndedWatcher;
+
+    /** The edited slot is saved with the state, and no callback list reports it. */
+    ValueWatcher<int> editedSlotWatcher;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginGUI)
 };

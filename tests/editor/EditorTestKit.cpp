@@ -34,7 +34,25 @@ OpenEditor::OpenEditor (const std::function<void (VeltroChordsProcessor&)>& prep
     editor->setTopLeftPosition (40, 40);
     editor->addToDesktop (0);
     editor->setVisible (true);
+    quietenPresetStrips();
     ToolkitTest::dispatchPendingMessages();
+}
+
+void OpenEditor::quietenPresetStrips()
+{
+    if (auto* shown = panel())
+    {
+        for (auto child : { VC::PluginGUI::Child::soundPresetMenu, VC::PluginGUI::Child::chordPresetMenu })
+        {
+            if (auto* strip = dynamic_cast<VC::PresetSelectionBase*> (&shown->getChild (child)))
+            {
+                auto& services = strip->getServices();
+                services.askOkCancel = [] (const juce::String&, const juce::String&, const juce::String&,
+                                           const juce::String&, std::function<void (bool)>) {};
+                services.showWarning = [] (const juce::String&, const juce::String&) {};
+            }
+        }
+    }
 }
 
 OpenEditor::~OpenEditor()
