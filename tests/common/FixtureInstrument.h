@@ -4,9 +4,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#ifdef VELTRO_FIXTURE_VST2_FILE
 /** The fixture instrument built by the tests, as VST2 or VST3 (the bundle
-    folder). Only for programs that define VELTRO_FIXTURE_VST2_FILE and
-    VELTRO_FIXTURE_VST3_FILE.
+    folder), in programs built with its file names.
 */
 inline juce::File getFixtureFile (bool vst3)
 {
@@ -16,6 +16,7 @@ inline juce::File getFixtureFile (bool vst3)
     // .../Veltro Fixture.vst3/Contents/<arch>/Veltro Fixture.so -> the bundle.
     return juce::File (VELTRO_FIXTURE_VST3_FILE).getParentDirectory().getParentDirectory().getParentDirectory();
 }
+#endif
 
 /** The scanned description of a plug-in file, marked as supporting MPE; an
     empty description when the file holds no plug-in.
