@@ -8,29 +8,13 @@
 
 #include "engine/VeltroChordsProcessor.h"
 #include "common/AllocationCounter.h"
+#include "common/FifteenNoteChords.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
 constexpr double sampleRate = 48000.0;
-
-void storeFifteenNoteChords (VeltroChordsProcessor& p)
-{
-    auto& live = p.state.chords.getLive();
-
-    for (int slot = 0; slot < 8; ++slot)
-    {
-        std::vector<int> notes;
-
-        for (int i = 0; i < 15; ++i)
-            notes.push_back (40 + slot + i * 3);
-
-        live.slotAt (slot).setNotes (notes);
-    }
-
-    live.notifyChanged (true);
-}
 
 void runBlock (VeltroChordsProcessor& p, juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi,
                std::initializer_list<juce::MidiMessage> messages)
@@ -55,7 +39,7 @@ void runGlide (benchmark::State& st, HostType source)
     VeltroChordsProcessor p;
     p.hostManager.setHostType (source, false);
     p.prepareToPlay (sampleRate, blockSize);
-    storeFifteenNoteChords (p);
+    storeFifteenNoteChords (p.state.chords.getLive());
     p.state.params.mode->setMode (mode);
 
     juce::AudioBuffer<float> audio (2, blockSize);

@@ -1,5 +1,6 @@
 #include "engine/VeltroChordsProcessor.h"
 #include "tests/hosting/HostManagerRig.h"
+#include "common/FixtureInstrument.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,15 +21,10 @@ struct Rig : public HostManagerRig
 
     bool hostKars()
     {
-        juce::VSTPluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, karsFile.getFullPathName());
+        const auto d = describePlugin (karsFile, false);
 
-        if (found.isEmpty())
+        if (d.fileOrIdentifier.isEmpty())
             return false;
-
-        MPEPluginDescription d (*found[0]);
-        d.doesSupportMPE = true;
 
         if (hostPlugin (d, false))
             return true;

@@ -1,4 +1,6 @@
 #include "engine/VeltroChordsProcessor.h"
+#include "common/FifteenNoteChords.h"
+#include "common/FixtureInstrument.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,29 +19,13 @@ const juce::File karsFile ("/usr/lib/vst/Kars-vst.so");
 std::unique_ptr<VeltroChordsProcessor> makeFullState()
 {
     auto p = std::make_unique<VeltroChordsProcessor>();
-    auto& live = p->state.chords.getLive();
+    storeFifteenNoteChords (p->state.chords.getLive());
 
-    for (int slot = 0; slot < 8; ++slot)
-    {
-        std::vector<int> notes;
+    const auto d = describePlugin (karsFile, false);
 
-        for (int i = 0; i < 15; ++i)
-            notes.push_back (40 + slot + i * 3);
-
-        live.slotAt (slot).setNotes (notes);
-    }
-
-    live.notifyChanged (true);
-
-    juce::VSTPluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, karsFile.getFullPathName());
-
-    if (found.isEmpty())
+    if (d.fileOrIdentifier.isEmpty())
         return nullptr;
 
-    MPEPluginDescription d (*found[0]);
-    d.doesSupportMPE = true;
     p->hostManager.getKnownPlugins().addType (d);
     p->hostManager.selectKnownPlugin (createIdentifierString (d));
     p->hostManager.setHostType (HostType::hostedPlugin, false);
