@@ -37,9 +37,30 @@ public:
     void setStateChangeReport (std::function<void()> report);
 
     /** Saves or loads the tree "VeltroChordsState" under the lock. Loaded values
-        are checked; a missing child leaves its fields unchanged. Message thread.
+        are checked; a missing child leaves its fields unchanged. Message thread
+        (or a thread that has locked it, or has the state to itself).
     */
     void reflect (Zel::Reflector& r);
+
+    /** While it lives, the thread that made it may use the state as the message
+        thread does: for the owner's constructor, before any other thread can
+        reach the state.
+    */
+    class ExclusiveUse
+    {
+    public:
+        explicit ExclusiveUse (ProcessorState& s);
+        ~ExclusiveUse();
+
+    private:
+        ProcessorState& state;
+        JUCE_DECLARE_NON_COPYABLE (ExclusiveUse)
+    };
+
+    /** True where the state may be used: the message thread, a thread that has
+        locked it, or the thread of an ExclusiveUse.
+    */
+    bool isUsableHere() const;
 
     /** Run on the message thread after a load while an editor is showing (the
         editor installs it: help tray and size). Never runs after this state is gone.
@@ -83,12 +104,27 @@ private:
 
     std::function<void()> stateChangeReport;
     std::function<bool()> editorShowingCheck;
+    std::atomic<juce::Thread::ThreadID> exclusiveThread { nullptr };
 
     // Lets a posted editor refresh find out that this state is gone.
     std::shared_ptr<ProcessorState*> selfToken;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProcessorState)
 };
+
+/** The whole state as the tree "VeltroChordsState" (or another root type). */
+juce::ValueTree saveStateToTree (ProcessorState& state, const juce::String& rootName);
+
+/** Loads what a state tree holds; a missing child leaves its fields unchanged.
+    The root element's type plays no part.
+*/
+void loadStateFromTree (ProcessorState& state, const juce::ValueTree& tree);
+
+/** A saved state tree with a restored one laid over it, child by child: what
+    the state will be once the restored tree is loaded (the version stays the
+    one this build writes). Any thread.
+*/
+juce::ValueTree mergeRestoredState (const juce::ValueTree& current, const juce::ValueTree& restored);
 
 /** Writes the state as a host state block: the tree's XML in JUCE's binary
     form (magic number, length, UTF-8 text, terminating zero). Message thread.

@@ -73,3 +73,20 @@ TEST (MainGUI, ContentIsVisibleExactlyWhenTheMainGUIIs)
     EXPECT_TRUE (mainGUI.getContent()->isVisible());
     EXPECT_EQ (mainGUI.getNumChildComponents(), 1);
 }
+
+TEST (MainGUI, CreditsNameTheFormatThatTheHostLoaded)
+{
+    for (const auto& [type, name] : { std::pair { juce::AudioProcessor::wrapperType_VST, "VST" },
+                                      std::pair { juce::AudioProcessor::wrapperType_VST3, "VST3" } })
+    {
+        // The plug-in wrapper announces its format before it builds the processor.
+        juce::AudioProcessor::setTypeOfNextNewPlugin (type);
+        OpenEditor open;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+        open.click (open.child ("creditsButton"));
+        auto* credits = dynamic_cast<VC::CreditsWindow*> (open.editor->getMainGUI()->getContent());
+        ASSERT_NE (credits, nullptr) << name;
+        EXPECT_EQ (credits->getVersionLabel().getText(), juce::String ("Version : 1.4.0 ") + name);
+    }
+}
