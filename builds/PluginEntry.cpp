@@ -1,6 +1,9 @@
 #include "engine/VeltroChordsProcessor.h"
 #include "foundation/resources/Registry.h"
+
+#if ! VELTRO_MFX_EDITION
 #include "hosting/gui/PluginWindow.h"
+#endif
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
@@ -10,8 +13,10 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 
     auto* processor = new VeltroChordsProcessor();
 
+#if ! VELTRO_MFX_EDITION
     // The host manager knows no GUI: the plug-in file brings the hosted window along.
     processor->hostManager.setPluginWindowFactory (PluginWindow::create);
+#endif
 
     return processor;
 }
