@@ -70,6 +70,7 @@ HostManager::HostManager (juce::AudioProcessor& processorToTell,
         changeReport.setCollectingOffThreadReports (false);
         linker.setCollectingOffThreadClaims (false);
         linker.dropPendingLinks();
+        midiInput.clear();
     };
 
     forwarder.instanceInstalled.add (onInstanceInstalled);
@@ -121,7 +122,17 @@ void HostManager::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
         }
 
         case HostType::hostedPlugin:
-            forwarder.processBlock (audio, midi);
+            if (midi.isEmpty())
+            {
+                forwarder.processBlock (audio, midi);
+            }
+            else
+            {
+                // What the instrument reports while it takes in this MIDI may be the MIDI itself.
+                midiInput.beginMidiPass();
+                forwarder.processBlock (audio, midi);
+                midiInput.endMidiPass();
+            }
             break;
 
         case HostType::silence:
@@ -232,6 +243,7 @@ void HostManager::setHostType (HostType type, bool fromMenu)
         if (! createPluginInstance (fromMenu))
             return;
 
+        midiInput.scan (*forwarder.getInstance());
         linker.linkAutomatableParameters();
     }
 
@@ -316,6 +328,10 @@ void HostManager::audioProcessorChanged (juce::AudioProcessor* source, const Cha
 void HostManager::audioProcessorParameterChanged (juce::AudioProcessor* source, int parameterIndex, float)
 {
     if (stateLoading)
+        return;
+
+    // Playing into the instrument changes nothing of the project and is no control to learn.
+    if (midiInput.standsForMidiInput (source, parameterIndex))
         return;
 
     // A change of a parameter that no slot carries is a change of the project.

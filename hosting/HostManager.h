@@ -5,6 +5,7 @@
 #include "ForwardingSlots.h"
 #include "HostManagerState.h"
 #include "HostType.h"
+#include "MidiInputParameters.h"
 #include "ParameterLinker.h"
 #include "SavedSound.h"
 #include "foundation/audio/DebouncedChangeReport.h"
@@ -22,7 +23,9 @@
     the message thread, and owns the parts that do the rest: the parameter
     linker (forwarding parameters and learning), the saved sound (save,
     restore, scan question) and the debounced report that tells the host about
-    changes that are not parameters by toggling the "dummy" parameter.
+    changes that are not parameters by toggling the "dummy" parameter. Changes
+    of the instrument's parameters that stand for the MIDI played into it are
+    neither reported nor learned.
 
     Threads: processBlock on the audio thread; prepareToPlay and setNonRealtime
     on whatever thread the host uses; the reports from the hosted instance
@@ -250,6 +253,7 @@ private:
 
     // The parts.
     Zel::Audio::DebouncedChangeReport changeReport;
+    MidiInputParameters midiInput;
     ParameterLinker linker;
     HostManagerState savedSound;
 

@@ -22,10 +22,15 @@ bool pumpUntil (Condition&& condition)
 /** Counts what the host of a processor is told. */
 struct HostListener : public juce::AudioProcessorListener
 {
+    static constexpr int numCounted = 64;
+
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
     {
         ++parameterChanges;
         lastParameter = index;
+
+        if (index >= 0 && index < numCounted)
+            ++changesPerParameter[(size_t) index];
     }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& d) override
     {
@@ -33,8 +38,12 @@ struct HostListener : public juce::AudioProcessorListener
         lastDetails = d;
     }
 
+    /** How often the host was told of a change of this parameter. */
+    int changesOf (int index) const { return changesPerParameter[(size_t) index].load(); }
+
     std::atomic<int> parameterChanges { 0 }, displayUpdates { 0 };
     std::atomic<int> lastParameter { -1 };
+    std::array<std::atomic<int>, numCounted> changesPerParameter {};
     ChangeDetails lastDetails;
 };
 
@@ -111,6 +120,9 @@ struct HostManagerRig
     juce::AudioProcessor* instance() const { return forwarder.getInstance(); }
     int linkOf (int slot) const { return slots.slots[(size_t) slot]->getLinkedIndex(); }
     bool dummy() const { return dummyHolder->get(); }
+
+    /** How often "dummy" (the owner's first parameter) was toggled towards the host. */
+    int dummyToggles() const { return host.changesOf (0); }
 
     juce::TemporaryFile listFile { ".settings" };
     Zel::Audio::ProcessorBase owner;

@@ -97,17 +97,17 @@ juce::MidiBuffer controller (int number, int value)
 }
 } // namespace
 
-TEST_P (HostedFixture, ReportsFromTheInstrumentsAudioThreadReachTheHost)
+TEST_P (HostedFixture, ReportsFromTheInstrumentReachTheHost)
 {
     const auto vst3 = GetParam();
     HostManagerRig rig;
     ASSERT_TRUE (rig.hostPlugin (describePlugin (getFixtureFile (vst3), vst3)));
     pumpMessages();
 
-    // A non-parameter change of the instrument toggles "dummy".
-    const auto dummyBefore = rig.dummyHolder->get();
+    // A program change the instrument reports toggles "dummy".
+    const auto dummyBefore = rig.dummy();
     rig.render (controller (103, 0));
-    EXPECT_TRUE (pumpUntil ([&] { return rig.dummyHolder->get() != dummyBefore; }));
+    EXPECT_TRUE (pumpUntil ([&] { return rig.dummy() != dummyBefore; }));
 
     // A linked parameter (index 6, slot 1) is passed on to the host by its slot.
     // JUCE's VST2 hosting passes on reports made on the instrument's audio
@@ -119,23 +119,16 @@ TEST_P (HostedFixture, ReportsFromTheInstrumentsAudioThreadReachTheHost)
     EXPECT_EQ (rig.host.lastParameter.load(), 2); // the dummy is the owner's first parameter
     EXPECT_NEAR (rig.slots.slots[1]->getValue(), 0.25f, 1.0e-3);
 
-    // Learning: the moved parameter (not automatable, index 2) goes to the armed slot.
-    // JUCE's VST3 hosting turns the controller itself into a change of a MIDI-mapping
-    // parameter, reported at once; learning is armed after it there.
-    if (! vst3)
-        rig.slots.learnSlot = 7;
-
-    rig.render (controller (report, 2));
-
-    if (vst3)
-        rig.slots.learnSlot = 7;
-    EXPECT_TRUE (pumpUntil ([&] { return rig.slots.slots[7]->getLinkedIndex() == 2; }));
+    // Learning: the moved parameter (index 38, which no slot carries) goes to the armed slot.
+    rig.slots.learnSlot = 7;
+    rig.render (controller (report, 38));
+    EXPECT_TRUE (pumpUntil ([&] { return rig.linkOf (7) == 38; }));
     EXPECT_EQ (rig.slots.learnSlot.load(), -1);
 
-    // A parameter that no slot carries (index 3) is reported as a change of the project.
-    const auto dummyNow = rig.dummyHolder->get();
-    rig.render (controller (report, 3));
-    EXPECT_TRUE (pumpUntil ([&] { return rig.dummyHolder->get() != dummyNow; }));
+    // A parameter that no slot carries (index 39) is reported as a change of the project.
+    const auto dummyNow = rig.dummy();
+    rig.render (controller (report, 39));
+    EXPECT_TRUE (pumpUntil ([&] { return rig.dummy() != dummyNow; }));
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedFixture, ::testing::Values (false, true),
@@ -538,83 +531,4 @@ TEST (HostManager, NonRealtimeReachesOnlyAHostedInstance)
     rig.manager->setNonRealtime (false);
     rig.render ({});
     EXPECT_FALSE (rig.forwarder.getInstance()->isNonRealtime());
-}
-
-TEST (HostManager, AnEditorThatIsNotShowingOpensNoWindow)
-{
-    HostManagerRig rig;
-    juce::Component editor;
-    rig.manager->setEditor (&editor);
-    EXPECT_FALSE (rig.manager->isEditorShowing());
-    rig.manager->openPluginWindow();
-    rig.manager->setEditor (nullptr);
-    pumpMessages();
-    EXPECT_EQ (rig.manager->getPluginWindow(), nullptr);
-    EXPECT_EQ (rig.manager->getSavedWindowPosition(), juce::Point<int> (-1, 200));
-}
-
-TEST (HostManager, TheWindowFactoryBuildsTheHostedWindowWhichTellsItsMovesAndItsClose)
-{
-    HostManagerRig rig;
-    ASSERT_TRUE (rig.hostPlugin (describePlugin (getFixtureFile (false), false)));
-
-    // Without a factory no window opens.
-    rig.manager->openPluginWindow();
-    EXPECT_EQ (rig.manager->getPluginWindow(), nullptr);
-
-    struct Seen
-    {
-        juce::AudioProcessor* instance = nullptr;
-        juce::Point<int>* position = nullptr;
-        bool* keepWindow = nullptr;
-        ForwardingSlots* forwarding = nullptr;
-        std::function<void()> onClose;
-        bool showGuide = false;
-        int built = 0;
-    } seen;
-
-    rig.manager->setPluginWindowFactory ([&seen] (const HostManager::PluginWindowSetup& setup) {
-        seen.instance = &setup.instance;
-        seen.position = setup.position;
-        seen.keepWindow = setup.keepWindow;
-        seen.forwarding = setup.forwarding;
-        seen.onClose = setup.onClose;
-        seen.showGuide = setup.showGuide;
-        ++seen.built;
-        auto window = std::make_unique<juce::DocumentWindow> ("Fixture", juce::Colours::black, juce::DocumentWindow::closeButton, false);
-        window->setBounds (juce::Rectangle<int> (200, 100).withPosition (*setup.position));
-        return window;
-    });
-
-    rig.manager->setSavedWindowPosition ({ 30, 40 });
-    rig.manager->setKeepWindow (true);
-    rig.manager->openPluginWindow();
-    auto* window = rig.manager->getPluginWindow();
-    ASSERT_NE (window, nullptr);
-    EXPECT_EQ (seen.instance, rig.forwarder.getInstance());
-    EXPECT_EQ (*seen.position, juce::Point<int> (30, 40));
-    EXPECT_TRUE (*seen.keepWindow);
-    EXPECT_EQ (seen.forwarding, &rig.slots);
-    EXPECT_TRUE (seen.showGuide); // chosen from the menu: the guide shows with the first window
-
-    // The next window opens where this one was moved to.
-    window->setTopLeftPosition (70, 80);
-    EXPECT_EQ (rig.manager->getSavedWindowPosition(), juce::Point<int> (70, 80));
-
-    // Its close button deletes it and marks the project changed.
-    const auto dummyBefore = rig.dummyHolder->get();
-    seen.onClose();
-    EXPECT_EQ (rig.manager->getPluginWindow(), nullptr);
-    pumpMessages();
-    EXPECT_NE (rig.dummyHolder->get(), dummyBefore);
-
-    rig.manager->openPluginWindow();
-    EXPECT_EQ (seen.built, 2);
-    EXPECT_FALSE (seen.showGuide);
-
-    // A swap of the source deletes the window first.
-    rig.manager->setHostType (HostType::internalSynth, false);
-    EXPECT_EQ (rig.manager->getPluginWindow(), nullptr);
-    rig.manager->openPluginWindow();
-    EXPECT_EQ (seen.built, 2);
 }

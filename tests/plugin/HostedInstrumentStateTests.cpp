@@ -41,11 +41,25 @@ struct ScopedTemporaryHome
     std::string previous;
 };
 
-MPEPluginDescription describeFixture()
+/** The fixture instrument as VST2, or as VST3 (its bundle folder). */
+MPEPluginDescription describeFixture (bool vst3 = false)
 {
-    juce::VSTPluginFormat format;
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    juce::File file (VELTRO_FIXTURE_VST2_FILE);
+
+    if (vst3)
+    {
+        // .../Veltro Fixture.vst3/Contents/<arch>/Veltro Fixture.so -> the bundle.
+        format = std::make_unique<juce::VST3PluginFormat>();
+        file = juce::File (VELTRO_FIXTURE_VST3_FILE).getParentDirectory().getParentDirectory().getParentDirectory();
+    }
+    else
+    {
+        format = std::make_unique<juce::VSTPluginFormat>();
+    }
+
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, juce::File (VELTRO_FIXTURE_VST2_FILE).getFullPathName());
+    format->findAllTypesForFile (found, file.getFullPathName());
 
     MPEPluginDescription d;
 
@@ -59,8 +73,9 @@ MPEPluginDescription describeFixture()
 }
 
 /** The state block of a processor that hosts the fixture with C major on
-    trigger 36 in FIXED mode. The known-plug-in list file (under the
-    temporary home) is written with the fixture in it, as a scan would.
+    trigger 36 and D minor on trigger 38 in FIXED mode. The known-plug-in list
+    file (under the temporary home) is written with the fixture in it, as a
+    scan would.
 */
 juce::MemoryBlock buildHostedState (const MPEPluginDescription& fixture)
 {
@@ -79,6 +94,7 @@ juce::MemoryBlock buildHostedState (const MPEPluginDescription& fixture)
     processor.state.params.mode->setMode (0);
     auto& live = processor.state.chords.getLive();
     live.slotAt (0).setNotes ({ 60, 64, 67 });
+    live.slotAt (1).setNotes ({ 62, 65, 69 });
     live.notifyChanged (true);
 
     juce::MemoryBlock block;
@@ -153,5 +169,130 @@ TEST_P (HostedInstrumentState, ARestoredHostedInstrumentSoundsTheChord)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedInstrumentState,
+                          ::testing::Values (PluginKind::vst2, PluginKind::vst3),
+                          [] (const auto& info) { return kindName (info.param).toStdString(); });
+
+//==============================================================================
+// JUCE's VST3 hosting turns the pitch bends and controllers that the plug-in
+// passes to a hosted VST3 into changes of the instrument's MIDI-mapping
+// parameters. Gliding a chord into the hosted fixture must not mark the project
+// changed; an edit made in the instrument must, once.
+namespace
+{
+constexpr int blockSize = 512;
+constexpr int glideBlocks = 3 * 48000 / blockSize; // about three seconds
+constexpr int bendSpacing = 16;                    // samples between two wheel moves
+
+/** Counts the host-side changes of one parameter of a loaded plug-in. */
+struct ParameterChangeCounter : public juce::AudioProcessorListener
+{
+    explicit ParameterChangeCounter (int parameterIndex)
+        : index (parameterIndex)
+    {
+    }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int i, float) override
+    {
+        if (i == index)
+            ++changes;
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    const int index;
+    std::atomic<int> changes { 0 };
+};
+
+int findParameter (juce::AudioProcessor& plugin, const juce::String& name)
+{
+    const auto& parameters = plugin.getParameters();
+
+    for (int i = 0; i < parameters.size(); ++i)
+        if (parameters[i]->getName (64) == name)
+            return i;
+
+    return -1;
+}
+
+/** Lets the plug-ins' message threads run for a while, for late reports. */
+void settle()
+{
+    const auto end = juce::Time::getMillisecondCounter() + 500;
+    waitUntil ([end] { return juce::Time::getMillisecondCounter() > end; });
+}
+} // namespace
+
+class HostedVST3Changes : public ::testing::TestWithParam<PluginKind>
+{
+};
+
+TEST_P (HostedVST3Changes, GlidingIntoTheInstrumentIsNoChangeButAnEditInItIs)
+{
+    ScopedTemporaryHome home;
+    const auto fixture = describeFixture (true);
+    ASSERT_TRUE (fixture.name.isNotEmpty()) << "the fixture instrument was not built";
+
+    const auto block = buildHostedState (fixture);
+    ASSERT_GT (block.getSize(), 0u);
+
+    const auto kind = GetParam();
+    auto loaded = loadPlugin (kind, 48000.0, blockSize);
+    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+    auto& plugin = *loaded.instance;
+    ASSERT_NE (waitForOwnState (kind, plugin), nullptr);
+    ASSERT_NE (setOwnStateAndWait (kind, plugin, block), nullptr);
+
+    const auto dummyIndex = findParameter (plugin, "Save State Change");
+    ASSERT_GE (dummyIndex, 0);
+    ParameterChangeCounter dummy (dummyIndex);
+    plugin.addListener (&dummy);
+    plugin.prepareToPlay (48000.0, blockSize);
+    settle();
+    const auto dummyBefore = plugin.getParameters()[dummyIndex]->getValue();
+    dummy.changes = 0;
+
+    // Trigger 36 held while the wheel sweeps up and down towards 38 (the
+    // hosted fixture gets a bend on every voice's channel at each move), and
+    // the mod wheel passes through to it.
+    juce::AudioBuffer<float> audio;
+    float peak = 0.0f;
+
+    for (int b = 0; b < glideBlocks; ++b)
+    {
+        juce::MidiBuffer midi;
+
+        if (b == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 0);
+
+        for (int sample = 0; sample < blockSize; sample += bendSpacing)
+        {
+            const auto phase = (double) (b * blockSize + sample) / 12000.0;
+            midi.addEvent (juce::MidiMessage::pitchWheel (1, juce::jlimit (0, 16383, 8192 + (int) (8000.0 * std::sin (phase)))), sample);
+        }
+
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, b % 128), blockSize / 2);
+        runBlock (plugin, midi, blockSize, &audio);
+        peak = juce::jmax (peak, audio.getMagnitude (0, blockSize));
+    }
+
+    settle();
+    EXPECT_GT (peak, 0.001f);
+    EXPECT_EQ (dummy.changes.load(), 0);
+    EXPECT_EQ (plugin.getParameters()[dummyIndex]->getValue(), dummyBefore);
+
+    // CC 106 3 passes through to the fixture, which then changes its own
+    // parameter 3 from its message thread, as a knob turned in its window would.
+    juce::MidiBuffer edit;
+    edit.addEvent (juce::MidiMessage::controllerEvent (1, 106, 3), 0);
+    runBlock (plugin, edit, blockSize);
+
+    EXPECT_TRUE (waitUntil ([&] { runBlock (plugin, {}, blockSize); return dummy.changes.load() > 0; }));
+    settle();
+    EXPECT_EQ (dummy.changes.load(), 1);
+    EXPECT_NE (plugin.getParameters()[dummyIndex]->getValue(), dummyBefore);
+
+    plugin.removeListener (&dummy);
+    plugin.releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedVST3Changes,
                           ::testing::Values (PluginKind::vst2, PluginKind::vst3),
                           [] (const auto& info) { return kindName (info.param).toStdString(); });

@@ -32,6 +32,10 @@ void addNotes (const juce::MidiFile& file, std::vector<int>& pitches)
 
             const auto pitch = m.getNoteNumber();
 
+            // A damaged file can carry a data byte with its top bit set: no note.
+            if (pitch < 0 || pitch > 127)
+                continue;
+
             if (std::find (pitches.begin(), pitches.end(), pitch) != pitches.end())
                 continue;
 

@@ -190,15 +190,18 @@ TEST_P (HostedWindow, LinksAreMadeByHandAndByLearningInTheLinkingWindow)
     EXPECT_FALSE (rig.slots.slots[15]->isLinked());
     EXPECT_EQ (list.getRow (15).getParameterBox().getSelectedId(), 0);
 
-    // By learning: row 3 armed, the instrument reports a moved control (index 8).
+    // By learning: row 3 armed, the instrument reports a moved control (index
+    // 38, which no slot holds). The controller that asks the fixture for it is
+    // MIDI played into the instrument, which is never learned itself.
     list.getRow (3).getLearnButton().setToggleState (true, true);
     const auto report = GetParam() ? 106 : 102;
     juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::controllerEvent (1, report, 8), 0);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, report, 38), 0);
     rig.render (midi);
 
-    EXPECT_TRUE (pumpUntil ([&] { return rig.slots.slots[3]->getLinkedIndex() == 8; }));
-    EXPECT_EQ (list.getRow (3).getParameterBox().getSelectedId(), 9);
+    EXPECT_TRUE (pumpUntil ([&] { return rig.slots.slots[3]->getLinkedIndex() == 38; }));
+    EXPECT_EQ (rig.slots.learnSlot.load(), -1);
+    EXPECT_EQ (list.getRow (3).getParameterBox().getSelectedId(), 39);
     tick();
     EXPECT_FALSE (list.getRow (3).getLearnButton().getToggleState());
 }

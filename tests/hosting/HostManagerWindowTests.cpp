@@ -1,0 +1,85 @@
+#include "HostingTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+// The host manager's side of the hosted instrument's window: the editor it
+// follows and the factory that builds the window.
+
+TEST (HostManager, AnEditorThatIsNotShowingOpensNoWindow)
+{
+    HostManagerRig rig;
+    juce::Component editor;
+    rig.manager->setEditor (&editor);
+    EXPECT_FALSE (rig.manager->isEditorShowing());
+    rig.manager->openPluginWindow();
+    rig.manager->setEditor (nullptr);
+    pumpMessages();
+    EXPECT_EQ (rig.manager->getPluginWindow(), nullptr);
+    EXPECT_EQ (rig.manager->getSavedWindowPosition(), juce::Point<int> (-1, 200));
+}
+
+TEST (HostManager, TheWindowFactoryBuildsTheHostedWindowWhichTellsItsMovesAndItsClose)
+{
+    HostManagerRig rig;
+    ASSERT_TRUE (rig.hostPlugin (describePlugin (getFixtureFile (false), false)));
+
+    // Without a factory no window opens.
+    rig.manager->openPluginWindow();
+    EXPECT_EQ (rig.manager->getPluginWindow(), nullptr);
+
+    struct Seen
+    {
+        juce::AudioProcessor* instance = nullptr;
+        juce::Point<int>* position = nullptr;
+        bool* keepWindow = nullptr;
+        ForwardingSlots* forwarding = nullptr;
+        std::function<void()> onClose;
+        bool showGuide = false;
+        int built = 0;
+    } seen;
+
+    rig.manager->setPluginWindowFactory ([&seen] (const HostManager::PluginWindowSetup& setup) {
+        seen.instance = &setup.instance;
+        seen.position = setup.position;
+        seen.keepWindow = setup.keepWindow;
+        seen.forwarding = setup.forwarding;
+        seen.onClose = setup.onClose;
+        seen.showGuide = setup.showGuide;
+        ++seen.built;
+        auto window = std::make_unique<juce::DocumentWindow> ("Fixture", juce::Colours::black, juce::DocumentWindow::closeButton, false);
+        window->setBounds (juce::Rectangle<int> (200, 100).withPosition (*setup.position));
+        return window;
+    });
+
+    rig.manager->setSavedWindowPosition ({ 30, 40 });
+    rig.manager->setKeepWindow (true);
+    rig.manager->openPluginWindow();
+    auto* window = rig.manager->getPluginWindow();
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (seen.instance, rig.forwarder.getInstance());
+    EXPECT_EQ (*seen.position, juce::Point<int> (30, 40));
+    EXPECT_TRUE (*seen.keepWindow);
+    EXPECT_EQ (seen.forwarding, &rig.slots);
+    EXPECT_TRUE (seen.showGuide); // chosen from the menu: the guide shows with the first window
+
+    // The next window opens where this one was moved to.
+    window->setTopLeftPosition (70, 80);
+    EXPECT_EQ (rig.manager->getSavedWindowPosition(), juce::Point<int> (70, 80));
+
+    // Its close button deletes it and marks the project changed.
+    const auto dummyBefore = rig.dummyHolder->get();
+    seen.onClose();
+    EXPECT_EQ (rig.manager->getPluginWindow(), nullptr);
+    pumpMessages();
+    EXPECT_NE (rig.dummyHolder->get(), dummyBefore);
+
+    rig.manager->openPluginWindow();
+    EXPECT_EQ (seen.built, 2);
+    EXPECT_FALSE (seen.showGuide);
+
+    // A swap of the source deletes the window first.
+    rig.manager->setHostType (HostType::internalSynth, false);
+    EXPECT_EQ (rig.manager->getPluginWindow(), nullptr);
+    rig.manager->openPluginWindow();
+    EXPECT_EQ (seen.built, 2);
+}
