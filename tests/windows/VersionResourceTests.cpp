@@ -66,6 +66,11 @@ struct BuiltFile
     const char* productName;
 };
 
+void PrintTo (const BuiltFile& file, std::ostream* os)
+{
+    *os << file.label;
+}
+
 class PluginVersionResource : public ::testing::TestWithParam<BuiltFile>
 {
 };
