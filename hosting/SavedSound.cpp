@@ -1,15 +1,8 @@
 #include "SavedSound.h"
 #include "foundation/platform/Platform.h"
+#include "foundation/serializing/Base64Block.h"
 
-namespace
-{
-const char* const base64Alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
-
-bool isPlainDecimal (const juce::String& text, int maxDigits)
-{
-    return text.isNotEmpty() && text.length() <= maxDigits && text.containsOnly ("0123456789");
-}
-}
+using Zel::Serializing::isPlainDecimal;
 
 SavedSound::SavedSound()
 {
@@ -64,7 +57,7 @@ int SavedSound::linkFor (int slot, int parameterCount) const
 
 bool SavedSound::decodePluginState (juce::MemoryBlock& dest) const
 {
-    return decodeBase64Block (pluginState, dest);
+    return Zel::Serializing::decodeBase64Block (pluginState, dest, maxPluginStateBytes);
 }
 
 int SavedSound::parseLinkIndex (const juce::var& value)
@@ -86,43 +79,6 @@ int SavedSound::parseLinkIndex (const juce::var& value)
 
     const auto v = text.getLargeIntValue();
     return v <= std::numeric_limits<int>::max() ? (int) v : noLink;
-}
-
-bool SavedSound::decodeBase64Block (const juce::String& text, juce::MemoryBlock& dest, size_t maxBytes)
-{
-    dest.reset();
-
-    const auto dot = text.indexOfChar ('.');
-
-    if (dot <= 0)
-        return false;
-
-    const auto sizeText = text.substring (0, dot);
-
-    if (! isPlainDecimal (sizeText, 12))
-        return false;
-
-    const auto size = (juce::uint64) sizeText.getLargeIntValue();
-
-    if (size > (juce::uint64) maxBytes)
-        return false;
-
-    // The encoder writes exactly ceil (size * 8 / 6) characters.
-    const auto chars = text.substring (dot + 1);
-
-    if ((juce::uint64) chars.length() != (size * 8 + 5) / 6)
-        return false;
-
-    if (! chars.containsOnly (base64Alphabet))
-        return false;
-
-    if (! dest.fromBase64Encoding (text) || dest.getSize() != (size_t) size)
-    {
-        dest.reset();
-        return false;
-    }
-
-    return true;
 }
 
 bool SavedSound::isLoadablePluginFile (const juce::String& path, const juce::String& formatName)

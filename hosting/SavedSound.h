@@ -46,13 +46,6 @@ struct SavedSound
     */
     static int parseLinkIndex (const juce::var& value);
 
-    /** JUCE's MemoryBlock base64 form ("size.chars"), checked before anything is
-        allocated: plain decimal size within maxBytes, exactly as many characters
-        as that size needs, all from the encoding's alphabet.
-    */
-    static bool decodeBase64Block (const juce::String& text, juce::MemoryBlock& dest,
-                                   size_t maxBytes = maxPluginStateBytes);
-
     /** True when path is an absolute path to something that exists and that the
         format itself would load: a ".so" file for "VST" (".dll" on Windows), a
         ".vst3" bundle folder for "VST3" (on Windows also a ".vst3" file).

@@ -115,6 +115,7 @@ void SoundPresetList::addSynth (const MPEPluginDescription& description, const j
             entry.menu.items.push_back (item);
 
     const auto initKey = initKeyCounter++;
+    entry.initKey = initKey;
     entry.menu.addItem (initKey, description.name + " - Init");
 
     if (preset->isInitPreset.load() && currentIdentifier.endsWithIgnoreCase (suffix))
@@ -122,6 +123,15 @@ void SoundPresetList::addSynth (const MPEPluginDescription& description, const j
 
     menu.addSubMenu (folderName, entry.menu);
     synths.push_back (std::move (entry));
+}
+
+const MPEPluginDescription* SoundPresetList::getInitDescription (int key) const
+{
+    for (auto& synth : synths)
+        if (synth.initKey == key)
+            return &synth.description;
+
+    return nullptr;
 }
 
 Zel::Presets::Description SoundPresetList::getByKey (int key) const

@@ -13,6 +13,7 @@ struct SynthPresetFolder
     Zel::Presets::DescriptionFactory loader;
     Zel::Presets::Menu menu;
     std::vector<Zel::Presets::Tree> trees;
+    int initKey = 0; ///< the key of this synthesiser's init entry
 };
 
 /** The sound presets found on disk, listed per known synthesiser in folders
@@ -44,6 +45,9 @@ public:
     bool selectByKey (int key);
 
     Zel::Presets::Description getByKey (int key) const;
+
+    /** The listed synthesiser whose init entry has this key, or null. */
+    const MPEPluginDescription* getInitDescription (int key) const;
     int getNumEntries() const { return keyCounter; }
 
     /** The folder under which a synthesiser's presets lie, safe as one folder

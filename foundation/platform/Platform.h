@@ -16,6 +16,18 @@ namespace Zel::Platform
 */
 juce::String getInstallLocation();
 
+/** Where the product is installed when the installer left no usable install
+    location: Windows "C:\Program Files\Tessaro\Veltro Chords"; Linux the
+    maker's and product's folder in the public documents folder, where the
+    factory content falls back to as well.
+*/
+juce::File getDefaultInstallFolder();
+
+/** The file name of the external scanner program in the install folder:
+    "Veltro Chords - Plugin Scanner.exe" on Windows, without ".exe" on Linux.
+*/
+juce::String getScannerProgramFileName();
+
 /** The user's documents folder (CSIDL_PERSONAL; Linux: XDG documents folder).
     An empty File when the system cannot tell.
 */
@@ -31,6 +43,18 @@ juce::File getApplicationDataFolder();
     sub-second precision (Windows: GetFileAttributesExW); 0 when unreadable.
 */
 juce::int64 getFileModificationTimeMs (const juce::File& file);
+
+/** Lets the owner write to one file or folder again. Windows clears its
+    read-only attribute; Linux adds the owner's write permission only, never
+    the group's or others'. A symbolic link (or Windows reparse point) is
+    neither changed nor followed: false, and nothing happens.
+*/
+bool makeWritableByOwner (const juce::File& fileOrFolder);
+
+/** True for a symbolic link (Windows: any reparse point, junctions included),
+    judged on the entry itself, not on what it points to.
+*/
+bool isLinkEntry (const juce::File& fileOrFolder);
 
 /** Starts a program with an argument list, never through a shell
     (Windows: ShellExecuteW). False when the file is missing or the start failed.

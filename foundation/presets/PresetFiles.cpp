@@ -1,5 +1,6 @@
 #include "PresetFiles.h"
 #include "Base.h"
+#include "../platform/Platform.h"
 #include "../serializing/Reflector.h"
 
 namespace Zel::Presets
@@ -79,7 +80,7 @@ bool setInfoNameFromFileName (const juce::File& file)
         return false;
 
     info->setAttribute ("name", file.getFileNameWithoutExtension());
-    return xml->writeTo (file, juce::XmlElement::TextFormat());
+    return Serializing::writeXmlToFile (*xml, file);
 }
 
 juce::String makeSafeFileName (const juce::String& name)
@@ -125,6 +126,51 @@ bool moveFileWithoutReplacing (const juce::File& source, const juce::File& targe
         return false;
 
     return source.moveFileTo (target);
+}
+
+bool ensurePresetFolder (const juce::File& folder)
+{
+    if (folder.getFullPathName().isEmpty())
+        return false;
+
+    if (folder.isDirectory())
+        return true;
+
+    if (folder.exists())
+        moveFileWithoutReplacing (folder, folder.getNonexistentSibling (true));
+
+    return folder.createDirectory().wasOk() && folder.isDirectory();
+}
+
+namespace
+{
+    void restoreWriteAccessIn (const juce::File& folder, int depthLeft)
+    {
+        if (depthLeft <= 0)
+            return;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        {
+            const auto& file = entry.getFile();
+
+            if (Platform::isLinkEntry (file))
+                continue;
+
+            Platform::makeWritableByOwner (file);
+
+            if (file.isDirectory())
+                restoreWriteAccessIn (file, depthLeft - 1);
+        }
+    }
+}
+
+void restoreWriteAccessBelow (const juce::File& root, int maxDepth)
+{
+    if (! juce::File::isAbsolutePath (root.getFullPathName()) || Platform::isLinkEntry (root) || ! root.isDirectory())
+        return;
+
+    Platform::makeWritableByOwner (root);
+    restoreWriteAccessIn (root, maxDepth);
 }
 
 } // namespace Zel::Presets

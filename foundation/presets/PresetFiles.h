@@ -50,4 +50,16 @@ juce::File getSafeChild (const juce::File& folder, const juce::String& name);
 */
 bool moveFileWithoutReplacing (const juce::File& source, const juce::File& target);
 
+/** Makes folder a directory: nothing happens when it is one; a file standing
+    under its name is first moved to a free sibling name ("name(2)"); missing
+    parents are created. True when folder is a directory afterwards.
+*/
+bool ensurePresetFolder (const juce::File& folder);
+
+/** Gives the owner write access back to root and everything below it. No
+    symbolic link is changed or entered (root included), so nothing outside
+    root is touched; the walk stops at maxDepth levels. Message thread.
+*/
+void restoreWriteAccessBelow (const juce::File& root, int maxDepth = 32);
+
 } // namespace Zel::Presets

@@ -220,9 +220,35 @@ namespace Serializing
     bool writeTreeToFile (const juce::ValueTree& tree, const juce::File& file)
     {
         if (auto xml = tree.createXml())
-            return xml->writeTo (file, juce::XmlElement::TextFormat());
+            return writeXmlToFile (*xml, file);
 
         return false;
+    }
+
+    bool writeXmlToFile (const juce::XmlElement& xml, const juce::File& file)
+    {
+        if (file.getFullPathName().isEmpty())
+            return false;
+
+        // JUCE's own temporary file would keep the target's extension, so a
+        // preset scan could list it, rename it and so make the save fail.
+        const auto partial = file.getSiblingFile (file.getFileNameWithoutExtension() + "_" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()) + ".partial");
+        juce::TemporaryFile temporary (file, partial);
+
+        {
+            juce::FileOutputStream out (temporary.getFile());
+
+            if (! out.openedOk())
+                return false;
+
+            xml.writeTo (out, juce::XmlElement::TextFormat());
+            out.flush();
+
+            if (out.getStatus().failed())
+                return false;
+        }
+
+        return temporary.overwriteTargetFileWithTemporary();
     }
 
     juce::ValueTree readTreeFromFile (const juce::File& file)

@@ -96,6 +96,13 @@ namespace Serializing
     /** An invalid tree for a missing, unreadable or malformed file. */
     juce::ValueTree readTreeFromFile (const juce::File& file);
 
+    /** Writes XML in the preset file form and then puts it in place of file in
+        one step. The text is first written beside it under a name ending in
+        ".partial", which no preset list reads, so a folder scan running
+        meanwhile never lists or renames a half-written file. False on failure.
+    */
+    bool writeXmlToFile (const juce::XmlElement& xml, const juce::File& file);
+
 } // namespace Serializing
 
 //==============================================================================

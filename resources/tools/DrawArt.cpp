@@ -98,6 +98,46 @@ void drawGear (juce::Graphics& g, juce::Point<float> centre, float radius, juce:
     g.fillEllipse (centre.x - radius * 0.32f, centre.y - radius * 0.32f, radius * 0.64f, radius * 0.64f);
 }
 
+/** A preset selector in the header: a light box with the previous and next
+    arrows at its ends (18 units each, where the strip's hit areas lie) and,
+    for the sound selector, the hosted-window symbol in its last 33 units.
+*/
+void drawSelectorStrip (juce::Graphics& g, juce::Rectangle<float> r, bool withWindowSwitch)
+{
+    constexpr float sideWidth = 18.0f;
+    constexpr float windowSwitchWidth = 33.0f;
+
+    g.setColour (juce::Colour (0xfff0f0f0));
+    g.fillRoundedRectangle (r.reduced (0.0f, 1.0f), 6.0f);
+
+    const auto arrowsRight = withWindowSwitch ? r.getRight() - windowSwitchWidth : r.getRight();
+    const auto chevron = [&g] (float centreX, float centreY, bool pointsLeft) {
+        const auto dx = pointsLeft ? -2.5f : 2.5f;
+        juce::Path p;
+        p.startNewSubPath (centreX - dx, centreY - 5.0f);
+        p.lineTo (centreX + dx, centreY);
+        p.lineTo (centreX - dx, centreY + 5.0f);
+        g.strokePath (p, juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    };
+
+    g.setColour (greyText);
+    chevron (r.getX() + sideWidth * 0.5f, r.getCentreY(), true);
+    chevron (arrowsRight - sideWidth * 0.5f, r.getCentreY(), false);
+
+    if (withWindowSwitch)
+    {
+        const auto x = arrowsRight;
+        g.setColour (cardOutline);
+        g.drawLine (x, r.getY() + 6.0f, x, r.getBottom() - 6.0f, 1.0f);
+
+        // A small window: frame and title bar.
+        const juce::Rectangle<float> window (x + windowSwitchWidth * 0.5f - 7.0f, r.getCentreY() - 5.5f, 14.0f, 11.0f);
+        g.setColour (greyText);
+        g.drawRoundedRectangle (window, 1.5f, 1.3f);
+        g.fillRect (window.withHeight (3.0f));
+    }
+}
+
 /** The header's product name on the monitor hot spot; the edition adds its tag. */
 void drawProductName (juce::Graphics& g, Edition edition, const Fonts& fonts)
 {
@@ -123,26 +163,39 @@ void drawProductName (juce::Graphics& g, Edition edition, const Fonts& fonts)
     g.drawText ("MIDI FX", juce::Rectangle<float> (104.0f, 39.0f, 60.0f, 12.0f), juce::Justification::centredLeft, false);
 }
 
-/** The header's captions and faces of the menus (and, in the edition, of the bend-range box). */
+/** The header's captions and the boxes of the preset selectors under the
+    strips' hit areas; in the edition, the bend-range box in the sound
+    selector's place.
+*/
 void drawHeaderControls (juce::Graphics& g, Edition edition, const Fonts& fonts)
 {
-    g.setFont (fonts.make (false, 9.0f));
-    g.setColour (juce::Colours::white.withAlpha (0.55f));
+    const auto caption = [&] (const char* text, juce::Rectangle<float> strip) {
+        g.setFont (fonts.make (false, 9.0f));
+        g.setColour (juce::Colours::white.withAlpha (0.55f));
+        g.drawText (text, strip.withY (11.0f).withHeight (12.0f), juce::Justification::centredLeft, false);
+    };
 
     if (edition == Edition::product)
     {
-        g.drawText ("SOUND", juce::Rectangle<float> (222.0f, 11.0f, 147.0f, 12.0f), juce::Justification::centredLeft, false);
-        g.drawText ("CHORD PRESET", juce::Rectangle<float> (457.0f, 11.0f, 147.0f, 12.0f), juce::Justification::centredLeft, false);
+        const juce::Rectangle<float> sound (222.0f, 24.0f, 147.0f, 30.0f), chords (457.0f, 24.0f, 147.0f, 30.0f);
+        caption ("SOUND", sound);
+        caption ("CHORD PRESET", chords);
+        drawSelectorStrip (g, sound, true);
+        drawSelectorStrip (g, chords, false);
         return;
     }
 
-    g.drawText ("CHORD PRESET", juce::Rectangle<float> (409.0f, 11.0f, 179.0f, 12.0f), juce::Justification::centredLeft, false);
+    const juce::Rectangle<float> chords (409.0f, 24.0f, 179.0f, 30.0f);
+    caption ("CHORD PRESET", chords);
+    drawSelectorStrip (g, chords, false);
 
-    // The bend-range box (162, 19, 158, 39) shows only its choice at (284, 27,
-    // 32, 24): its caption is part of the picture.
+    // The bend-range box (162, 19, 158, 39) shows only its choice, at (284,
+    // 27, 32, 24): its caption and face are part of the picture.
     g.setFont (fonts.make (false, 15.0f));
     g.setColour (juce::Colours::white.withAlpha (0.85f));
     g.drawText ("MPE Bend Range", juce::Rectangle<float> (166.0f, 27.0f, 112.0f, 24.0f), juce::Justification::centredRight, false);
+    g.setColour (juce::Colour (0xfff0f0f0));
+    g.fillRoundedRectangle ({ 284.0f, 27.0f, 32.0f, 24.0f }, 4.0f);
 }
 
 /** The main panel's background, drawn on the 942 x 390 design and scaled to width. */

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <dlfcn.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <X11/Xatom.h>
@@ -207,4 +208,35 @@ TEST (PlatformLinux, ForegroundCheckComparesTheActiveWindowsProcess)
         kill (serverPid, SIGTERM);
         waitpid (serverPid, nullptr, 0);
     }
+}
+
+TEST (PlatformLinux, TheScannerIsSoughtWithoutExeInTheFactoryFallbackFolder)
+{
+    EXPECT_EQ (getScannerProgramFileName(), "Veltro Chords - Plugin Scanner");
+    EXPECT_EQ (getDefaultInstallFolder(), getPublicDocumentsFolder().getChildFile ("Tessaro").getChildFile ("Veltro Chords"));
+}
+
+TEST (PlatformLinux, WriteAccessIsAddedForTheOwnerOnlyAndNeverThroughALink)
+{
+    juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    const auto file = folder.getFile().getChildFile ("Pad.VCCPreset");
+    const auto link = folder.getFile().getChildFile ("Link.VCCPreset");
+    ASSERT_TRUE (file.replaceWithText ("x"));
+    ASSERT_EQ (symlink (file.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+
+    const auto modeOf = [] (const juce::File& f) {
+        struct stat info;
+        return lstat (f.getFullPathName().toRawUTF8(), &info) == 0 ? (info.st_mode & 07777) : 0u;
+    };
+
+    ASSERT_EQ (chmod (file.getFullPathName().toRawUTF8(), 0440), 0);
+    EXPECT_TRUE (isLinkEntry (link));
+    EXPECT_FALSE (isLinkEntry (file));
+    EXPECT_FALSE (makeWritableByOwner (link));
+    EXPECT_EQ (modeOf (file), 0440u) << "nothing through the link";
+
+    EXPECT_TRUE (makeWritableByOwner (file));
+    EXPECT_EQ (modeOf (file), 0640u);
+    folder.getFile().deleteRecursively();
 }

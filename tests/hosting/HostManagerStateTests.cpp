@@ -1,6 +1,7 @@
 #include "HostingTestHelpers.h"
 
 #include "foundation/audio/ProcessorBase.h"
+#include "foundation/serializing/Base64Block.h"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -68,7 +69,7 @@ TEST_P (HostManagerStateFormats, SavesTheHostedInstrumentWithLinksAndState)
 
     // The format wrapper's own form of the instrument's state.
     juce::MemoryBlock state;
-    ASSERT_TRUE (SavedSound::decodeBase64Block (tree["pluginState"].toString(), state));
+    ASSERT_TRUE (Zel::Serializing::decodeBase64Block (tree["pluginState"].toString(), state, SavedSound::maxPluginStateBytes));
     EXPECT_GE (state.getSize(), 40u * sizeof (float));
 }
 
@@ -361,7 +362,7 @@ TEST (HostManagerState, SavingLeavesTheRenderLockFree)
     EXPECT_TRUE (p->renderLockFree);
 
     juce::MemoryBlock state;
-    ASSERT_TRUE (SavedSound::decodeBase64Block (tree["pluginState"].toString(), state));
+    ASSERT_TRUE (Zel::Serializing::decodeBase64Block (tree["pluginState"].toString(), state, SavedSound::maxPluginStateBytes));
     EXPECT_EQ (state, juce::MemoryBlock ("probe", 5));
 
     rig.forwarder.setInstance (nullptr, rig.manager.get());

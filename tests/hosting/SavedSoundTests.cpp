@@ -116,60 +116,24 @@ TEST (SavedSound, LinksBeyondTheParameterCountLinkNothing)
     EXPECT_EQ (s.linkFor (32, 10), SavedSound::noLink);
 }
 
-TEST (SavedSound, PluginStateRoundTripsThroughJucesBase64)
+TEST (SavedSound, PluginStateIsDecodedWithinItsCap)
 {
     juce::MemoryBlock original;
+    original.setSize (100);
 
-    for (int size : { 0, 1, 2, 3, 4, 5, 100, 4097 })
-    {
-        original.setSize ((size_t) size);
+    for (int i = 0; i < 100; ++i)
+        original[i] = (char) (i * 37 + 11);
 
-        for (int i = 0; i < size; ++i)
-            original[i] = (char) (i * 37 + 11);
+    SavedSound s;
+    s.pluginState = original.toBase64Encoding();
+    juce::MemoryBlock decoded;
+    ASSERT_TRUE (s.decodePluginState (decoded));
+    EXPECT_EQ (decoded, original);
 
-        juce::MemoryBlock decoded;
-        ASSERT_TRUE (SavedSound::decodeBase64Block (original.toBase64Encoding(), decoded)) << size;
-        EXPECT_EQ (decoded, original) << size;
-    }
-}
-
-TEST (SavedSound, MalformedOrOversizedPluginStateIsRefused)
-{
-    juce::MemoryBlock small;
-    small.setSize (10, true);
-    const auto valid = small.toBase64Encoding();
-
-    const juce::String cases[] = {
-        "",
-        "AAAA",
-        ".AAAA",
-        "-1.AAAA",
-        "+3.AAAA",
-        "3 .AAAA",
-        "x.AAAA",
-        "3.AAA",
-        "3.AAAAA",             // wrong character count for 3 bytes
-        "3.AA*A",              // outside the alphabet
-        "99999999999999.AAAA", // a size nobody may allocate
-        "4294967297.AAAA",
-        valid + "A",
-        valid.dropLastCharacters (1),
-    };
-
-    for (auto& text : cases)
-    {
-        juce::MemoryBlock dest;
-        dest.setSize (7);
-        EXPECT_FALSE (SavedSound::decodeBase64Block (text, dest)) << text;
-        EXPECT_EQ (dest.getSize(), 0u) << text;
-    }
-
-    // The cap itself.
-    juce::MemoryBlock big;
-    big.setSize (2000, true);
-    juce::MemoryBlock dest;
-    EXPECT_FALSE (SavedSound::decodeBase64Block (big.toBase64Encoding(), dest, 1999));
-    EXPECT_TRUE (SavedSound::decodeBase64Block (big.toBase64Encoding(), dest, 2000));
+    // A size claim one byte beyond the cap is refused before anything is allocated.
+    s.pluginState = juce::String ((juce::uint64) SavedSound::maxPluginStateBytes + 1) + ".AAAA";
+    EXPECT_FALSE (s.decodePluginState (decoded));
+    EXPECT_EQ (decoded.getSize(), 0u);
 }
 
 TEST (SavedSound, OnlyFilesTheFormatItselfLoadsAreTried)

@@ -205,6 +205,30 @@ TEST (WindowsLaunch, RefusesMissingPrograms)
     folder.deleteRecursively();
 }
 
+TEST (WindowsInstallLocation, TheScannerFallsBackToTheFixedProgramFilesFolder)
+{
+    EXPECT_EQ (Zel::Platform::getDefaultInstallFolder(), juce::File (installedByReg));
+    EXPECT_EQ (Zel::Platform::getScannerProgramFileName(), "Veltro Chords - Plugin Scanner.exe");
+}
+
+TEST (WindowsFileAccess, ClearsTheReadOnlyAttributeOfFilesAndFolders)
+{
+    const auto folder = makeTempFolder();
+    const auto file = folder.getChildFile ("Pad.VCCPreset");
+    ASSERT_TRUE (file.replaceWithText ("x"));
+
+    for (auto& f : { file, folder })
+    {
+        const auto path = f.getFullPathName().toWideCharPointer();
+        ASSERT_TRUE (SetFileAttributesW (path, GetFileAttributesW (path) | FILE_ATTRIBUTE_READONLY));
+        EXPECT_FALSE (Zel::Platform::isLinkEntry (f));
+        EXPECT_TRUE (Zel::Platform::makeWritableByOwner (f));
+        EXPECT_EQ (GetFileAttributesW (path) & FILE_ATTRIBUTE_READONLY, 0u) << f.getFullPathName();
+    }
+
+    folder.deleteRecursively();
+}
+
 TEST (WindowsLaunch, OpensOnlyFixedLinkKindsAndExistingFolders)
 {
     // Accepted kinds are not opened here: that would start a browser or Explorer.

@@ -8,6 +8,16 @@ juce::String getInstallLocation()
     return juce::SystemStats::getEnvironmentVariable ("VELTRO_CHORDS_INSTALL_LOCATION", {});
 }
 
+juce::File getDefaultInstallFolder()
+{
+    return getPublicDocumentsFolder().getChildFile ("Tessaro").getChildFile ("Veltro Chords");
+}
+
+juce::String getScannerProgramFileName()
+{
+    return "Veltro Chords - Plugin Scanner";
+}
+
 juce::File getUserDocumentsFolder()
 {
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);

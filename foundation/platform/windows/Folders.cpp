@@ -64,6 +64,16 @@ juce::String getInstallLocation()
                              L"InstallLocation");
 }
 
+juce::File getDefaultInstallFolder()
+{
+    return juce::File ("C:\\Program Files\\Tessaro\\Veltro Chords");
+}
+
+juce::String getScannerProgramFileName()
+{
+    return "Veltro Chords - Plugin Scanner.exe";
+}
+
 juce::File getUserDocumentsFolder()
 {
     return getShellFolder (CSIDL_PERSONAL);

@@ -127,6 +127,13 @@ TEST_F (SoundPresetListTest, SynthWithoutItsFileIsSkippedButKeepsItsInitKey)
     EXPECT_EQ (list->menu.items[0].subMenu.back().itemID, 2000000000);
     EXPECT_EQ (list->menu.items[1].subMenu.back().itemID, 2000000002);
     EXPECT_FALSE (userFolderOf (lost).exists());
+
+    // Init keys lead back to the listed synthesiser, and only to a listed one.
+    ASSERT_NE (list->getInitDescription (2000000002), nullptr);
+    EXPECT_EQ (list->getInitDescription (2000000002)->name, "Gamma");
+    EXPECT_EQ (list->getInitDescription (2000000000)->name, "Alpha");
+    EXPECT_EQ (list->getInitDescription (2000000001), nullptr);
+    EXPECT_EQ (list->getInitDescription (1), nullptr);
 }
 
 TEST_F (SoundPresetListTest, PresetsAreListedUnderTheirOwnSynthOnly)
