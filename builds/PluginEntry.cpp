@@ -1,5 +1,6 @@
 #include "engine/VeltroChordsProcessor.h"
 #include "foundation/resources/Registry.h"
+#include "gui/editor/VeltroChordsEditor.h"
 
 #if ! VELTRO_MFX_EDITION
 #include "hosting/gui/PluginWindow.h"
@@ -10,6 +11,11 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     // The registry's load-time registration carries the embedded art and fonts;
     // naming it here keeps it in the plug-in file whatever the views link.
     Zel::Resources::getRegistry();
+
+    // The engine knows no GUI: the plug-in file brings the editor along.
+    VeltroChordsProcessor::setEditorFactory ([] (VeltroChordsProcessor& p) -> juce::AudioProcessorEditor* {
+        return new VC::VeltroChordsEditor (p);
+    });
 
     auto* processor = new VeltroChordsProcessor();
 

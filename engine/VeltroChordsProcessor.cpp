@@ -1,5 +1,26 @@
 #include "engine/VeltroChordsProcessor.h"
 
+namespace
+{
+std::atomic<VeltroChordsProcessor::EditorFactory> editorFactory { nullptr };
+}
+
+void VeltroChordsProcessor::setEditorFactory (EditorFactory factory) noexcept
+{
+    editorFactory = factory;
+}
+
+bool VeltroChordsProcessor::hasEditor() const
+{
+    return editorFactory.load() != nullptr;
+}
+
+juce::AudioProcessorEditor* VeltroChordsProcessor::createEditor()
+{
+    auto factory = editorFactory.load();
+    return factory != nullptr ? factory (*this) : nullptr;
+}
+
 VeltroChordsProcessor::VeltroChordsProcessor()
     : Zel::Audio::ProcessorBase (defaultBuses())
     , wrapperTypeName (juce::AudioProcessor::getWrapperTypeDescription (wrapperType))

@@ -55,8 +55,17 @@ public:
 
     void setNonRealtime (bool isNonRealtime) noexcept override;
 
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    /** Builds the editor. The engine has no GUI of its own: each plug-in target
+        installs the factory once when it is loaded, before any processor exists.
+    */
+    using EditorFactory = juce::AudioProcessorEditor* (*) (VeltroChordsProcessor&);
+    static void setEditorFactory (EditorFactory factory) noexcept;
+
+    /** True once a factory is installed (in the built plug-ins, always). */
+    bool hasEditor() const override;
+
+    /** Message thread: the installed factory's editor, null without one. */
+    juce::AudioProcessorEditor* createEditor() override;
 
     /** On the message thread the state is written fresh; on any other thread
         the host gets the copy last captured on the message thread.

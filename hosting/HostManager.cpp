@@ -361,6 +361,18 @@ bool HostManager::isEditorShowing() const
     return e != nullptr && e->isShowing();
 }
 
+void HostManager::closePluginWindowUnlessKept()
+{
+    if (! keepWindow)
+        closePluginWindow();
+}
+
+void HostManager::bringPluginWindowToFront()
+{
+    if (pluginWindow != nullptr)
+        pluginWindow->toFront (false);
+}
+
 void HostManager::postOpenPluginWindow()
 {
     if (canPost())

@@ -144,6 +144,14 @@ public:
     /** True when the registered editor is alive and showing on screen. */
     bool isEditorShowing() const;
 
+    /** The editor was hidden or is going away: the hosted window closes with
+        it, unless it was opened to stay (keepWindow).
+    */
+    void closePluginWindowUnlessKept();
+
+    /** Brings an open hosted window to the front without taking the keyboard focus. */
+    void bringPluginWindowToFront();
+
     /** Opens the hosted instrument's window (only with a hosted instance). */
     void openPluginWindow();
 

@@ -24,6 +24,8 @@ const juce::Colour dark { 0xff10171f };
 const juce::Colour greyText { 0xff6f6f6f };
 const juce::Colour red { 0xffeb4145 };
 const juce::Colour orange { 0xffec9d3e };
+const juce::Colour buttonFace { 0xfff4f5f7 };
+const juce::Colour buttonEdge { 0xffe1e3e7 };
 const juce::Colour laneGuide { 0xff222b36 };
 
 /** Which deliverable the pictures are for. */
@@ -232,6 +234,16 @@ juce::Image drawBackground (int width, bool veltroMode, Edition edition, const F
     drawCard (g, { 76.0f, 294.0f, 706.0f, 76.0f }, 8.0f, cardFill);
     drawCard (g, { 815.0f, 88.0f, 112.0f, 248.0f }, 8.0f, cardFill);
 
+    // Faces of the three mode buttons and the two per-mode switches: the
+    // selected mode fills its face orange, a switch that is on outlines its own.
+    for (auto y : { 94.0f, 142.0f, 190.0f, 252.0f, 300.0f })
+    {
+        g.setColour (buttonFace);
+        g.fillRoundedRectangle (821.0f, y, 100.0f, 30.0f, 8.0f);
+        g.setColour (buttonEdge);
+        g.drawRoundedRectangle (821.5f, y + 0.5f, 99.0f, 29.0f, 7.5f, 1.0f);
+    }
+
     // The wheel's groove.
     g.setColour (juce::Colour (0xffe2e4e8));
     g.fillRoundedRectangle (26.0f, 96.0f, 10.0f, 250.0f, 5.0f);
@@ -294,6 +306,13 @@ juce::Image drawSettingsPanel (Edition edition)
     g.fillRect (125.6f, panelBottom - 0.6f, 12.8f, 1.2f);
     g.setColour (cardOutline);
     g.strokePath (pointer, juce::PathStrokeType (0.6f));
+
+    // The face of the bend-range box, where the bottom row shows its choice.
+    const juce::Rectangle<float> rangeBox (128.0f, 219.2f, 32.0f, 24.6f);
+    g.setColour (juce::Colours::white);
+    g.fillRoundedRectangle (rangeBox, 4.0f);
+    g.setColour (cardOutline);
+    g.drawRoundedRectangle (rangeBox.reduced (0.3f), 4.0f, 0.6f);
 
     return image;
 }

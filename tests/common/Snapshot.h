@@ -14,18 +14,24 @@ inline juce::File getFolder()
     return folder.isNotEmpty() ? juce::File (folder) : juce::File();
 }
 
-inline void saveImage (const juce::Image& image, const juce::String& name)
+/** Writes image as <name>.png into folder (nothing for no folder); returns the file. */
+inline juce::File saveImageTo (const juce::File& folder, const juce::Image& image, const juce::String& name)
 {
-    const auto folder = getFolder();
-
     if (folder == juce::File() || ! image.isValid() || ! folder.createDirectory())
-        return;
+        return {};
 
     auto file = folder.getChildFile (name + ".png");
     file.deleteFile();
 
     if (auto out = file.createOutputStream())
         juce::PNGImageFormat().writeImageToStream (image, *out);
+
+    return file;
+}
+
+inline void saveImage (const juce::Image& image, const juce::String& name)
+{
+    saveImageTo (getFolder(), image, name);
 }
 
 inline void saveSnapshot (juce::Component& component, const juce::String& name)

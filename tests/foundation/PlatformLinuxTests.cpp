@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <dlfcn.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -77,6 +79,7 @@ struct Xlib
         changeProperty = (decltype (changeProperty)) dlsym (lib, "XChangeProperty");
         deleteProperty = (decltype (deleteProperty)) dlsym (lib, "XDeleteProperty");
         sync = (decltype (sync)) dlsym (lib, "XSync");
+        setErrorHandler = (decltype (setErrorHandler)) dlsym (lib, "XSetErrorHandler");
     }
 
     void* lib = nullptr;
@@ -87,6 +90,7 @@ struct Xlib
     int (*destroyWindow) (Display*, Window) = nullptr;
     int (*changeProperty) (Display*, Window, Atom, Atom, int, int, const unsigned char*, int) = nullptr;
     int (*deleteProperty) (Display*, Window, Atom) = nullptr;
+    XErrorHandler (*setErrorHandler) (XErrorHandler) = nullptr;
     int (*sync) (Display*, Bool) = nullptr;
 };
 
@@ -142,6 +146,33 @@ struct Xlib
     activate (gone);
     if (! isForegroundWindowOursOrUnknown())
         _exit (5);
+
+    // The process's X error handler belongs to the host and is shared by every
+    // plug-in, each asking from its own thread: the check, failing over and over
+    // on another thread, never swaps it (a swapped-in handler that chained to
+    // another copy's could call itself for ever).
+    static auto hostHandler = +[] (Display*, XErrorEvent*) { return 0; };
+    x.setErrorHandler (hostHandler);
+    std::atomic<bool> stop { false };
+    std::atomic<int> asked { 0 };
+    std::thread asker ([&] {
+        while (! stop)
+        {
+            isForegroundWindowOursOrUnknown();
+            ++asked;
+        }
+    });
+
+    bool swapped = false;
+
+    while (asked < 300 && ! swapped)
+        swapped = x.setErrorHandler (hostHandler) != hostHandler;
+
+    stop = true;
+    asker.join();
+
+    if (swapped)
+        _exit (8);
 
     activate (makeWindow ((long) getppid()));
     if (isForegroundWindowOursOrUnknown())

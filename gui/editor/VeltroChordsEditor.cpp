@@ -1,0 +1,224 @@
+#include "VeltroChordsEditor.h"
+
+#include "EditorDesign.h"
+#include "EditorSizing.h"
+#include "MainGUI.h"
+#include "engine/VeltroChordsProcessor.h"
+
+//==============================================================================
+void BorderBoundsConstrainer::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
+                                           const juce::Rectangle<int>& limits, bool isStretchingTop,
+                                           bool isStretchingLeft, bool isStretchingBottom, bool isStretchingRight)
+{
+    juce::ComponentBoundsConstrainer::checkBounds (bounds, previousBounds, limits, isStretchingTop, isStretchingLeft,
+                                                   isStretchingBottom, isStretchingRight);
+
+    auto area = getScreenArea != nullptr ? getScreenArea() : VC::EditorSizing::getScreenArea();
+    juce::BorderSize<int> frame;
+
+    if (getWindowFrame != nullptr)
+        frame = getWindowFrame();
+    else if (auto* peer = editor != nullptr ? editor->getPeer() : nullptr)
+        if (auto size = peer->getFrameSizeIfPresent())
+            frame = *size;
+
+    if (! area.isEmpty())
+        area = frame.subtractedFrom (area);
+
+    bounds = VC::EditorSizing::fitToArea (bounds, area, getFixedAspectRatio());
+}
+
+void BorderBoundsConstrainer::resizeStart()
+{
+    if (editor != nullptr)
+        editor->showResizeSnapshot (true);
+}
+
+void BorderBoundsConstrainer::resizeEnd()
+{
+    if (editor != nullptr)
+        editor->showResizeSnapshot (false);
+}
+
+//==============================================================================
+namespace VC
+{
+
+int VeltroChordsEditor::liveEditorCount = 0;
+
+VeltroChordsEditor::VeltroChordsEditor (VeltroChordsProcessor& p)
+    : juce::AudioProcessorEditor (p)
+    , owner (p)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    ++liveEditorCount;
+
+    setName ("VeltroChordsEditor");
+    setLookAndFeel (&lookAndFeel);
+    setWantsKeyboardFocus (true);
+    setInterceptsMouseClicks (false, true);
+
+    helpTray = std::make_unique<HelpDisplay>();
+    addAndMakeVisible (*helpTray);
+    resizeSnapshot.setName ("resizeSnapshot");
+    addChildComponent (resizeSnapshot);
+    buildMainGUI();
+
+    constrainer.setMinimumSize (EditorDesign::minimumWidth, EditorDesign::minimumHeight);
+    constrainer.setEditor (this);
+    setConstrainer (&constrainer);
+
+#if ! VELTRO_MFX_EDITION
+    // A state loaded while the editor shows brings its own tray setting and size.
+    owner.state.refreshEditorAfterLoad = [this] { applyHelpTrayState(); };
+#endif
+
+    applyHelpTrayState();
+
+    setOpaque (true);
+    // The host may not resize the editor; the corner resizer is the only way.
+    setResizable (false, true);
+}
+
+VeltroChordsEditor::~VeltroChordsEditor()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    cancelPendingUpdate();
+#if ! VELTRO_MFX_EDITION
+    owner.state.refreshEditorAfterLoad = nullptr;
+    owner.hostManager.closePluginWindowUnlessKept();
+#endif
+
+    setLookAndFeel (nullptr);
+    --liveEditorCount;
+
+    helpTray.reset();
+    resizeSnapshot.setImage ({});
+    mainGUI.reset();
+}
+
+//==============================================================================
+void VeltroChordsEditor::resizeForDesignHeight (int designHeight)
+{
+    constrainer.setFixedAspectRatio (juce::jmax (0.0, EditorSizing::aspectRatioFor (designHeight)));
+
+    const auto area = constrainer.getScreenArea != nullptr ? constrainer.getScreenArea() : EditorSizing::getScreenArea();
+    const auto size = EditorSizing::sizeForDesignHeight (designHeight, area, owner.state.pluginGUIWidthMultiplier);
+
+    if (size.x == getWidth() && size.y == getHeight())
+        resized(); // the tray may have changed at the same size
+    else
+        setSize (size.x, size.y);
+}
+
+void VeltroChordsEditor::applyHelpTrayState()
+{
+    const auto trayShown = owner.state.helpTrayVisiblity;
+    helpTray->setVisible (trayShown);
+    resizeForDesignHeight (trayShown ? EditorDesign::heightWithHelpTray : EditorDesign::panelHeight);
+}
+
+void VeltroChordsEditor::buildMainGUI()
+{
+    auto fresh = std::make_unique<MainGUI> (owner, [this] { applyHelpTrayState(); });
+
+    if (mainGUI != nullptr)
+        removeChildComponent (mainGUI.get());
+
+    mainGUI = std::move (fresh);
+    addAndMakeVisible (*mainGUI);
+
+    if (! getLocalBounds().isEmpty())
+        resized();
+
+    // Views built since get the editor's look-and-feel once they are all in place.
+    triggerAsyncUpdate();
+}
+
+void VeltroChordsEditor::handleAsyncUpdate()
+{
+    sendLookAndFeelChange();
+}
+
+void VeltroChordsEditor::showResizeSnapshot (bool show)
+{
+    if (show)
+    {
+        resizeSnapshot.setImage (createComponentSnapshot (getLocalBounds(), true, 1.0f),
+                                 juce::RectanglePlacement::centred);
+        resizeSnapshot.repaint();
+        resizeSnapshot.setVisible (true);
+        mainGUI->setVisible (false);
+    }
+    else
+    {
+        resizeSnapshot.setVisible (false);
+        resizeSnapshot.setImage ({}); // a picture of a large editor is many megabytes
+        mainGUI->setVisible (true);
+    }
+
+    resized();
+}
+
+//==============================================================================
+void VeltroChordsEditor::parentHierarchyChanged()
+{
+#if ! VELTRO_MFX_EDITION
+    auto& hostManager = owner.hostManager;
+
+    if (isVisible() && isShowing())
+        hostManager.setEditor (this);
+    else
+        hostManager.closePluginWindowUnlessKept();
+#endif
+}
+
+void VeltroChordsEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (backgroundColour));
+}
+
+void VeltroChordsEditor::focusGained (FocusChangeType)
+{
+#if ! VELTRO_MFX_EDITION
+    // With several editors open, the one clicked into brings its own instrument forward.
+    if (liveEditorCount >= 2)
+        owner.hostManager.bringPluginWindowToFront();
+#endif
+}
+
+void VeltroChordsEditor::resized()
+{
+    const auto w = getWidth(), h = getHeight();
+
+    // Set before the children are laid out, so that they measure text at the new size.
+    lookAndFeel.setUIScale (EditorSizing::lookAndFeelScaleFor (w));
+
+    if (mainGUI != nullptr && mainGUI->isVisible())
+    {
+        if (helpTray->isVisible())
+        {
+            const auto t = EditorSizing::helpTrayHeightFor (w);
+            mainGUI->setBounds (0, 0, w, h - t);
+            helpTray->setBounds (0, h - t, w, t);
+        }
+        else
+        {
+            mainGUI->setBounds (0, 0, w, h);
+        }
+    }
+
+    if (resizeSnapshot.isVisible())
+        resizeSnapshot.setBounds (getLocalBounds());
+
+    // The saved scale follows the last size, also one that the screen forced.
+    const auto multiplier = w / (double) EditorDesign::width;
+
+    if (w > 0 && multiplier != owner.state.pluginGUIWidthMultiplier)
+    {
+        owner.state.pluginGUIWidthMultiplier = multiplier;
+        owner.savedState.markChanged();
+    }
+}
+
+} // namespace VC

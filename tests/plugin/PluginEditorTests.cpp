@@ -1,0 +1,261 @@
+#include "OwnStateAccess.h"
+#include "PluginLoader.h"
+
+#include <gtest/gtest.h>
+
+#if JUCE_LINUX
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
+#endif
+
+// The built plug-ins' editors, opened in a desktop window as a host opens them.
+// createComponentSnapshot cannot look into the plug-in's own native window, so on
+// Linux the pixels come from the X server's copy of the host window.
+
+namespace
+{
+/** A host's window around a plug-in's editor; it follows the editor's size, as hosts do. */
+class HostWindow : public juce::Component,
+                   private juce::ComponentListener
+{
+public:
+    HostWindow (juce::AudioProcessorEditor* pluginEditor, juce::Point<int> position)
+        : editor (pluginEditor)
+    {
+        setOpaque (true);
+        addAndMakeVisible (*editor);
+        editor->addComponentListener (this);
+        setBounds (editor->getBounds().withPosition (position));
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    ~HostWindow() override
+    {
+        editor->removeComponentListener (this);
+        editor.reset();
+        removeFromDesktop();
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::magenta); }
+
+    juce::AudioProcessorEditor& getEditor() const { return *editor; }
+
+private:
+    void componentMovedOrResized (juce::Component&, bool, bool wasResized) override
+    {
+        if (wasResized)
+            setSize (editor->getWidth(), editor->getHeight());
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+/** Opens the editor and waits until the host window has taken its size. */
+std::unique_ptr<HostWindow> openEditor (juce::AudioPluginInstance& plugin, juce::Point<int> position,
+                                        juce::Point<int> expectedSize)
+{
+    auto* editor = plugin.createEditorIfNeeded();
+
+    if (editor == nullptr)
+        return {};
+
+    auto window = std::make_unique<HostWindow> (editor, position);
+    waitUntil ([&] { return window->getWidth() == expectedSize.x && window->getHeight() == expectedSize.y; });
+    return window;
+}
+
+#if JUCE_LINUX
+/** The host window's pixels as the X server holds them, the plug-in's own child
+    window included. The window is redirected off screen (Composite), so that other
+    programs' windows on the shared virtual display cannot cover what is read.
+*/
+class WindowPixels
+{
+public:
+    explicit WindowPixels (juce::Component& hostWindow)
+        : display (XOpenDisplay (nullptr))
+        , window ((::Window) (juce::pointer_sized_uint) hostWindow.getPeer()->getNativeHandle())
+    {
+        int eventBase = 0, errorBase = 0;
+        composite = display != nullptr && XCompositeQueryExtension (display, &eventBase, &errorBase);
+
+        if (composite)
+        {
+            XCompositeRedirectWindow (display, window, CompositeRedirectAutomatic);
+            XSync (display, False);
+        }
+    }
+
+    ~WindowPixels()
+    {
+        if (display == nullptr)
+            return;
+
+        if (composite)
+            XCompositeUnredirectWindow (display, window, CompositeRedirectAutomatic);
+
+        XCloseDisplay (display);
+    }
+
+    juce::Image grab()
+    {
+        XWindowAttributes attributes {};
+
+        if (display == nullptr || ! XGetWindowAttributes (display, window, &attributes))
+            return {};
+
+        Drawable source = window;
+        Pixmap pixmap = 0;
+
+        if (composite)
+            source = pixmap = XCompositeNameWindowPixmap (display, window);
+
+        juce::Image image;
+
+        if (auto* x = XGetImage (display, source, 0, 0, (unsigned) attributes.width, (unsigned) attributes.height,
+                                 AllPlanes, ZPixmap))
+        {
+            image = juce::Image (juce::Image::RGB, attributes.width, attributes.height, false);
+
+            for (int y = 0; y < attributes.height; ++y)
+                for (int xx = 0; xx < attributes.width; ++xx)
+                    image.setPixelAt (xx, y, juce::Colour ((juce::uint32) XGetPixel (x, xx, y) | 0xff000000u));
+
+            XDestroyImage (x);
+        }
+
+        if (pixmap != 0)
+            XFreePixmap (display, pixmap);
+
+        return image;
+    }
+
+private:
+    Display* display;
+    ::Window window;
+    bool composite = false;
+};
+
+bool near (juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+/** Waits until the window shows our panel: the dark header, the selected "FIXED"
+    button, and below the panel the help tray (or, without it, the panel's own bottom).
+*/
+::testing::AssertionResult showsThePanel (HostWindow& window, bool withTray)
+{
+    WindowPixels pixels (window);
+    juce::String seen;
+
+    const auto ok = waitUntil ([&] {
+        const auto image = pixels.grab();
+
+        if (image.getWidth() < 942 || image.getHeight() < 390)
+            return false;
+
+        const auto header = image.getPixelAt (400, 8);
+        const auto fixedButton = image.getPixelAt (871, 109);
+        const auto bottom = image.getPixelAt (5, withTray ? 415 : 385);
+        seen = header.toDisplayString (false) + " " + fixedButton.toDisplayString (false) + " " + bottom.toDisplayString (false);
+
+        return near (header, juce::Colour (0xff10171f), 6) && near (fixedButton, juce::Colour (0xffec9d3e), 12) && near (bottom, juce::Colour (0xffcbcbcb), 6) == withTray;
+    });
+
+    return ok ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "pixels seen: " << seen;
+}
+#else
+::testing::AssertionResult showsThePanel (HostWindow& window, bool)
+{
+    // Under Wine the editor only opens and closes; its pixels are not read. It gets a
+    // few turns of the message loop to draw itself first.
+    int turns = 0;
+    waitUntil ([&] { return ++turns > 25; });
+    return window.getWidth() > 0 ? ::testing::AssertionSuccess() : ::testing::AssertionFailure();
+}
+#endif
+
+/** A fresh state with the help tray off. */
+juce::MemoryBlock stateWithTrayOff (PluginKind kind, juce::AudioPluginInstance& plugin)
+{
+    auto xml = waitForOwnState (kind, plugin);
+
+    if (xml == nullptr)
+        return {};
+
+    xml->getChildByName ("helpTrayVisiblity")->setAttribute ("value", 0);
+    return stateBlock (*xml);
+}
+} // namespace
+
+class BuiltPluginEditor : public ::testing::TestWithParam<PluginKind>
+{
+};
+
+TEST_P (BuiltPluginEditor, OpensAtDesignSizeClosesAndReopens)
+{
+    auto loaded = loadPlugin (GetParam());
+    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+    auto& plugin = *loaded.instance;
+    EXPECT_TRUE (plugin.hasEditor());
+
+#if JUCE_LINUX
+    const int openings = 2; // open, close, open again
+#else
+    const int openings = 1;
+#endif
+
+    for (int opening = 0; opening < openings; ++opening)
+    {
+        auto window = openEditor (plugin, { 80, 60 }, { 942, 430 });
+        ASSERT_NE (window, nullptr);
+        EXPECT_EQ (window->getWidth(), 942);
+        EXPECT_EQ (window->getHeight(), 430);
+        EXPECT_TRUE (showsThePanel (*window, true)) << "opening " << opening;
+    }
+}
+
+#if JUCE_LINUX
+TEST_P (BuiltPluginEditor, OpensWithoutTheTrayFromAStateWithItOff)
+{
+    auto loaded = loadPlugin (GetParam());
+    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+    auto& plugin = *loaded.instance;
+
+    const auto block = stateWithTrayOff (GetParam(), plugin);
+    ASSERT_GT (block.getSize(), 0u);
+    ASSERT_NE (setOwnStateAndWait (GetParam(), plugin, block), nullptr);
+
+    auto window = openEditor (plugin, { 80, 60 }, { 942, 390 });
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getWidth(), 942);
+    EXPECT_EQ (window->getHeight(), 390);
+    EXPECT_TRUE (showsThePanel (*window, false));
+}
+
+TEST_P (BuiltPluginEditor, TwoInstancesShowTheirEditorsAtOnce)
+{
+    auto first = loadPlugin (GetParam());
+    auto second = loadPlugin (GetParam());
+    ASSERT_NE (first.instance, nullptr) << first.error;
+    ASSERT_NE (second.instance, nullptr) << second.error;
+
+    auto firstWindow = openEditor (*first.instance, { 20, 20 }, { 942, 430 });
+    auto secondWindow = openEditor (*second.instance, { 960, 600 }, { 942, 430 });
+    ASSERT_NE (firstWindow, nullptr);
+    ASSERT_NE (secondWindow, nullptr);
+
+    EXPECT_TRUE (showsThePanel (*firstWindow, true));
+    EXPECT_TRUE (showsThePanel (*secondWindow, true));
+
+    // Closing one leaves the other working.
+    firstWindow.reset();
+    EXPECT_TRUE (showsThePanel (*secondWindow, true));
+}
+#endif
+
+INSTANTIATE_TEST_SUITE_P (Formats, BuiltPluginEditor, ::testing::Values (PluginKind::vst2, PluginKind::vst3),
+                          [] (const auto& info) { return kindName (info.param).toStdString(); });
