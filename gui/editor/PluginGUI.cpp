@@ -135,15 +135,33 @@ PluginGUI::PluginGUI (VeltroChordsProcessor& p, CreditsCallback onCredits,
     , helpTrayVisible (&p.state.helpTrayVisiblity)
     , chordNamesVisible (&p.state.chordNameVisibility)
     , displayModel (&p.state.params, &p.state.chords.getLive(), &p.engine.getPedalDownFlag())
+    , learnController (p.learn, p.state.chords.getLive(), &p.namer, &p.savedState)
     , modeButtons (*p.state.params.mode)
+    , chordPresetMenu (p.state)
+#if ! VELTRO_MFX_EDITION
+    , soundPresetMenu (p.state)
+#endif
     , noReturnButton ("NO RETURN", p.state.noReturnBend)
     , noLastButton ("NO LAST", p.state.noLastBend)
+    , wheelSection (p.state.params.performance.bend, p.state.params.performance.guiDrivesBend, p.state.params.pitchBend)
+    , chordSlots (&p.state.currentEditorKeyboardIdx, p.state.chords.getLive(), p.learn, p.state.params, displayModel,
+                  wheelSection.getWheel(), &p.state.chordNameVisibility)
+    , keyboardPort (&p.state.currentEditorKeyboardIdx, p.state.chords.getLive(), displayModel)
+    , learnButton (&p.state.currentEditorKeyboardIdx, &p.namer, &p.learn)
+    , clearButton (&p.state.currentEditorKeyboardIdx, p.state.chords.getLive())
+    , globalTranspose (p.state.chords.getLive())
     , settingsButton ([this] (const juce::MouseEvent&) { toggleSettingsPopup(); })
     , creditsButton (std::move (onCredits))
     , monitorButton ([this] (const juce::MouseEvent& e) { toggleMidiMonitor (e); })
     , statusWatcher (&p.state.params.performance.statusCount, [this] { refreshChordNames(); })
-    , bendWatcher (&p.state.params.performance.bendCount, [this] { repaint(); })
-    , chordEditWatcher (&p.state.chords.getLive().changeCount, [this] { refreshChordNames(); })
+    , bendWatcher (&p.state.params.performance.bendCount, [this] {
+        wheelSection.updateBendLabel();
+        repaint();
+    })
+    , chordEditWatcher (&p.state.chords.getLive().changeCount, [this] {
+        keyboardPort.getKeyboard().showEditedChord();
+        refreshChordNames();
+    })
     , modeWatcher (*p.state.params.mode, [this] { modeChanged(); })
     , homeCollectingWatcher (&p.state.params.performance.rtLists.collectingHome, [this] { refreshChordNames(); })
     , bendEndedWatcher (&p.state.params.performance.bendEnded, [this] {
@@ -159,6 +177,7 @@ PluginGUI::PluginGUI (VeltroChordsProcessor& p, CreditsCallback onCredits,
             repaint();
         }
     })
+    , editedSlotWatcher (&p.state.currentEditorKeyboardIdx, [this] { processor.savedState.markChanged(); })
 {
     setName ("PluginGUI");
     noReturnButton.setName ("noReturnButton");
@@ -298,9 +317,19 @@ void PluginGUI::modeChanged()
     updateBackgroundImage();
     noLastButton.repaint();
     noReturnButton.repaint();
+    chordSlots.updateRealTimeLayout();
     sliderSection.repaint();
 
-    chordSlots.setHelpText (currentMode() == realTimeMode ? realTimeSlotsHelp : chordSlotsHelp);
+    if (currentMode() == realTimeMode)
+    {
+        chordSlots.setHelpText (realTimeSlotsHelp);
+        keyboardPort.getKeyboard().clearSelection();
+    }
+    else
+    {
+        chordSlots.setHelpText (chordSlotsHelp);
+        keyboardPort.getKeyboard().showEditedChord();
+    }
 }
 
 void PluginGUI::refreshChordNames()
@@ -312,6 +341,9 @@ void PluginGUI::refreshChordNames()
     names.getCurrentNameComp().setText (displayModel.getCurrentName());
     names.getUpNameComp().setText (displayModel.getUpName());
     names.repaint();
+
+    if (currentMode() == realTimeMode)
+        chordSlots.updateRealTimeSlots();
 }
 
 //==============================================================================
@@ -333,7 +365,7 @@ void PluginGUI::toggleSettingsPopup()
         settingsPopup.setContent (new Settings (
             &globalTranspose,
             &state->duplicateNotesNearby, [this] { markSettingChanged(); namer->update (true); },
-            &showTranspose, [this] { markSettingChanged(); },
+            &chordSlots.showTranspose, [this] { chordSlots.applyShowTranspose(); },
             helpTrayVisible, [this] { markSettingChanged(); if (onHelpTrayChanged != nullptr) onHelpTrayChanged(); },
             chordNamesVisible, [this] { markSettingChanged(); repaint(); },
             parameters,

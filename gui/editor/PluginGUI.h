@@ -4,9 +4,20 @@
 #include "MainChordSliderSection.h"
 #include "MidiMonitorWindow.h"
 #include "ModeButtons.h"
-#include "PlaceholderView.h"
 #include "Settings.h"
 #include "TargetRange.h"
+#include "keyboard/KeyboardPort.h"
+#include "learning/ChordClearButton.h"
+#include "learning/ChordLearnButton.h"
+#include "learning/ChordLearnController.h"
+#include "presets/ChordPresetSelectionComp.h"
+#include "slots/ChordHoldersWindow.h"
+#include "transpose/GlobalTransposeComp.h"
+#include "wheel/InputWheelSection.h"
+
+#if ! VELTRO_MFX_EDITION
+#include "presets/SoundPresetSelectionComp.h"
+#endif
 #include "gui/toolkit/CallbackSwitch.h"
 #include "gui/toolkit/InstantImage.h"
 #include "gui/toolkit/Popup.h"
@@ -142,26 +153,24 @@ private:
     bool* helpTrayVisible;
     bool* chordNamesVisible;
     ChordDisplayModel displayModel;
+    ChordLearnController learnController;
 
     ModeButtons modeButtons;
-    PlaceholderView chordPresetMenu { "chordPresetMenu" };
+    ChordPresetSelectionComp chordPresetMenu;
 #if ! VELTRO_MFX_EDITION
-    PlaceholderView soundPresetMenu { "soundPresetMenu" };
+    SoundPresetSelectionComp soundPresetMenu;
 #endif
     ValuePerModeButton noReturnButton;
     ValuePerModeButton noLastButton;
-    PlaceholderView wheelSection { "wheelSection" };
+    InputWheelSection wheelSection;
     MainChordSliderSection sliderSection { displayModel };
-    PlaceholderView chordSlots { "chordSlots" };
-    PlaceholderView keyboardPort { "keyboardPort" };
-    PlaceholderView learnButton { "learnButton" };
-    PlaceholderView clearButton { "clearButton" };
+    ChordHoldersWindow chordSlots;
+    KeyboardPort keyboardPort;
+    ChordLearnButton learnButton;
+    ChordClearButton clearButton;
     Zel::GUI::Popup<Settings> settingsPopup { this };
     SettingsPopUpDismisser settingsDismisser { settingsPopup };
-    PlaceholderView globalTranspose { "globalTranspose" };
-
-    /** Whether every chord slot shows its transpose counter; off in every new panel. */
-    bool showTranspose = false;
+    GlobalTransposeComp globalTranspose;
 
     CallbackSwitch settingsButton;
     CallbackSwitch creditsButton;
@@ -176,6 +185,9 @@ private:
     ValueWatcher<juce::AudioProcessorParameter> modeWatcher;
     ValueWatcher<bool> homeCollectingWatcher;
     ValueWatcher<bool> bendEndedWatcher;
+
+    /** The edited slot is saved with the state, and no callback list reports it. */
+    ValueWatcher<int> editedSlotWatcher;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginGUI)
 };

@@ -34,7 +34,33 @@ OpenEditor::OpenEditor (const std::function<void (VeltroChordsProcessor&)>& prep
     editor->setTopLeftPosition (40, 40);
     editor->addToDesktop (0);
     editor->setVisible (true);
+    quietenPresetStrips();
     ToolkitTest::dispatchPendingMessages();
+}
+
+void OpenEditor::quietenPresetStrips()
+{
+    // The MIDI-effect edition's panel has only the chord strip (the kit serves both).
+    const VC::PluginGUI::Child strips[] = {
+#if ! VELTRO_MFX_EDITION
+        VC::PluginGUI::Child::soundPresetMenu,
+#endif
+        VC::PluginGUI::Child::chordPresetMenu
+    };
+
+    if (auto* shown = panel())
+    {
+        for (auto child : strips)
+        {
+            if (auto* strip = dynamic_cast<VC::PresetSelectionBase*> (&shown->getChild (child)))
+            {
+                auto& services = strip->getServices();
+                services.askOkCancel = [] (const juce::String&, const juce::String&, const juce::String&,
+                                           const juce::String&, std::function<void (bool)>) {};
+                services.showWarning = [] (const juce::String&, const juce::String&) {};
+            }
+        }
+    }
 }
 
 OpenEditor::~OpenEditor()

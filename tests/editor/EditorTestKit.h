@@ -52,6 +52,12 @@ struct OpenEditor
     /** A child of the shown panel by component name. */
     juce::Component& child (const juce::String& name) const;
 
+    /** The preset strips of the shown panel ask and warn into the void: their
+        alert windows would take the mouse from the panel (an empty plug-in list
+        asks for a scan as soon as a strip shows it).
+    */
+    void quietenPresetStrips();
+
     /** Mouse down, then up, at a point of target (its centre by default). */
     void click (juce::Component& target, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier);
     void mouseDown (juce::Component& target, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier);

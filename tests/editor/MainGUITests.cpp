@@ -36,6 +36,7 @@ TEST (MainGUI, CreditsReplaceThePanelWithoutDeletingItUnderItsOwnClick)
     credits->mouseDown (WidgetTest::mouseEventFor (*credits, { 4.0f, 4.0f }));
     auto* fresh = open.panel();
     ASSERT_NE (fresh, nullptr);
+    open.quietenPresetStrips();
     EXPECT_EQ (fresh->getSettings(), nullptr);
     EXPECT_TRUE (fresh->isVisible());
     EXPECT_EQ (fresh->getBounds(), mainGUI->getLocalBounds());
@@ -71,4 +72,21 @@ TEST (MainGUI, ContentIsVisibleExactlyWhenTheMainGUIIs)
     mainGUI.setVisible (true);
     EXPECT_TRUE (mainGUI.getContent()->isVisible());
     EXPECT_EQ (mainGUI.getNumChildComponents(), 1);
+}
+
+TEST (MainGUI, CreditsNameTheFormatThatTheHostLoaded)
+{
+    for (const auto& [type, name] : { std::pair { juce::AudioProcessor::wrapperType_VST, "VST" },
+                                      std::pair { juce::AudioProcessor::wrapperType_VST3, "VST3" } })
+    {
+        // The plug-in wrapper announces its format before it builds the processor.
+        juce::AudioProcessor::setTypeOfNextNewPlugin (type);
+        OpenEditor open;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+        open.click (open.child ("creditsButton"));
+        auto* credits = dynamic_cast<VC::CreditsWindow*> (open.editor->getMainGUI()->getContent());
+        ASSERT_NE (credits, nullptr) << name;
+        EXPECT_EQ (credits->getVersionLabel().getText(), juce::String ("Version : 1.4.0 ") + name);
+    }
 }

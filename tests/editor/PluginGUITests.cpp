@@ -29,21 +29,21 @@ TEST (PluginGUI, LaysOutEveryChildOnItsDesignRectangleAtAnyWidth)
     };
 
     const Row rows[] = {
-        { "soundPresetMenu", { 222, 24, 147, 30 } },
-        { "chordPresetMenu", { 457, 24, 147, 30 } },
+        { "SoundPresetSelectionComp", { 222, 24, 147, 30 } },
+        { "ChordPresetSelectionComp", { 457, 24, 147, 30 } },
         { "settingsPopup", { 764, 97, 170, 265 } },
-        { "learnButton", { 648, 24, 66, 30 } },
-        { "clearButton", { 731, 24, 66, 30 } },
+        { "ChordLearnButton", { 648, 24, 66, 30 } },
+        { "ChordClearButton", { 731, 24, 66, 30 } },
         { "creditsButton", { 821, 27, 94, 21 } },
         { "monitorButton", { 19, 20, 122, 37 } },
-        { "wheelSection", { 1, 78, 59, 311 } },
+        { "InputWheelSection", { 1, 78, 59, 311 } },
         { "ModeButtons", { 821, 94, 100, 126 } },
         { "noLastButton", { 821, 252, 100, 30 } },
         { "noReturnButton", { 821, 300, 100, 30 } },
         { "settingsButton", { 815, 347, 100, 42 } },
-        { "keyboardPort", { 80, 293, 698, 76 } },
+        { "KeyboardPort", { 80, 293, 698, 76 } },
         { "MainChordSliderSection", { 82, 97, 697, 94 } },
-        { "chordSlots", { 57, 200, 744, 92 } },
+        { "ChordHoldersWindow", { 57, 200, 744, 92 } },
         { "background", { 0, 0, 942, 390 } },
     };
 
@@ -81,9 +81,9 @@ TEST (PluginGUI, ChildrenStackBackToFrontWithThePopUpHidden)
         names.add (c->getName());
 
     EXPECT_EQ (names.joinIntoString (" "),
-               "background chordSlots ModeButtons chordPresetMenu soundPresetMenu noReturnButton noLastButton "
-               "wheelSection MainChordSliderSection keyboardPort learnButton clearButton creditsButton monitorButton "
-               "settingsPopup settingsButton");
+               "background ChordHoldersWindow ModeButtons ChordPresetSelectionComp SoundPresetSelectionComp "
+               "noReturnButton noLastButton InputWheelSection MainChordSliderSection KeyboardPort ChordLearnButton "
+               "ChordClearButton creditsButton monitorButton settingsPopup settingsButton");
 
     EXPECT_EQ (panel.getName(), "PluginGUI");
     EXPECT_FALSE (open.child ("settingsPopup").isVisible());
@@ -146,7 +146,7 @@ TEST (PluginGUI, RealTimeModeAsksToSwitchModeInTheSlotsHelp)
     VeltroChordsProcessor processor;
     processor.state.params.mode->setMode (3);
     PluginGUI panel (processor, {}, {});
-    auto* slots = EditorTest::findByName (panel, "chordSlots");
+    auto* slots = EditorTest::findByName (panel, "ChordHoldersWindow");
     ASSERT_NE (slots, nullptr);
 
     EXPECT_EQ (slots->getHelpText(), PluginGUI::realTimeSlotsHelp);
@@ -187,9 +187,10 @@ TEST (PluginGUI, PopUpClosesOnClicksElsewhereButNotInside)
 {
     OpenEditor open;
     auto& panel = *open.panel();
-    auto& slots = open.child ("chordSlots");
+    auto& slots = dynamic_cast<ChordHoldersWindow&> (open.child ("ChordHoldersWindow"));
+    auto& firstSlot = slots.getHolder (0).getHitBox();
     PressCounter slotPresses;
-    slots.addMouseListener (&slotPresses, false);
+    firstSlot.addMouseListener (&slotPresses, false);
 
     // Inside the pop-up: it stays open and the row acts.
     open.click (open.child ("settingsButton"));
@@ -200,12 +201,12 @@ TEST (PluginGUI, PopUpClosesOnClicksElsewhereButNotInside)
     EXPECT_FALSE (open.processor.state.chordNameVisibility);
 
     // On a chord slot: it closes, and the slot still gets the click.
-    open.click (slots);
+    open.click (firstSlot);
     EXPECT_EQ (panel.getSettings(), nullptr);
     EXPECT_EQ (slotPresses.presses, 1);
 
     // On the panel's bare background, and on another control.
-    for (auto* target : { &open.child ("background"), &open.child ("keyboardPort") })
+    for (auto* target : { &open.child ("background"), &open.child ("KeyboardPort") })
     {
         open.click (open.child ("settingsButton"));
         ASSERT_NE (panel.getSettings(), nullptr);
@@ -220,7 +221,7 @@ TEST (PluginGUI, PopUpClosesOnClicksElsewhereButNotInside)
     EXPECT_EQ (panel.getSettings(), nullptr);
     open.editor->showResizeSnapshot (false);
 
-    slots.removeMouseListener (&slotPresses);
+    firstSlot.removeMouseListener (&slotPresses);
 }
 
 TEST (PluginGUI, PopUpClosesWithinATickWhenAnotherProgramComesToTheFront)

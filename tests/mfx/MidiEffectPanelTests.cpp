@@ -38,19 +38,21 @@ juce::StringArray childNames (juce::Component& parent)
 
 TEST (MidiEffectPanel, LaysOutTheBendRangeBoxInTheSoundMenusPlaceAtAnyWidth)
 {
+    using Child = VC::PluginGUI::Child;
+
     struct Row
     {
-        const char* name;
+        Child child;
         juce::Rectangle<float> design;
     };
 
     // The rows that differ from the product's panel, and two that do not.
     const Row rows[] = {
-        { "TargetRange", { 162, 19, 158, 39 } },
-        { "chordPresetMenu", { 409, 24, 179, 30 } },
-        { "settingsPopup", { 764, 135, 170, 224 } },
-        { "learnButton", { 648, 24, 66, 30 } },
-        { "background", { 0, 0, 942, 390 } },
+        { Child::bendRangeBox, { 162, 19, 158, 39 } },
+        { Child::chordPresetMenu, { 409, 24, 179, 30 } },
+        { Child::settingsPopup, { 764, 135, 170, 224 } },
+        { Child::learnButton, { 648, 24, 66, 30 } },
+        { Child::background, { 0, 0, 942, 390 } },
     };
 
     for (auto multiplier : { 1.0, 1.7 })
@@ -61,32 +63,34 @@ TEST (MidiEffectPanel, LaysOutTheBendRangeBoxInTheSoundMenusPlaceAtAnyWidth)
 
         for (const auto& row : rows)
         {
-            auto& child = open.child (row.name);
-            ASSERT_EQ (child.getParentComponent(), &panel) << row.name;
+            auto& child = panel.getChild (row.child);
+            const auto what = child.getName() + " at " + juce::String (multiplier);
+            ASSERT_EQ (child.getParentComponent(), &panel) << what;
             expectNear (boundsIn (panel, child),
                         { row.design.getX() * sx, row.design.getY() * sy, row.design.getWidth() * sx, row.design.getHeight() * sy },
-                        juce::String (row.name) + " at " + juce::String (multiplier));
+                        what);
         }
 
         // The box has no caption of its own (the picture carries it): only the
         // choice, at 122, 8, 32, 24 of the box's 158 x 39.
-        auto& range = open.child ("TargetRange");
+        auto& range = panel.getChild (Child::bendRangeBox);
+        EXPECT_EQ (range.getName(), "TargetRange");
         ASSERT_EQ (range.getNumChildComponents(), 1);
         expectNear (boundsIn (panel, *range.getChildComponent (0)),
                     { (162 + 122) * sx, (19 + 8) * sy, 32 * sx, 24 * sy }, "box at " + juce::String (multiplier));
     }
 
     EXPECT_EQ (childNames (*OpenEditor().panel()).joinIntoString (" "),
-               "background chordSlots ModeButtons chordPresetMenu TargetRange noReturnButton noLastButton "
-               "wheelSection MainChordSliderSection keyboardPort learnButton clearButton creditsButton monitorButton "
-               "settingsPopup settingsButton");
+               "background ChordHoldersWindow ModeButtons ChordPresetSelectionComp TargetRange noReturnButton "
+               "noLastButton InputWheelSection MainChordSliderSection KeyboardPort ChordLearnButton "
+               "ChordClearButton creditsButton monitorButton settingsPopup settingsButton");
 }
 
 TEST (MidiEffectPanel, BendRangeBoxSetsTheRangeAsTheProductsPopUpDoes)
 {
     OpenEditor open;
     auto& parameter = *open.processor.state.params.bendRange;
-    auto* range = dynamic_cast<TargetRange*> (&open.child ("TargetRange"));
+    auto* range = dynamic_cast<TargetRange*> (&open.panel()->getChild (VC::PluginGUI::Child::bendRangeBox));
     ASSERT_NE (range, nullptr);
     auto& box = range->getBox();
 
@@ -144,12 +148,13 @@ TEST (MidiEffectPanel, SettingsPopUpShowsFiveRowsAndClosesOnAClickInTheBendRange
         { &settings->getChordNamesRow(), 6 },
         { &settings->getShowTransposeRow(), 47 },
         { &settings->getHelpTrayRow(), 88 },
-        { &open.child ("globalTranspose"), 129 },
+        { EditorTest::findByName (*settings, "GlobalTransposeComp"), 129 },
         { &settings->getDistributeRow(), 170 },
     };
 
     for (const auto& row : rows)
     {
+        ASSERT_NE (row.row, nullptr) << row.y;
         EXPECT_EQ (row.row->getParentComponent(), settings) << row.y;
         EXPECT_TRUE (row.row->isVisible()) << row.y;
         EXPECT_EQ (row.row->getBoundsInParent(), juce::Rectangle<int> (6, row.y, 158, 40)) << row.y;
@@ -163,7 +168,7 @@ TEST (MidiEffectPanel, SettingsPopUpShowsFiveRowsAndClosesOnAClickInTheBendRange
     EXPECT_FLOAT_EQ (dynamic_cast<PluginLnF&> (settings->getLookAndFeel()).getUIScale(), 15.0f);
 
     // A press on the panel's box (its combo box, as a user clicks it) closes the pop-up.
-    auto* range = dynamic_cast<TargetRange*> (&open.child ("TargetRange"));
+    auto* range = dynamic_cast<TargetRange*> (&open.panel()->getChild (VC::PluginGUI::Child::bendRangeBox));
     ASSERT_NE (range, nullptr);
     open.mouseDown (range->getBox());
     EXPECT_EQ (panel.getSettings(), nullptr);
@@ -206,7 +211,7 @@ TEST (MidiEffectPanel, EditorNeverTouchesWindowsBeyondItsOwn)
         first.editor->setVisible (false);
         first.editor->setVisible (true);
         second.editor->grabKeyboardFocus();
-        first.click (first.child ("background"));
+        first.click (first.panel()->getChild (VC::PluginGUI::Child::background));
         dispatchPendingMessages();
 
         EXPECT_TRUE (other.isOnDesktop());

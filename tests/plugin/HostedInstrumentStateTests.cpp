@@ -1,3 +1,4 @@
+#include "HostWindow.h"
 #include "OwnStateAccess.h"
 
 #include "engine/VeltroChordsProcessor.h"
@@ -5,6 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#if JUCE_LINUX
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+#endif
 
 // A saved state that hosts the tests' fixture instrument and holds a chord,
 // built with the product's own classes and restored into the built plug-ins:
@@ -296,3 +304,103 @@ TEST_P (HostedVST3Changes, GlidingIntoTheInstrumentIsNoChangeButAnEditInItIs)
 INSTANTIATE_TEST_SUITE_P (Formats, HostedVST3Changes,
                           ::testing::Values (PluginKind::vst2, PluginKind::vst3),
                           [] (const auto& info) { return kindName (info.param).toStdString(); });
+
+#if JUCE_LINUX
+//==============================================================================
+// The hosted instrument's window of a built plug-in. It lives in the plug-in's
+// own copy of JUCE, out of this program's reach, so it is found on the X
+// display: a top-level window of this process with the instrument's title.
+namespace
+{
+/** Whether this process shows a top-level window with this title. Other test
+    programs may show windows of the same title on the shared display.
+*/
+bool isWindowShown (const juce::String& title)
+{
+    auto* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return false;
+
+    const auto pidAtom = XInternAtom (display, "_NET_WM_PID", True);
+    bool found = false;
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+
+    if (pidAtom != None && XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count))
+    {
+        for (unsigned int i = 0; i < count && ! found; ++i)
+        {
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0, remaining = 0;
+            unsigned char* pid = nullptr;
+
+            const auto ours = XGetWindowProperty (display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                                                  &items, &remaining, &pid) == Success &&
+                              pid != nullptr && items == 1 && (pid_t) * reinterpret_cast<unsigned long*> (pid) == getpid();
+
+            if (pid != nullptr)
+                XFree (pid);
+
+            XTextProperty name {};
+            XWindowAttributes attributes {};
+
+            // JUCE writes the title as UTF-8, which XFetchName does not read.
+            if (ours && XGetWMName (display, children[i], &name) && name.value != nullptr)
+            {
+                found = juce::String::fromUTF8 ((const char*) name.value, (int) name.nitems) == title && XGetWindowAttributes (display, children[i], &attributes) && attributes.map_state == IsViewable;
+                XFree (name.value);
+            }
+        }
+
+        if (children != nullptr)
+            XFree (children);
+    }
+
+    XCloseDisplay (display);
+    return found;
+}
+} // namespace
+
+class BuiltPluginHostedWindow : public ::testing::TestWithParam<PluginKind>
+{
+};
+
+TEST_P (BuiltPluginHostedWindow, OpensWithTheEditorAndGoesWithIt)
+{
+    ScopedTemporaryHome home;
+    const auto fixture = describeFixture();
+    ASSERT_TRUE (fixture.name.isNotEmpty()) << "the fixture instrument was not built";
+    const auto title = fixture.name + " (VST)";
+
+    const auto block = buildHostedState (fixture);
+    ASSERT_GT (block.getSize(), 0u);
+
+    const auto kind = GetParam();
+    auto loaded = loadPlugin (kind, 48000.0, 512);
+    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+    auto& plugin = *loaded.instance;
+    ASSERT_NE (waitForOwnState (kind, plugin), nullptr);
+    ASSERT_NE (setOwnStateAndWait (kind, plugin, block), nullptr);
+
+    // No editor, no window; the window was open when the state was saved, so it
+    // comes with the editor, twice, and goes when the host closes the editor.
+    EXPECT_FALSE (isWindowShown (title));
+
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        auto editor = openEditor (plugin, { 80, 60 }, { 942, 430 });
+        ASSERT_NE (editor, nullptr);
+        EXPECT_TRUE (waitUntil ([&] { return isWindowShown (title); })) << "opening " << opening;
+
+        editor.reset();
+        EXPECT_TRUE (waitUntil ([&] { return ! isWindowShown (title); })) << "opening " << opening;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, BuiltPluginHostedWindow,
+                          ::testing::Values (PluginKind::vst2, PluginKind::vst3),
+                          [] (const auto& info) { return kindName (info.param).toStdString(); });
+#endif

@@ -1,3 +1,4 @@
+#include "HostWindow.h"
 #include "OwnStateAccess.h"
 #include "PluginLoader.h"
 
@@ -15,57 +16,6 @@
 
 namespace
 {
-/** A host's window around a plug-in's editor; it follows the editor's size, as hosts do. */
-class HostWindow : public juce::Component,
-                   private juce::ComponentListener
-{
-public:
-    HostWindow (juce::AudioProcessorEditor* pluginEditor, juce::Point<int> position)
-        : editor (pluginEditor)
-    {
-        setOpaque (true);
-        addAndMakeVisible (*editor);
-        editor->addComponentListener (this);
-        setBounds (editor->getBounds().withPosition (position));
-        addToDesktop (0);
-        setVisible (true);
-    }
-
-    ~HostWindow() override
-    {
-        editor->removeComponentListener (this);
-        editor.reset();
-        removeFromDesktop();
-    }
-
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::magenta); }
-
-    juce::AudioProcessorEditor& getEditor() const { return *editor; }
-
-private:
-    void componentMovedOrResized (juce::Component&, bool, bool wasResized) override
-    {
-        if (wasResized)
-            setSize (editor->getWidth(), editor->getHeight());
-    }
-
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-};
-
-/** Opens the editor and waits until the host window has taken its size. */
-std::unique_ptr<HostWindow> openEditor (juce::AudioPluginInstance& plugin, juce::Point<int> position,
-                                        juce::Point<int> expectedSize)
-{
-    auto* editor = plugin.createEditorIfNeeded();
-
-    if (editor == nullptr)
-        return {};
-
-    auto window = std::make_unique<HostWindow> (editor, position);
-    waitUntil ([&] { return window->getWidth() == expectedSize.x && window->getHeight() == expectedSize.y; });
-    return window;
-}
-
 #if JUCE_LINUX
 /** The host window's pixels as the X server holds them, the plug-in's own child
     window included. The window is redirected off screen (Composite), so that other
@@ -189,10 +139,41 @@ juce::MemoryBlock stateWithTrayOff (PluginKind kind, juce::AudioPluginInstance& 
     xml->getChildByName ("helpTrayVisiblity")->setAttribute ("value", 0);
     return stateBlock (*xml);
 }
+
+/** Writes a known-plug-in list with one MPE instrument, as the scanner leaves it. */
+void writeScannedList()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Plugin Scanner";
+    options.filenameSuffix = "settings";
+    options.folderName = "Tessaro/Veltro Chords";
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+
+    juce::PluginDescription d;
+    d.name = "Scanned Instrument";
+    d.pluginFormatName = "VST3";
+    // The sound list keeps only instruments whose file exists.
+    d.fileOrIdentifier = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    d.isInstrument = true;
+    auto plugin = d.createXml();
+    plugin->setAttribute ("doesSupportMPE", true);
+
+    juce::XmlElement known ("KNOWNPLUGINS");
+    known.addChildElement (plugin.release());
+
+    juce::PropertiesFile list (options);
+    list.setValue ("pluginList", &known);
+    ASSERT_TRUE (list.save());
+}
 } // namespace
 
+// The musician has scanned once. With an empty list the sound strip asks to scan
+// as the editor opens, and a VST2 editor closed while that question is up is only
+// deleted later by JUCE's wrapper, after the host has destroyed its window.
 class BuiltPluginEditor : public ::testing::TestWithParam<PluginKind>
 {
+protected:
+    static void SetUpTestSuite() { writeScannedList(); }
 };
 
 TEST_P (BuiltPluginEditor, OpensAtDesignSizeClosesAndReopens)

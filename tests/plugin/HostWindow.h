@@ -1,0 +1,57 @@
+#pragma once
+
+#include "OwnStateAccess.h"
+#include "PluginLoader.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** A host's window around a plug-in's editor; it follows the editor's size, as hosts do. */
+class HostWindow : public juce::Component,
+                   private juce::ComponentListener
+{
+public:
+    HostWindow (juce::AudioProcessorEditor* pluginEditor, juce::Point<int> position)
+        : editor (pluginEditor)
+    {
+        setOpaque (true);
+        addAndMakeVisible (*editor);
+        editor->addComponentListener (this);
+        setBounds (editor->getBounds().withPosition (position));
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    ~HostWindow() override
+    {
+        editor->removeComponentListener (this);
+        editor.reset();
+        removeFromDesktop();
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::magenta); }
+
+    juce::AudioProcessorEditor& getEditor() const { return *editor; }
+
+private:
+    void componentMovedOrResized (juce::Component&, bool, bool wasResized) override
+    {
+        if (wasResized)
+            setSize (editor->getWidth(), editor->getHeight());
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+/** Opens the editor and waits until the host window has taken its size. */
+inline std::unique_ptr<HostWindow> openEditor (juce::AudioPluginInstance& plugin, juce::Point<int> position,
+                                               juce::Point<int> expectedSize)
+{
+    auto* editor = plugin.createEditorIfNeeded();
+
+    if (editor == nullptr)
+        return {};
+
+    auto window = std::make_unique<HostWindow> (editor, position);
+    waitUntil ([&] { return window->getWidth() == expectedSize.x && window->getHeight() == expectedSize.y; });
+    return window;
+}
