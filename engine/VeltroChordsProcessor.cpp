@@ -54,9 +54,10 @@ VeltroChordsProcessor::VeltroChordsProcessor()
     initialiseSavedState();
 }
 
+const char* const VeltroChordsProcessor::stateRootType = "VeltroChordsState";
+
 VeltroChordsProcessor::~VeltroChordsProcessor()
 {
-    *aliveToken = nullptr;
     removeListener (&changeCounter);
 #if ! VELTRO_MFX_EDITION
     state.setStateChangeReport (nullptr);
@@ -97,9 +98,43 @@ void VeltroChordsProcessor::connectSoundSource()
 }
 #endif
 
+SavedStateCache::Sources VeltroChordsProcessor::savedStateSources()
+{
+    SavedStateCache::Sources sources;
+
+    sources.captureState = [this] { return saveStateToTree (state, stateRootType); };
+
+    // The parameters are atomics: any thread reads and sets them.
+    sources.captureParameters = [this] {
+        Zel::Serializing::TreeSaver saver (Parameters::treeName);
+        state.params.reflect (saver);
+        return saver.tree;
+    };
+
+    sources.loadParameters = [this] (const juce::ValueTree& tree) {
+        const auto params = tree.getChildWithName (Parameters::treeName);
+
+        if (params.isValid())
+        {
+            Zel::Serializing::TreeLoader loader (params);
+            state.params.reflect (loader);
+        }
+    };
+
+    sources.loadState = [this] (const juce::ValueTree& tree) {
+        auto rest = tree.createCopy();
+        rest.removeChild (rest.getChildWithName (Parameters::treeName), nullptr);
+
+        const juce::ScopedValueSetter<bool> restoring (restoringState, true);
+        loadStateFromTree (state, rest);
+    };
+
+    sources.mergeRestored = mergeRestoredState;
+    return sources;
+}
+
 void VeltroChordsProcessor::initialiseSavedState()
 {
-    aliveToken = std::make_shared<VeltroChordsProcessor*> (this);
     addListener (&changeCounter);
 
     auto count = [this] { savedState.markChanged(); };
@@ -115,6 +150,7 @@ void VeltroChordsProcessor::initialiseSavedState()
 
     // Nothing else can reach the state while the processor is being built, so
     // the first copy is taken here on whatever thread the host constructs on.
+    const ProcessorState::ExclusiveUse building (state);
     savedState.captureNow();
 }
 
@@ -208,45 +244,22 @@ void VeltroChordsProcessor::setNonRealtime (bool isNonRealtime) noexcept
 
 void VeltroChordsProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    // A thread that holds the message manager's lock has the state to itself too.
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    const bool mayReadState = mm != nullptr && (mm->isThisTheMessageThread() || mm->currentThreadHasLockedMessageManager());
+#if ! VELTRO_MFX_EDITION
+    // A hosted instrument may change its own state without telling anyone.
+    if (hostManager.getHostType() == HostType::hostedPlugin)
+        savedState.markChanged();
+#endif
 
-    if (! mayReadState)
-    {
-        savedState.copyLatest (destData);
-        return;
-    }
-
-    destData.reset();
-    saveStateToBinary (state, destData, "VeltroChordsState");
-    savedState.store (destData);
+    savedState.copyCurrent (destData);
 }
 
 void VeltroChordsProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
-        return;
+    // Checked here, on the caller's thread, which may free its data on return.
+    const auto tree = Zel::Serializing::readTreeFromBinary (data, sizeInBytes);
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
-    {
-        const juce::ScopedValueSetter<bool> restoring (restoringState, true);
-
-        if (loadStateFromBinary (state, data, sizeInBytes))
-            savedState.captureNow();
-
-        return;
-    }
-
-    // The caller may free its data as soon as this returns.
-    juce::MemoryBlock copy (data, (size_t) sizeInBytes);
-    std::weak_ptr<VeltroChordsProcessor*> token = aliveToken;
-
-    juce::MessageManager::callAsync ([token, copy] {
-        if (auto alive = token.lock())
-            if (auto* self = *alive)
-                self->setStateInformation (copy.getData(), (int) copy.getSize());
-    });
+    if (tree.isValid())
+        savedState.restore (tree);
 }
 
 bool VeltroChordsProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -67,14 +67,17 @@ public:
     /** Message thread: the installed factory's editor, null without one. */
     juce::AudioProcessorEditor* createEditor() override;
 
-    /** On the message thread the state is written fresh; on any other thread
-        the host gets the copy last captured on the message thread.
+    /** Any thread: the current state, every change made before the call
+        included. Off the message thread this is the last capture with the
+        parameters read fresh, after waiting (at most the cache's longest wait)
+        for the message thread to capture any other change.
     */
     void getStateInformation (juce::MemoryBlock& destData) override;
 
-    /** On the message thread the state is loaded at once; from any other
-        thread a copy of the block is loaded later on the message thread (never
-        after this processor is gone).
+    /** Any thread: a block that is not a valid state changes nothing. The
+        parameters take their values at once; off the message thread the rest
+        is loaded there (this waits for it at most the cache's longest wait)
+        and until then the block stands in for the state that the host reads.
     */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
@@ -128,8 +131,11 @@ public:
     HostManager hostManager;
 #endif
 
-    /** The state block served to hosts that ask off the message thread. */
-    SavedStateCache savedState { [this] (juce::MemoryBlock& block) { saveStateToBinary (state, block, "VeltroChordsState"); } };
+    /** The state as hosts read and restore it from any thread. */
+    SavedStateCache savedState { savedStateSources() };
+
+    /** The root type of the saved state tree. */
+    static const char* const stateRootType;
 
 private:
     void announceBendRange (juce::MidiBuffer& midi);
@@ -145,8 +151,10 @@ private:
     /** Bend range in semitones last announced; -1 asks for a new announcement. */
     std::atomic<int> lastBendRange { -1 };
 
-    /** Set while setStateInformation loads a state (message thread). */
+    /** Set while a restored state is loaded (message thread). */
     bool restoringState = false;
+
+    SavedStateCache::Sources savedStateSources();
 
     /** Carries the block through router and engine, so that their reserved
         buffers circulate among themselves and never leave with the host's.
@@ -155,23 +163,29 @@ private:
 
     void initialiseSavedState();
 
-    /** Counts every change that the saved state holds, for savedState. */
+    /** Counts the changes of the saved state that a copy of it needs to
+        capture again: everything but the own parameters, which each copy reads
+        fresh (the forwarding parameters change the hosted instrument's state).
+    */
     struct ChangeCounter : public juce::AudioProcessorListener
     {
-        explicit ChangeCounter (SavedStateCache& c)
+        ChangeCounter (SavedStateCache& c, int ownParameters)
             : cache (c)
+            , numOwnParameters (ownParameters)
         {
         }
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { cache.markChanged(); }
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+        {
+            if (index >= numOwnParameters)
+                cache.markChanged();
+        }
         void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { cache.markChanged(); }
         SavedStateCache& cache;
+        const int numOwnParameters;
     };
 
-    ChangeCounter changeCounter { savedState };
+    ChangeCounter changeCounter { savedState, (int) state.params.getEntries().size() };
     Zel::Events::ScopedCallback chordsEditedCount, chordsReplacedCount, noReturnBendCount, noLastBendCount;
-
-    // Lets a posted state load find out that the processor is gone.
-    std::shared_ptr<VeltroChordsProcessor*> aliveToken;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltroChordsProcessor)
 };

@@ -22,8 +22,13 @@ public:
     /** "Bypassed" when the stored value is above 0.5, else "Active" (the value passed in is not used). */
     juce::String getText (float, int) const override;
 
-    /** The text as a decimal number, limited to 0..1 (0 for a text that is no number). */
+    /** 1 for "Bypassed" and 0 for "Active" (the texts of getText); any other
+        text as a decimal number, limited to 0..1 (0 for a text that is no number).
+    */
     float getValueForText (const juce::String& text) const override;
+
+    static constexpr const char* bypassedText = "Bypassed";
+    static constexpr const char* activeText = "Active";
 
     bool isAutomatable() const override { return false; }
     const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }

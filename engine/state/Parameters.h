@@ -29,6 +29,9 @@ public:
     Parameters();
     ~Parameters() override = default;
 
+    /** The name of the parameters' child in a saved state. */
+    static constexpr const char* treeName = "Params";
+
     /** The "Params" form: one "Param" child per parameter with "Name" (the ID)
         and "Value" (its text). Loading matches children by "Name" in any order
         and ignores unknown names.

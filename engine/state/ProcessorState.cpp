@@ -79,9 +79,29 @@ double checkedWidthMultiplier (double loaded)
 }
 }
 
+ProcessorState::ExclusiveUse::ExclusiveUse (ProcessorState& s)
+    : state (s)
+{
+    state.exclusiveThread = juce::Thread::getCurrentThreadId();
+}
+
+ProcessorState::ExclusiveUse::~ExclusiveUse()
+{
+    state.exclusiveThread = nullptr;
+}
+
+bool ProcessorState::isUsableHere() const
+{
+    if (exclusiveThread.load() == juce::Thread::getCurrentThreadId())
+        return true;
+
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm != nullptr && mm->currentThreadHasLockedMessageManager();
+}
+
 void ProcessorState::reflect (Zel::Reflector& r)
 {
-    jassert (juce::MessageManager::existsAndIsCurrentThread());
+    jassert (isUsableHere());
 
     const juce::ScopedLock sl (lock);
     const bool loading = r.isLoading();
@@ -117,7 +137,7 @@ void ProcessorState::reflect (Zel::Reflector& r)
     Zel::reflectValueChild (r, "helpTrayVisiblity", helpTrayVisiblity);
     Zel::reflectValueChild (r, "chordNameVisibility", chordNameVisibility);
 
-    if (auto child = r.getChild ("Params"))
+    if (auto child = r.getChild (Parameters::treeName))
         params.reflect (*child);
 
     if (auto child = r.getChild ("noReturnBend"))
@@ -193,11 +213,47 @@ void ProcessorState::postEditorRefresh()
 #endif
 
 //==============================================================================
-void saveStateToBinary (ProcessorState& state, juce::MemoryBlock& dest, const juce::String& rootName)
+juce::ValueTree saveStateToTree (ProcessorState& state, const juce::String& rootName)
 {
     Zel::Serializing::TreeSaver saver (rootName);
     state.reflect (saver);
-    Zel::Serializing::writeTreeToBinary (saver.tree, dest);
+    return saver.tree;
+}
+
+void loadStateFromTree (ProcessorState& state, const juce::ValueTree& tree)
+{
+    Zel::Serializing::TreeLoader loader (tree);
+    state.reflect (loader);
+}
+
+juce::ValueTree mergeRestoredState (const juce::ValueTree& current, const juce::ValueTree& restored)
+{
+    if (! current.isValid())
+        return restored.createCopy();
+
+    auto merged = current.createCopy();
+
+    for (const auto& child : restored)
+    {
+        // A loaded version is read but never written back.
+        if (child.hasType ("version"))
+            continue;
+
+        const auto index = merged.indexOf (merged.getChildWithName (child.getType()));
+
+        if (index >= 0)
+        {
+            merged.removeChild (index, nullptr);
+            merged.addChild (child.createCopy(), index, nullptr);
+        }
+    }
+
+    return merged;
+}
+
+void saveStateToBinary (ProcessorState& state, juce::MemoryBlock& dest, const juce::String& rootName)
+{
+    Zel::Serializing::writeTreeToBinary (saveStateToTree (state, rootName), dest);
 }
 
 bool loadStateFromBinary (ProcessorState& state, const void* data, int size)
@@ -207,7 +263,6 @@ bool loadStateFromBinary (ProcessorState& state, const void* data, int size)
     if (! tree.isValid())
         return false;
 
-    Zel::Serializing::TreeLoader loader (tree);
-    state.reflect (loader);
+    loadStateFromTree (state, tree);
     return true;
 }

@@ -49,9 +49,30 @@ public:
 #endif
 
     /** Saves or loads the tree "VeltroChordsState" under the lock. Loaded values
-        are checked; a missing child leaves its fields unchanged. Message thread.
+        are checked; a missing child leaves its fields unchanged. Message thread
+        (or a thread that has locked it, or has the state to itself).
     */
     void reflect (Zel::Reflector& r);
+
+    /** While it lives, the thread that made it may use the state as the message
+        thread does: for the owner's constructor, before any other thread can
+        reach the state.
+    */
+    class ExclusiveUse
+    {
+    public:
+        explicit ExclusiveUse (ProcessorState& s);
+        ~ExclusiveUse();
+
+    private:
+        ProcessorState& state;
+        JUCE_DECLARE_NON_COPYABLE (ExclusiveUse)
+    };
+
+    /** True where the state may be used: the message thread, a thread that has
+        locked it, or the thread of an ExclusiveUse.
+    */
+    bool isUsableHere() const;
 
 #if ! VELTRO_MFX_EDITION
     /** Run on the message thread after a load while an editor is showing (the
@@ -99,6 +120,8 @@ public:
 private:
     void connectChords();
 
+    std::atomic<juce::Thread::ThreadID> exclusiveThread { nullptr };
+
 #if ! VELTRO_MFX_EDITION
     void postEditorRefresh();
     bool editorIsShowing() const;
@@ -112,6 +135,20 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProcessorState)
 };
+
+/** The whole state as the tree "VeltroChordsState" (or another root type). */
+juce::ValueTree saveStateToTree (ProcessorState& state, const juce::String& rootName);
+
+/** Loads what a state tree holds; a missing child leaves its fields unchanged.
+    The root element's type plays no part.
+*/
+void loadStateFromTree (ProcessorState& state, const juce::ValueTree& tree);
+
+/** A saved state tree with a restored one laid over it, child by child: what
+    the state will be once the restored tree is loaded (the version stays the
+    one this build writes). Any thread.
+*/
+juce::ValueTree mergeRestoredState (const juce::ValueTree& current, const juce::ValueTree& restored);
 
 /** Writes the state as a host state block: the tree's XML in JUCE's binary
     form (magic number, length, UTF-8 text, terminating zero). Message thread.

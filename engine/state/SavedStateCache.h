@@ -1,53 +1,142 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include <juce_data_structures/juce_data_structures.h>
+
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
 
-/** The last state block captured on the message thread, for hosts that ask for
-    the state from another thread (where the state itself must not be read).
+/** The processor's state as hosts see it from any thread (on Linux no host
+    call ever arrives on a plug-in's own message thread).
 
-    Changes are counted lock-free from any thread, the audio thread included;
-    the message thread re-captures about a second after the last change (at the
-    latest a few seconds after the first, so steady automation cannot starve it).
+    The state belongs to the message thread, which captures the whole tree here
+    whenever it saves or loads. Changes beyond the own parameters are counted
+    lock-free from any thread, the audio thread included. A thread that asks
+    for the state gets the latest capture with the own parameters written
+    fresh from their atomics; when a counted change is not in that capture yet,
+    the message thread is asked to capture again and the caller waits for it,
+    at most getLongestWaitMs(), before it takes the last capture (a fallback,
+    counted).
+
+    A state restored from another thread waits in a queue for the message
+    thread, which loads the queue in order; until it has, the restored state
+    stands in for the state.
+
+    Audio thread: markChanged() only. The waits never hold a lock that the
+    message thread needs.
 */
-class SavedStateCache : private juce::Timer
+class SavedStateCache
 {
 public:
-    /** capture writes the whole state into the block; called on the message thread only. */
-    explicit SavedStateCache (std::function<void (juce::MemoryBlock&)> capture);
-    ~SavedStateCache() override;
+    struct Sources
+    {
+        /** Message thread: the whole state tree. */
+        std::function<juce::ValueTree()> captureState;
 
-    /** Any thread: something that the state holds has changed. No lock, no allocation. */
-    void markChanged() noexcept { changeCounter.fetch_add (1, std::memory_order_relaxed); }
+        /** Any thread: the live values of the parameters, as the child of the
+            state tree that holds them (it replaces that child in every copy served).
+        */
+        std::function<juce::ValueTree()> captureParameters;
 
-    /** Captures at once: on the message thread, or while nothing else can reach the state. */
-    void captureNow();
+        /** Any thread: sets the parameters from a restored state tree, at once. */
+        std::function<void (const juce::ValueTree&)> loadParameters;
 
-    /** Message thread: takes a block just written as the latest capture. */
-    void store (const juce::MemoryBlock& block);
+        /** Message thread: loads a restored tree but for its parameters, which
+            were set when it arrived.
+        */
+        std::function<void (const juce::ValueTree&)> loadState;
 
-    /** Any thread except the audio thread: a copy of the latest capture (empty before the first). */
-    void copyLatest (juce::MemoryBlock& dest) const;
+        /** The stand-in for the state while restored trees wait: the state
+            given as it was, with the restored one laid over it.
+        */
+        std::function<juce::ValueTree (const juce::ValueTree& current, const juce::ValueTree& restored)> mergeRestored;
+    };
 
-    /** What the timer runs, with the time in milliseconds (tests pass their own clock). */
-    void poll (double nowMs);
+    explicit SavedStateCache (Sources sources);
+    ~SavedStateCache();
 
-    static constexpr int pollIntervalMs = 250;
-    static constexpr double quietTimeMs = 1000.0;
-    static constexpr double longestDelayMs = 4000.0;
+    /** Any thread, the audio thread included: something the state holds beyond
+        the own parameters has changed. No lock, no allocation.
+    */
+    void markChanged() noexcept { changeCount.fetch_add (1, std::memory_order_acq_rel); }
+
+    //==============================================================================
+    /** Message thread: loads the restored trees still waiting, then captures the
+        whole state, which it returns.
+    */
+    juce::ValueTree captureNow();
+
+    /** Any thread: the current state as a host block. The message thread (or a
+        thread that has locked it) captures first; any other thread waits at
+        most getLongestWaitMs() for the message thread when the last capture
+        misses a change. False when it had to fall back to that capture.
+    */
+    bool copyCurrent (juce::MemoryBlock& dest);
+
+    /** True on the message thread and on a thread that holds its lock: there
+        the state may be used directly.
+    */
+    static bool mayUseStateHere();
+
+    //==============================================================================
+    /** Any thread: sets the parameters of a restored tree at once, makes the
+        tree the stand-in and queues the rest of it for the message thread. On
+        the message thread it is loaded at once; elsewhere this waits at most
+        getLongestWaitMs() for that. True when the tree has been loaded.
+    */
+    bool restore (const juce::ValueTree& restored);
+
+    //==============================================================================
+    /** How many requests took the last capture because the message thread did
+        not answer in time.
+    */
+    int getFallbackCount() const noexcept { return fallbacks.load(); }
+
+    static constexpr int defaultLongestWaitMs = 500;
+
+    int getLongestWaitMs() const noexcept { return longestWaitMs.load(); }
+    void setLongestWaitMs (int milliseconds) noexcept { longestWaitMs = juce::jmax (0, milliseconds); }
 
 private:
-    void timerCallback() override;
+    using Clock = std::chrono::steady_clock;
 
-    std::function<void (juce::MemoryBlock&)> capture;
-    std::atomic<juce::uint32> changeCounter { 0 };
-    juce::uint32 seenCounter = 0;
-    bool pending = false;
-    double lastChangeMs = 0.0, firstPendingMs = 0.0;
+    struct WaitingTree
+    {
+        juce::uint64 ticket;
+        juce::ValueTree tree;
+    };
 
-    juce::CriticalSection latestLock;
-    juce::MemoryBlock latest;
+    bool isCapturedLocked (juce::uint32 wanted) const noexcept;
+    void requestCaptureLocked();
+    juce::uint64 loadWaitingTrees();
+    void writeBlock (const juce::ValueTree& base, juce::ValueTree parameters, juce::MemoryBlock& dest) const;
+    Clock::time_point deadline() const;
+
+    const Sources sources;
+    std::atomic<juce::uint32> changeCount { 0 };
+    std::atomic<int> fallbacks { 0 };
+    std::atomic<int> longestWaitMs { defaultLongestWaitMs };
+
+    // Held while the parameters are set from a restored tree and while they
+    // are read for a copy, so that a copy sees a restore whole or not at all.
+    // Taken before lock, never while waiting.
+    juce::CriticalSection parameterLock;
+
+    mutable std::mutex lock;
+    std::condition_variable progress; // a capture or a load has finished
+    juce::ValueTree latest;           // never changed once stored: readers share it
+    juce::uint32 latestStamp = 0;
+    bool captureRequested = false;
+    std::vector<WaitingTree> waiting;
+    juce::ValueTree standIn;
+    juce::uint64 nextTicket = 1, loadedTicket = 0;
+    bool loadingWaitingTrees = false; // message thread only
+
+    // Lets a posted request find out that this cache is gone.
+    std::shared_ptr<SavedStateCache*> selfToken;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SavedStateCache)
 };

@@ -1,5 +1,8 @@
 #include "MessagePump.h"
 
+#include <atomic>
+#include <thread>
+
 namespace juce
 {
 // JUCE's own step of the message loop (defined in juce_events for each platform).
@@ -12,4 +15,21 @@ void MessagePump::runPending()
     // reposting itself cannot hang a test.
     for (int round = 0; round < 20; ++round)
         for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
+}
+
+void MessagePump::runElsewhere (const std::function<void()>& job)
+{
+    std::atomic<bool> finished { false };
+    std::thread thread ([&] {
+        job();
+        finished = true;
+    });
+
+    runUntil ([&] { return finished.load(); }, 60000);
+    thread.join();
+}
+
+void MessagePump::runElsewhereWhileBusy (const std::function<void()>& job)
+{
+    std::thread (job).join();
 }

@@ -128,14 +128,9 @@ void OpenEditor::click (juce::Component& target, juce::ModifierKeys mods)
 
 std::unique_ptr<juce::XmlElement> stateAHostWouldSave (VeltroChordsProcessor& processor)
 {
-    // Well past any time the cache's own timer has seen: the first poll notices
-    // the counted changes, the second one is past the longest delay and captures.
-    const auto now = juce::Time::getMillisecondCounterHiRes() + 1.0e8;
-    processor.savedState.poll (now);
-    processor.savedState.poll (now + SavedStateCache::longestDelayMs + 1.0);
-
+    // The tests run on the message thread, where a copy captures the state first.
     juce::MemoryBlock block;
-    processor.savedState.copyLatest (block);
+    processor.savedState.copyCurrent (block);
     return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
 }
 

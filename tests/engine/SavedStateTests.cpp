@@ -1,162 +1,313 @@
-#include "engine/VeltroChordsProcessor.h"
 #include "common/MessagePump.h"
+#include "engine/VeltroChordsProcessor.h"
 #include "foundation/PresetTestKit.h"
 
 #include <thread>
 
+// The state as hosts save and restore it from threads other than the message
+// thread (on Linux every host call is one of those).
 using PresetTestKit::TempRoots;
 
 namespace
 {
-juce::MemoryBlock getStateOnOtherThread (juce::AudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    std::thread ([&] { p.getStateInformation (block); }).join();
-    return block;
-}
-
 juce::ValueTree treeOf (const juce::MemoryBlock& block)
 {
     return Zel::Serializing::readTreeFromBinary (block.getData(), (int) block.getSize());
 }
 
-int keyboardIndexIn (const juce::MemoryBlock& block)
+juce::MemoryBlock blockOf (const juce::ValueTree& tree)
 {
-    return (int) treeOf (block).getChildWithName ("currentEditorKeyboardIdx")["value"];
-}
-
-void runMessageLoopUntil (const std::function<bool()>& done, int timeoutMs = 2000)
-{
-    MessagePump::runUntil (done, timeoutMs);
-}
-
-using SavedStateTest = TempRoots;
-}
-
-TEST_F (SavedStateTest, MessageThreadWritesTheStateTree)
-{
-    VeltroChordsProcessor processor;
     juce::MemoryBlock block;
-    processor.getStateInformation (block);
-
-    const auto tree = treeOf (block);
-    ASSERT_TRUE (tree.isValid());
-    EXPECT_EQ (tree.getType().toString(), "VeltroChordsState");
+    Zel::Serializing::writeTreeToBinary (tree, block);
+    return block;
 }
 
-TEST_F (SavedStateTest, OtherThreadGetsTheLastCaptureNotAnEmptyBlock)
+juce::MemoryBlock saveHere (VeltroChordsProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+/** Saved from another thread while the message thread runs its queue (idle) or not (busy). */
+juce::MemoryBlock saveElsewhere (VeltroChordsProcessor& p, bool messageThreadBusy = false)
+{
+    juce::MemoryBlock block;
+    const auto job = [&] { p.getStateInformation (block); };
+
+    if (messageThreadBusy)
+        MessagePump::runElsewhereWhileBusy (job);
+    else
+        MessagePump::runElsewhere (job);
+
+    return block;
+}
+
+void restoreElsewhere (VeltroChordsProcessor& p, const juce::MemoryBlock& block, bool messageThreadBusy = false)
+{
+    const auto job = [&] {
+        juce::MemoryBlock transient (block);
+        p.setStateInformation (transient.getData(), (int) transient.getSize());
+        transient.fillWith (0); // the caller may free its data once the call returns
+    };
+
+    if (messageThreadBusy)
+        MessagePump::runElsewhereWhileBusy (job);
+    else
+        MessagePump::runElsewhere (job);
+}
+
+juce::String paramValue (const juce::ValueTree& state, const juce::String& name)
+{
+    for (const auto& param : state.getChildWithName ("Params"))
+        if (param["Name"].toString() == name)
+            return param["Value"].toString();
+
+    return {};
+}
+
+int keyboardIndexIn (const juce::ValueTree& state)
+{
+    return (int) state.getChildWithName ("currentEditorKeyboardIdx")["value"];
+}
+
+bool sameContent (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    return treeOf (a).isEquivalentTo (treeOf (b));
+}
+
+void setChord (VeltroChordsProcessor& p, int slot, std::vector<int> notes)
+{
+    p.state.chords.getLive().slotAt (slot).setNotes (notes);
+    p.state.chords.getLive().notifyChanged (true);
+}
+
+/** A block from another instance whose state differs in every part a host keeps. */
+juce::MemoryBlock editedState()
+{
+    VeltroChordsProcessor source;
+    source.state.currentEditorKeyboardIdx = 5;
+    source.state.helpTrayVisiblity = false;
+    source.state.params.mode->setMode (2);
+    source.state.params.triggerVelocity->setValueNotifyingHost (0.7f);
+    source.state.noLastBend.toggleForCurrentMode();
+    setChord (source, 2, { 50, 53, 57, 60 });
+    return saveHere (source);
+}
+
+struct SavedStateTest : public TempRoots
 {
     VeltroChordsProcessor processor;
+};
+} // namespace
+
+TEST_F (SavedStateTest, AnyThreadGetsTheSameStateAsTheMessageThread)
+{
     processor.state.currentEditorKeyboardIdx = 4;
+    const auto here = saveHere (processor);
+    ASSERT_EQ (treeOf (here).getType().toString(), "VeltroChordsState");
 
-    juce::MemoryBlock onMessageThread;
-    processor.getStateInformation (onMessageThread);
+    EXPECT_EQ (saveElsewhere (processor), here);
 
-    const auto offThread = getStateOnOtherThread (processor);
-    ASSERT_GT (offThread.getSize(), 8u);
-    EXPECT_EQ (offThread, onMessageThread);
-    EXPECT_EQ (keyboardIndexIn (offThread), 4);
+    // Nothing changed since: no message thread is needed for it.
+    EXPECT_EQ (saveElsewhere (processor, true), here);
+    EXPECT_EQ (processor.savedState.getFallbackCount(), 0);
 }
 
-TEST_F (SavedStateTest, CaptureFollowsChangesAfterAQuietSecond)
+TEST_F (SavedStateTest, AParameterChangeIsInTheNextSaveEvenWhileTheMessageThreadIsBusy)
 {
-    int captures = 0;
-    SavedStateCache cache ([&captures] (juce::MemoryBlock& b) { ++captures; b.append ("x", 1); });
+    const auto before = treeOf (saveHere (processor));
 
-    cache.poll (0.0);
-    EXPECT_EQ (captures, 0);
+    // A host moves "Mode" and saves at once, both from its own thread.
+    juce::MemoryBlock block;
+    MessagePump::runElsewhereWhileBusy ([&] {
+        processor.state.params.mode->setValueNotifyingHost (1.0f);
+        processor.getStateInformation (block);
+    });
 
-    cache.markChanged();
-    cache.poll (100.0);
-    cache.poll (600.0);
-    EXPECT_EQ (captures, 0);
-    cache.poll (1100.0);
-    EXPECT_EQ (captures, 1);
-    cache.poll (3000.0);
-    EXPECT_EQ (captures, 1);
+    EXPECT_EQ (paramValue (before, "Mode"), "Fixed");
+    EXPECT_EQ (paramValue (treeOf (block), "Mode"), "Real Time");
+    EXPECT_EQ (processor.savedState.getFallbackCount(), 0);
+}
 
-    juce::MemoryBlock latest;
-    cache.copyLatest (latest);
-    EXPECT_EQ (latest.getSize(), 1u);
-
-    // Steady changes cannot put the capture off for ever.
-    for (double t = 5000.0; t < 9500.0; t += 250.0)
+TEST_F (SavedStateTest, EveryOtherChangeIsInTheNextSaveFromAnyThread)
+{
+    /** A change made on the message thread, and the part of the saved tree it shows in. */
+    struct Change
     {
-        cache.markChanged();
-        cache.poll (t);
+        const char* what;
+        std::function<void (VeltroChordsProcessor&)> make;
+        const char* child;
+    };
+
+    const Change changes[] = {
+        { "chord edit", [] (auto& p) { setChord (p, 0, { 60, 64, 67 }); }, "VeltroChordsPreset" },
+        { "per-mode switch", [] (auto& p) { p.state.noReturnBend.toggleForCurrentMode(); }, "noReturnBend" },
+        { "learned chord", [] (auto& p) {
+             p.state.chords.getLive().slotAt (1).setNotes ({ 40, 47 });
+             p.savedState.markChanged(); },
+          "VeltroChordsPreset" },
+        { "restored state", [] (auto& p) {
+             auto tree = treeOf (saveHere (p));
+             tree.getChildWithName ("currentEditorKeyboardIdx").setProperty ("value", 6, nullptr);
+             const auto block = blockOf (tree);
+             p.setStateInformation (block.getData(), (int) block.getSize()); },
+          "currentEditorKeyboardIdx" },
+    };
+
+    for (auto& change : changes)
+    {
+        const auto before = treeOf (saveElsewhere (processor)).getChildWithName (change.child).createCopy();
+        change.make (processor);
+        const auto after = treeOf (saveElsewhere (processor)).getChildWithName (change.child);
+
+        EXPECT_FALSE (after.isEquivalentTo (before)) << change.what;
+        EXPECT_TRUE (after.isEquivalentTo (treeOf (saveHere (processor)).getChildWithName (change.child))) << change.what;
     }
 
-    EXPECT_EQ (captures, 2);
+    EXPECT_EQ (processor.savedState.getFallbackCount(), 0);
 }
 
-TEST_F (SavedStateTest, ParameterAndChordChangesAreCounted)
+TEST_F (SavedStateTest, ABusyMessageThreadCostsAtMostTheLongestWaitThenTheLastCopyWithLiveParameters)
 {
-    VeltroChordsProcessor processor;
-    const auto before = getStateOnOtherThread (processor);
+    processor.savedState.setLongestWaitMs (50);
+    const auto before = saveHere (processor);
 
-    processor.state.currentEditorKeyboardIdx = 6;
-    processor.state.chords.getLive().notifyChanged (true);
+    setChord (processor, 0, { 60, 64, 67 });
+    processor.state.params.mode->setMode (3);
 
-    // The timer would run this about a second later.
-    const auto t0 = juce::Time::getMillisecondCounterHiRes();
-    processor.savedState.poll (t0);
-    EXPECT_EQ (keyboardIndexIn (getStateOnOtherThread (processor)), keyboardIndexIn (before));
-    processor.savedState.poll (t0 + 1500.0);
-    EXPECT_EQ (keyboardIndexIn (getStateOnOtherThread (processor)), 6);
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    const auto block = saveElsewhere (processor, true);
+    const auto waited = juce::Time::getMillisecondCounterHiRes() - start;
 
-    processor.getParameters()[0]->setValueNotifyingHost (1.0f);
-    processor.state.currentEditorKeyboardIdx = 1;
-    processor.savedState.poll (t0 + 2000.0);
-    processor.savedState.poll (t0 + 3500.0);
-    EXPECT_EQ (keyboardIndexIn (getStateOnOtherThread (processor)), 1);
+    EXPECT_GE (waited, 45.0);
+    EXPECT_LT (waited, 1000.0);
+    EXPECT_EQ (processor.savedState.getFallbackCount(), 1);
+
+    // The last copy, but with the parameters as they are now.
+    auto expected = treeOf (before);
+    EXPECT_EQ (paramValue (treeOf (block), "Mode"), "Real Time");
+    EXPECT_TRUE (treeOf (block).getChildWithName ("VeltroChordsPreset").isEquivalentTo (expected.getChildWithName ("VeltroChordsPreset")));
+
+    // Once the message thread answers, the change is there.
+    EXPECT_TRUE (treeOf (saveElsewhere (processor)).getChildWithName ("VeltroChordsPreset").toXmlString().contains ("\"67\""));
+    EXPECT_EQ (processor.savedState.getFallbackCount(), 1);
 }
 
-TEST_F (SavedStateTest, StateSetOffTheMessageThreadIsAppliedLaterFromItsOwnCopy)
+TEST_F (SavedStateTest, ARestoreFromAnotherThreadIsInEffectWhenItReturns)
 {
-    VeltroChordsProcessor source;
-    source.state.currentEditorKeyboardIdx = 7;
-    juce::MemoryBlock block;
-    source.getStateInformation (block);
+    const auto given = editedState();
+    restoreElsewhere (processor, given);
 
-    VeltroChordsProcessor target;
-
-    std::thread ([&] {
-        juce::MemoryBlock transient (block);
-        target.setStateInformation (transient.getData(), (int) transient.getSize());
-        transient.fillWith (0);
-    }).join();
-
-    EXPECT_EQ (target.state.currentEditorKeyboardIdx, 0);
-    runMessageLoopUntil ([&] { return target.state.currentEditorKeyboardIdx == 7; });
-    EXPECT_EQ (target.state.currentEditorKeyboardIdx, 7);
-    EXPECT_EQ (keyboardIndexIn (getStateOnOtherThread (target)), 7);
+    EXPECT_EQ (processor.state.params.mode->getCurrentValue(), 2);
+    EXPECT_EQ (processor.state.currentEditorKeyboardIdx, 5);
+    EXPECT_FALSE (processor.state.helpTrayVisiblity);
+    EXPECT_EQ (processor.state.chords.getLive().slotAt (2).notes.size(), 4u);
+    EXPECT_TRUE (sameContent (saveElsewhere (processor), given));
+    EXPECT_TRUE (sameContent (saveHere (processor), given));
 }
 
-TEST_F (SavedStateTest, PostedLoadDoesNotOutliveTheProcessor)
+TEST_F (SavedStateTest, WhileTheMessageThreadIsBusyTheRestoredBlockStandsInUntilItIsLoaded)
 {
-    VeltroChordsProcessor source;
-    juce::MemoryBlock block;
-    source.getStateInformation (block);
+    processor.savedState.setLongestWaitMs (50);
+    const auto given = editedState();
+    restoreElsewhere (processor, given, true);
+
+    // The parameters at once; the rest waits for the message thread.
+    EXPECT_EQ (processor.state.params.mode->getCurrentValue(), 2);
+    EXPECT_EQ (processor.state.currentEditorKeyboardIdx, 0);
+    EXPECT_TRUE (sameContent (saveElsewhere (processor, true), given));
+
+    // A host automating a parameter meanwhile keeps its value through the load.
+    MessagePump::runElsewhereWhileBusy ([&] { processor.state.params.mode->setValueNotifyingHost (1.0f); });
+
+    MessagePump::runUntil ([&] { return processor.state.currentEditorKeyboardIdx == 5; });
+    EXPECT_EQ (processor.state.currentEditorKeyboardIdx, 5);
+    EXPECT_EQ (processor.state.params.mode->getCurrentValue(), 3);
+
+    auto expected = treeOf (given);
+    expected.getChildWithName ("Params").getChildWithProperty ("Name", "Mode").setProperty ("Value", "Real Time", nullptr);
+    EXPECT_TRUE (treeOf (saveElsewhere (processor)).isEquivalentTo (expected));
+    EXPECT_EQ (processor.savedState.getFallbackCount(), 0);
+}
+
+TEST_F (SavedStateTest, RestoresWaitingForABusyMessageThreadAreLoadedInTheirOrder)
+{
+    processor.savedState.setLongestWaitMs (20);
+    auto tree = treeOf (saveHere (processor));
+
+    for (int index : { 3, 7, 1 })
+    {
+        tree.getChildWithName ("currentEditorKeyboardIdx").setProperty ("value", index, nullptr);
+        restoreElsewhere (processor, blockOf (tree), true);
+        EXPECT_EQ (keyboardIndexIn (treeOf (saveElsewhere (processor, true))), index);
+    }
+
+    MessagePump::runUntil ([&] { return processor.state.currentEditorKeyboardIdx == 1; });
+    EXPECT_EQ (processor.state.currentEditorKeyboardIdx, 1);
+    EXPECT_EQ (keyboardIndexIn (treeOf (saveElsewhere (processor))), 1);
+}
+
+TEST_F (SavedStateTest, BlocksThatAreNotStatesChangeNothingFromAnyThread)
+{
+    processor.state.currentEditorKeyboardIdx = 3;
+    const auto before = saveHere (processor);
+    const char junk[] = "VC2!\x05\0\0\0<abc";
+
+    for (auto busy : { false, true })
+    {
+        MessagePump::runElsewhere ([&] {
+            processor.setStateInformation (junk, (int) sizeof (junk));
+            processor.setStateInformation (nullptr, 20);
+            processor.setStateInformation (junk, 0);
+        });
+
+        EXPECT_EQ (saveElsewhere (processor, busy), before);
+    }
+
+    processor.setStateInformation (junk, (int) sizeof (junk));
+    EXPECT_EQ (processor.state.currentEditorKeyboardIdx, 3);
+    EXPECT_EQ (saveHere (processor), before);
+}
+
+TEST_F (SavedStateTest, ARestoreLeftWaitingDoesNotOutliveTheProcessor)
+{
+    const auto given = editedState();
 
     {
         VeltroChordsProcessor doomed;
-        std::thread ([&] { doomed.setStateInformation (block.getData(), (int) block.getSize()); }).join();
+        doomed.savedState.setLongestWaitMs (10);
+        restoreElsewhere (doomed, given, true);
     }
 
-    // The job finds the processor gone and does nothing.
-    runMessageLoopUntil ([] { return false; }, 100);
+    // The posted load finds the processor gone and does nothing.
+    MessagePump::runUntil ([] { return false; }, 100);
     SUCCEED();
 }
 
-TEST_F (SavedStateTest, InvalidBlockChangesNothing)
+TEST_F (SavedStateTest, BuiltOnAnotherThreadItHasItsFirstStateWithoutTheMessageThread)
 {
-    VeltroChordsProcessor processor;
-    processor.state.currentEditorKeyboardIdx = 3;
-    const char junk[] = "VC2!\x05\0\0\0<abc";
+    // Hosts construct plug-ins on threads of their own: the state is used there
+    // before anyone else can reach it, and the first copy is taken then.
+    std::unique_ptr<VeltroChordsProcessor> built;
+    MessagePump::runElsewhereWhileBusy ([&] { built = std::make_unique<VeltroChordsProcessor>(); });
 
-    processor.setStateInformation (junk, (int) sizeof (junk));
-    processor.setStateInformation (nullptr, 20);
-    processor.setStateInformation (junk, 0);
+    const auto block = saveElsewhere (*built, true);
+    EXPECT_EQ (treeOf (block).getType().toString(), "VeltroChordsState");
+    EXPECT_EQ (built->savedState.getFallbackCount(), 0);
+    EXPECT_TRUE (sameContent (block, saveHere (processor)));
+}
 
-    EXPECT_EQ (processor.state.currentEditorKeyboardIdx, 3);
+TEST (ProcessorStateUse, OnlyTheMessageThreadOrAnExclusiveUserMayUseTheState)
+{
+    ProcessorState state (nullptr);
+    EXPECT_TRUE (state.isUsableHere());
+
+    std::thread ([&] {
+        EXPECT_FALSE (state.isUsableHere());
+        const ProcessorState::ExclusiveUse building (state);
+        EXPECT_TRUE (state.isUsableHere());
+    }).join();
+
+    std::thread ([&] { EXPECT_FALSE (state.isUsableHere()); }).join();
 }

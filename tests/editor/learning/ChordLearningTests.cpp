@@ -1,3 +1,4 @@
+#include "common/MessagePump.h"
 #include "editor/EditorTestHelpers.h"
 #include "engine/VeltroChordsProcessor.h"
 #include "gui/editor/learning/ChordClearButton.h"
@@ -175,19 +176,16 @@ TEST_F (LearnRun, ClosingTheEditorNamesALiveCaptureAndForgetsNothing)
 
 TEST_F (LearnRun, ALiveCaptureIsPartOfTheNextSavedStateCapture)
 {
+    // Saved as a host saves on Linux: from a thread of its own.
     auto& cache = processor.savedState;
-    cache.captureNow();
-    juce::MemoryBlock before;
-    cache.copyLatest (before);
+    juce::MemoryBlock before, after;
+    MessagePump::runElsewhere ([&] { cache.copyCurrent (before); });
 
     learn.startChordLearn (1);
     block ({ on (72), on (76) });
     tick();
 
-    cache.poll (1.0e9);
-    cache.poll (1.0e9 + SavedStateCache::quietTimeMs);
-    juce::MemoryBlock after;
-    cache.copyLatest (after);
+    MessagePump::runElsewhere ([&] { cache.copyCurrent (after); });
     ASSERT_NE (before, after);
 
     VeltroChordsProcessor restored;

@@ -214,6 +214,10 @@ TEST (Parameters, BypassTextsAndParsing)
     EXPECT_EQ (bypass.getValueForText ("2"), 1.0f);
     EXPECT_EQ (bypass.getValueForText ("-1"), 0.0f);
     EXPECT_EQ (bypass.getValueForText ("Active"), 0.0f);
+
+    // Its own texts come back as the values they stand for: a saved state holds them.
+    EXPECT_EQ (bypass.getValueForText ("Bypassed"), 1.0f);
+    EXPECT_EQ (bypass.getValueForText (bypass.getText (0.0f, 50)), 1.0f);
     EXPECT_FLOAT_EQ (bypass.getValueForText ("0.25"), 0.25f);
     EXPECT_EQ (bypass.getName (5), "Dummy");
 }

@@ -1,0 +1,126 @@
+#include "engine/VeltroChordsProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <thread>
+
+// A full save and a full restore of the processor's state: eight 15-note chords
+// and a hosted instrument (Kars, from Debian's dpf-plugins-vst) with its own
+// block. On the message thread, where the whole state is written or read, and
+// from a host's thread, which gets the last capture with the parameters read
+// fresh ("bytes": the size of the host block).
+namespace
+{
+const juce::File karsFile ("/usr/lib/vst/Kars-vst.so");
+
+/** A processor with the eight chords and Kars hosted, or null when Kars is missing. */
+std::unique_ptr<VeltroChordsProcessor> makeFullState()
+{
+    auto p = std::make_unique<VeltroChordsProcessor>();
+    auto& live = p->state.chords.getLive();
+
+    for (int slot = 0; slot < 8; ++slot)
+    {
+        std::vector<int> notes;
+
+        for (int i = 0; i < 15; ++i)
+            notes.push_back (40 + slot + i * 3);
+
+        live.slotAt (slot).setNotes (notes);
+    }
+
+    live.notifyChanged (true);
+
+    juce::VSTPluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, karsFile.getFullPathName());
+
+    if (found.isEmpty())
+        return nullptr;
+
+    MPEPluginDescription d (*found[0]);
+    d.doesSupportMPE = true;
+    p->hostManager.getKnownPlugins().addType (d);
+    p->hostManager.selectKnownPlugin (createIdentifierString (d));
+    p->hostManager.setHostType (HostType::hostedPlugin, false);
+
+    if (p->hostManager.getHostType() != HostType::hostedPlugin)
+        return nullptr;
+
+    return p;
+}
+
+void BM_SaveStateOnMessageThread (benchmark::State& state)
+{
+    auto p = makeFullState();
+
+    if (p == nullptr)
+    {
+        state.SkipWithError ("Kars could not be hosted");
+        return;
+    }
+
+    juce::MemoryBlock block;
+
+    for (auto _ : state)
+    {
+        p->getStateInformation (block);
+        benchmark::DoNotOptimize (block.getData());
+    }
+
+    state.counters["bytes"] = (double) block.getSize();
+}
+
+void BM_RestoreStateOnMessageThread (benchmark::State& state)
+{
+    auto source = makeFullState();
+    auto p = makeFullState();
+
+    if (source == nullptr || p == nullptr)
+    {
+        state.SkipWithError ("Kars could not be hosted");
+        return;
+    }
+
+    juce::MemoryBlock block;
+    source->getStateInformation (block);
+
+    for (auto _ : state)
+        p->setStateInformation (block.getData(), (int) block.getSize());
+
+    state.counters["bytes"] = (double) block.getSize();
+}
+
+void BM_SaveUnchangedStateFromHostThread (benchmark::State& state)
+{
+    // Nothing changed since the last capture, as when a host saves twice: no
+    // message thread is needed. Without an instrument (whose own state could
+    // change unseen, so that every copy asks for a fresh capture).
+    auto full = makeFullState();
+
+    if (full == nullptr)
+    {
+        state.SkipWithError ("Kars could not be hosted");
+        return;
+    }
+
+    full->hostManager.setHostType (HostType::internalSynth, false);
+    juce::MemoryBlock block;
+    full->getStateInformation (block);
+
+    std::thread host ([&] {
+        for (auto _ : state)
+        {
+            full->getStateInformation (block);
+            benchmark::DoNotOptimize (block.getData());
+        }
+    });
+
+    host.join();
+    state.counters["bytes"] = (double) block.getSize();
+}
+} // namespace
+
+BENCHMARK (BM_SaveStateOnMessageThread)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_RestoreStateOnMessageThread)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_SaveUnchangedStateFromHostThread)->Unit (benchmark::kMicrosecond)->UseRealTime();
