@@ -1,8 +1,11 @@
 // The editor frame under load: the main panel's whole paint at widths 942, 1884
-// and 3768 in FIXED mode, and the message thread's busy time while an open
-// editor sits idle for ten seconds. Run under xvfb-run.
+// and 3768 in FIXED mode, idle and with a 15-voice chord sounding, and the
+// message thread's busy time while an open editor sits idle for ten seconds.
+// Run under xvfb-run.
 
+#include "common/XErrorFilter.h"
 #include "engine/VeltroChordsProcessor.h"
+#include "foundation/events/SharedTimer.h"
 #include "gui/editor/MainGUI.h"
 #include "gui/editor/VeltroChordsEditor.h"
 
@@ -26,6 +29,36 @@ double threadCpuMs()
     return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
 }
 
+/** Eight 15-note chords, the one on trigger 40 sounding, bent part-way up. */
+void soundChord (VeltroChordsProcessor& processor)
+{
+    auto& table = processor.state.chords.getLive();
+
+    for (int slot = 0; slot < 8; ++slot)
+    {
+        std::vector<int> numbers;
+
+        for (int i = 0; i < 15; ++i)
+            numbers.push_back (38 + slot + i * 4);
+
+        table.slotAt (slot).setNotes (numbers);
+    }
+
+    table.notifyChanged (true);
+
+    auto& perf = processor.state.params.performance;
+    perf.soundingTrigger = 40;
+    perf.upTrigger = 41;
+    perf.downTrigger = 38;
+    perf.chordSounding = true;
+    perf.bend = 12000;
+    perf.statusCount.fetch_add (1);
+    perf.bendCount.fetch_add (1);
+
+    for (size_t i = 0; i < perf.voiceOffset.size(); ++i)
+        perf.voiceOffset[i] = 0.1f * (float) i;
+}
+
 void BM_PanelPaint (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -35,6 +68,15 @@ void BM_PanelPaint (benchmark::State& state)
 
         const auto width = (int) state.range (0);
         editor.setSize (width, juce::roundToInt (width * 430.0 / 942.0));
+
+        if (state.range (1) != 0)
+        {
+            soundChord (processor);
+
+            // The panel's watchers take the chord in on their ticks.
+            for (int i = 0; i < 3; ++i)
+                Zel::Events::SharedTimer::getInstance()->tick();
+        }
 
         auto& panel = *editor.getMainGUI();
         juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
@@ -50,6 +92,7 @@ void BM_PanelPaint (benchmark::State& state)
 
 void BM_IdleEditorBusyTime (benchmark::State& state)
 {
+    installXErrorFilter();
     juce::ScopedJuceInitialiser_GUI juce;
     {
         VeltroChordsProcessor processor;
@@ -79,5 +122,5 @@ void BM_IdleEditorBusyTime (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_PanelPaint)->Arg (942)->Arg (1884)->Arg (3768)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_PanelPaint)->ArgsProduct ({ { 942, 1884, 3768 }, { 0, 1 } })->ArgNames ({ "width", "sounding" })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_IdleEditorBusyTime)->Iterations (1)->Unit (benchmark::kSecond);

@@ -327,7 +327,14 @@ juce::Image drawChordBoxShadow()
     // The face sits at (12.5, 12.5, 50, 50) inside the shadow box.
     juce::Path face;
     face.addRoundedRectangle (12.5f, 12.5f, 50.0f, 50.0f, 9.0f);
-    juce::DropShadow (juce::Colours::black.withAlpha (0.35f), 9, { 0, 2 }).drawForPath (g, face);
+    juce::DropShadow (juce::Colours::black.withAlpha (0.28f), 8, { 0, 2 }).drawForPath (g, face);
+
+    // An empty slot draws no face, so the shadow's own face area is the empty
+    // face: white with a hairline edge, never the blurred grey under it.
+    g.setColour (juce::Colours::white);
+    g.fillPath (face);
+    g.setColour (juce::Colour (0xffdfe2e6));
+    g.strokePath (face, juce::PathStrokeType (0.7f));
 
     return image;
 }

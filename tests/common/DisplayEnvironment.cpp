@@ -1,42 +1,13 @@
+#include "common/XErrorFilter.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <dlfcn.h>
-#include <X11/Xlib.h>
-#include <X11/Xproto.h>
-
-// JUCE installs X error handlers only in standalone applications. Under a bare
-// virtual display (no window manager) it reads and sets properties named by
-// atoms that only a window manager creates (WM_PROTOCOLS, WM_STATE), and
-// Xlib's default handler would end the test program. Those BadAtom errors are
-// ignored. So is BadWindow from the window-tree query with which JUCE asks
-// whether the focused window is one of its own: the test programs share one
-// display, and the focused window may belong to another program that has just
-// closed it (JUCE checks the query's result). Any other error still stops the run.
 namespace
 {
-int onXError (Display*, XErrorEvent* event)
-{
-    if (event->error_code == BadAtom && (event->request_code == X_ChangeProperty || event->request_code == X_GetProperty))
-        return 0;
-
-    if (event->error_code == BadWindow && event->request_code == X_QueryTree)
-        return 0;
-
-    std::fprintf (stderr, "X error %d on request %d\n", (int) event->error_code, (int) event->request_code);
-    std::abort();
-}
-
 struct DisplayEnvironment : public ::testing::Environment
 {
-    void SetUp() override
-    {
-        if (auto* lib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL))
-            if (auto set = (XErrorHandler (*) (XErrorHandler)) dlsym (lib, "XSetErrorHandler"))
-                set (onXError);
-    }
+    void SetUp() override { installXErrorFilter(); }
 };
 
 [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new DisplayEnvironment());
-}
+} // namespace

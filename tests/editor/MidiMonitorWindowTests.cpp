@@ -1,3 +1,4 @@
+#include "common/AllocationCounter.h"
 #include "common/MessagePump.h"
 #include "gui/editor/MidiMonitorWindow.h"
 
@@ -162,4 +163,57 @@ TEST (MidiMonitorWindow, NothingIsRecordedOnceItIsClosed)
     h.processor.outputLog.drainTo (output);
     EXPECT_TRUE (input.isEmpty());
     EXPECT_TRUE (output.isEmpty());
+}
+
+TEST (MidiMonitorWindow, BlocksStayAllocationFreeWhileTheOpenWindowDrainsThem)
+{
+    // The window empties the logs between the host's blocks; the audio side
+    // must keep recording into what it already holds.
+    MonitorRig rig;
+    auto& h = rig.harness;
+    h.setChord (0, { 48, 52, 55, 59, 62, 65, 69, 72 });
+    h.setChord (1, { 50, 53, 57, 60, 64, 67, 71, 74 });
+
+    juce::AudioBuffer<float> audio (2, ProcessorHarness::blockSize);
+    juce::MidiBuffer hostBuffer;
+
+    const auto playRound = [&] {
+        long long allocations = 0;
+
+        for (int block = 0; block < 8; ++block)
+        {
+            hostBuffer.clear();
+
+            if (block == 0)
+                hostBuffer.addEvent (ProcessorHarness::on (36), 0);
+            else if (block == 2)
+                hostBuffer.addEvent (ProcessorHarness::on (38), 0);
+            else if (block == 6)
+                hostBuffer.addEvent (ProcessorHarness::off (38), 0);
+            else if (block == 7)
+                hostBuffer.addEvent (ProcessorHarness::off (36), 0);
+
+            for (int s = 0; s < ProcessorHarness::blockSize; s += 16)
+                hostBuffer.addEvent (ProcessorHarness::wheel (4192 + (block * 977 + s * 61) % 8000), s);
+
+            {
+                const AllocationCounter counter;
+                h.processor.processBlock (audio, hostBuffer);
+                allocations += counter.getCount();
+            }
+
+            rig.monitor->drain();
+            tick();
+        }
+
+        return allocations;
+    };
+
+    playRound(); // every buffer on the way meets its largest block
+    EXPECT_EQ (playRound(), 0);
+    EXPECT_EQ (playRound(), 0);
+
+    EXPECT_TRUE (rig.monitor->getInputText().contains ("[Note Off] C1 "));
+    EXPECT_TRUE (rig.monitor->getPluginText().contains ("[pressed] "));
+    EXPECT_TRUE (rig.monitor->getOutputText().contains ("[Pitch bend] "));
 }

@@ -328,6 +328,11 @@ bool isWindowShown (const juce::String& title)
     ::Window* children = nullptr;
     unsigned int count = 0;
 
+    // Held while the windows are read, so that none of them can go in between
+    // (the plug-in closes its windows from its own thread, and an error here
+    // would end the test program).
+    XGrabServer (display);
+
     if (pidAtom != None && XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count))
     {
         for (unsigned int i = 0; i < count && ! found; ++i)
@@ -359,6 +364,7 @@ bool isWindowShown (const juce::String& title)
             XFree (children);
     }
 
+    XUngrabServer (display);
     XCloseDisplay (display);
     return found;
 }

@@ -18,6 +18,9 @@ public:
     void resized() override;
 
 private:
+    /** Space between the caption and the counter, as a fraction of the width. */
+    static constexpr float captionGap = 0.03f;
+
     GlobalTranspose counter;
     CustomisedLabel caption;
 
