@@ -205,5 +205,45 @@ TEST_P (HostedWindowWithEditor, TheEditorGoingWhileTheWindowsPostedWorkWaitsIsSa
     EXPECT_TRUE (rig.processor.hostManager.isWindowLastOpen());
 }
 
+TEST (HostedWindowWithEditor, TheEditorClickedIntoOfTwoBringsItsInstrumentWindowForward)
+{
+    EditorWithInstrument rig (false);
+    ASSERT_TRUE (rig.hosted);
+    MessagePump::runPending();
+    auto* window = rig.window();
+    ASSERT_NE (window, nullptr);
+
+    // Another window on top, as another instance's instrument window would be.
+    auto& desktop = juce::Desktop::getInstance();
+    const auto place = [&desktop] (juce::Component* c) {
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (desktop.getComponent (i) == c)
+                return i;
+
+        return -1;
+    };
+    const auto inFrontOf = [&place] (juce::Component* a, juce::Component* b) { return place (a) > place (b); };
+    juce::Component other;
+    other.setAlwaysOnTop (true);
+    other.setBounds (300, 300, 200, 100);
+    other.addToDesktop (0);
+    other.setVisible (true);
+    ASSERT_TRUE (inFrontOf (&other, window));
+
+    // With one editor a click into it leaves the windows as they are.
+    rig.editor->focusGained (juce::Component::focusChangedByMouseClick);
+    EXPECT_TRUE (inFrontOf (&other, window));
+
+    // With two, the one clicked into brings its own instrument's window forward.
+    {
+        VeltroChordsProcessor secondProcessor;
+        VC::VeltroChordsEditor secondEditor (secondProcessor);
+        rig.editor->focusGained (juce::Component::focusChangedByMouseClick);
+        EXPECT_TRUE (inFrontOf (window, &other));
+    }
+
+    other.removeFromDesktop();
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, HostedWindowWithEditor, ::testing::Values (false, true),
                           [] (const auto& info) { return info.param ? "VST3" : "VST2"; });
