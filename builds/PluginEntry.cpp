@@ -1,7 +1,10 @@
 #include "engine/VeltroChordsProcessor.h"
 #include "foundation/resources/Registry.h"
 #include "gui/editor/VeltroChordsEditor.h"
+
+#if ! VELTRO_MFX_EDITION
 #include "hosting/gui/PluginWindow.h"
+#endif
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
@@ -16,8 +19,10 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 
     auto* processor = new VeltroChordsProcessor();
 
+#if ! VELTRO_MFX_EDITION
     // The host manager knows no GUI: the plug-in file brings the hosted window along.
     processor->hostManager.setPluginWindowFactory (PluginWindow::create);
+#endif
 
     return processor;
 }

@@ -9,7 +9,13 @@
 #   veltro_engine       engine/             processor and chord engine, on hosting and foundation
 #   veltro_editor       gui/editor/         the editor and its views, on engine and toolkit
 #
-# A plug-in target links what its deliverable needs (builds/).
+# The MIDI-effect edition compiles engine/ and gui/editor/ once more with the
+# definition VELTRO_MFX_EDITION (veltro_engine_mfx without the hosting library
+# and the sound presets, veltro_editor_mfx without the sound menu); its own
+# small variants live in editions/mfx/. Foundation, toolkit and JUCE are shared.
+#
+# A plug-in target links what its deliverable needs, and one set of embedded
+# resources (resources/): veltro_binary_data or the edition's veltro_binary_data_mfx.
 
 # Sources of a folder (recursively); Windows-only calls are chosen by platform.
 function (veltro_collect_sources out_var folder)
@@ -43,3 +49,4 @@ add_subdirectory (gui/toolkit)
 add_subdirectory (hosting)
 add_subdirectory (engine)
 add_subdirectory (gui/editor)
+add_subdirectory (editions/mfx)

@@ -31,18 +31,18 @@ juce::AudioProcessorEditor* VeltroChordsProcessor::createEditor()
 VeltroChordsProcessor::VeltroChordsProcessor()
     : Zel::Audio::ProcessorBase (defaultBuses())
     , wrapperTypeName (juce::AudioProcessor::getWrapperTypeDescription (wrapperType))
+#if ! VELTRO_MFX_EDITION
     , state (&hostManager)
+#endif
     , namer (state.chords.getLive(), &state.duplicateNotesNearby, &state.chordPreset.state,
-             [this] {
-                 // A state the host is restoring is no change to report back to it.
-                 if (! restoringState)
-                     hostManager.reportChange (ChangeDetails().withNonParameterStateChanged (true));
-             })
+             [this] { reportChordsRenamed(); })
     , voiceLeader (&state.duplicateNotesNearby)
     , router (&learn)
     , engine (state, &voiceLeader)
     , bendRangeParameter (state.params.bendRange.getParameter())
+#if ! VELTRO_MFX_EDITION
     , hostManager (*this, forwarder, testSynth, state.params.stateChange, state.params.forwarding)
+#endif
 {
     // The block's buffers rotate between the processor, the router and the
     // engine; all three start with room enough for a busy block.
@@ -50,20 +50,12 @@ VeltroChordsProcessor::VeltroChordsProcessor()
     router.getEngineInput().ensureSize ((size_t) ChordEngine::outputBufferBytes);
     bendRangeMergeScratch.ensureSize ((size_t) (ChordEngine::outputBufferBytes + bendRangeOutputBytes));
 
-    // A new sound source has to learn the bend range.
-    hostManager.setOnSourceInstalled ([this] { requestBendRangeAnnouncement(); });
-
-    // The editor registers itself with the host manager, which knows whether it shows.
-    state.setEditorShowingCheck ([this] { return hostManager.isEditorShowing(); });
-
-    // The 14 own parameters, in the order in which the host sees them, then the 32 forwarding ones.
+    // The 14 own parameters, in the order in which the host sees them.
     state.params.addParametersTo (this);
-    createForwardingParameters (state.params.forwarding, *this);
+#if ! VELTRO_MFX_EDITION
+    connectSoundSource();
+#endif
     forwarder.setOwner (this);
-
-    state.setStateChangeReport ([this] {
-        hostManager.reportChange (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
-    });
 
     testSynth.enableLegacyMode (bendRangeParameter->getCurrentValue(), juce::Range<int> (1, 17));
 
@@ -75,9 +67,44 @@ const char* const VeltroChordsProcessor::stateRootType = "VeltroChordsState";
 VeltroChordsProcessor::~VeltroChordsProcessor()
 {
     removeListener (&changeCounter);
+#if ! VELTRO_MFX_EDITION
     state.setStateChangeReport (nullptr);
     state.setEditorShowingCheck (nullptr);
+#endif
 }
+
+void VeltroChordsProcessor::reportChordsRenamed()
+{
+#if ! VELTRO_MFX_EDITION
+    // A state the host is restoring is no change to report back to it.
+    if (! restoringState)
+        hostManager.reportChange (ChangeDetails().withNonParameterStateChanged (true));
+#endif
+    // The MIDI-effect edition reports no change outside the parameters to its host.
+}
+
+#if VELTRO_MFX_EDITION
+const juce::String VeltroChordsProcessor::getName() const
+{
+    return "Veltro Chords MFX";
+}
+#else
+void VeltroChordsProcessor::connectSoundSource()
+{
+    // The 32 forwarding parameters follow the own 14.
+    createForwardingParameters (state.params.forwarding, *this);
+
+    // A new sound source has to learn the bend range.
+    hostManager.setOnSourceInstalled ([this] { requestBendRangeAnnouncement(); });
+
+    // The editor registers itself with the host manager, which knows whether it shows.
+    state.setEditorShowingCheck ([this] { return hostManager.isEditorShowing(); });
+
+    state.setStateChangeReport ([this] {
+        hostManager.reportChange (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
+    });
+}
+#endif
 
 SavedStateCache::Sources VeltroChordsProcessor::savedStateSources()
 {
@@ -143,7 +170,9 @@ void VeltroChordsProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     // Whatever sounds after a (re)start must learn the bend range again.
     requestBendRangeAnnouncement();
 
+#if ! VELTRO_MFX_EDITION
     hostManager.prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
+#endif
 }
 
 void VeltroChordsProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
@@ -180,8 +209,13 @@ void VeltroChordsProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
     midi.ensureSize ((size_t) blockMidi.data.size());
     midi.data.addArray (blockMidi.data.begin(), blockMidi.data.size());
 
+#if VELTRO_MFX_EDITION
+    // No sound source: the output is silent whatever the host left in the buffer.
+    audio.clear();
+#else
     // Last: the sound source. With a hosted instrument, midi comes back holding its output.
     hostManager.processBlock (audio, midi);
+#endif
 }
 
 void VeltroChordsProcessor::announceBendRange (juce::MidiBuffer& midi)
@@ -212,14 +246,18 @@ juce::AudioProcessorParameter* VeltroChordsProcessor::getBypassParameter() const
 void VeltroChordsProcessor::setNonRealtime (bool isNonRealtime) noexcept
 {
     juce::AudioProcessor::setNonRealtime (isNonRealtime);
+#if ! VELTRO_MFX_EDITION
     hostManager.setNonRealtime (isNonRealtime);
+#endif
 }
 
 void VeltroChordsProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+#if ! VELTRO_MFX_EDITION
     // A hosted instrument may change its own state without telling anyone.
     if (hostManager.getHostType() == HostType::hostedPlugin)
         savedState.markChanged();
+#endif
 
     savedState.copyCurrent (destData);
 }

@@ -4,7 +4,6 @@
 #include "foundation/audio/ProcessorBase.h"
 #include "foundation/audio/TestSynth.h"
 #include "foundation/midi/TextLogger.h"
-#include "hosting/HostManager.h"
 #include "engine/playing/ChordEngine.h"
 #include "engine/voicing/ChordNamer.h"
 #include "engine/chords/LearnState.h"
@@ -14,11 +13,20 @@
 #include "engine/state/SavedStateCache.h"
 #include "engine/voicing/VoiceLeader.h"
 
+#if ! VELTRO_MFX_EDITION
+#include "hosting/HostManager.h"
+#endif
+
 #include <atomic>
 
 /** The plug-in's processor: owns every part of the chord instrument by value,
     publishes the host parameters, runs the MIDI pipeline of every block and
     saves and restores the state. Starts no thread and no timer.
+
+    In the MIDI-effect edition (VELTRO_MFX_EDITION) it has no sound source: no
+    host manager and no forwarding parameters; the test synthesiser and the
+    forwarder are built but never prepared or rendered, the generated MIDI is
+    the output and the audio output stays silent.
 */
 class VeltroChordsProcessor : public Zel::Audio::ProcessorBase
 {
@@ -30,7 +38,17 @@ public:
     void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
     using Zel::Audio::ProcessorBase::processBlock;
 
-    bool supportsDoublePrecisionProcessing() const override { return false; }
+#if VELTRO_MFX_EDITION
+    /** "Veltro Chords MFX"; presets keep the product's stamp, so that both
+        editions share their chord presets and folders.
+    */
+    const juce::String getName() const override;
+#endif
+
+    bool supportsDoublePrecisionProcessing() const override
+    {
+        return false;
+    }
     bool producesMidi() const override { return true; }
 
     /** The "byps" placeholder; its value is never read. */
@@ -98,8 +116,8 @@ public:
     /** The "MPEBendRange" parameter held by state.params. */
     TargetRangeParameter* const bendRangeParameter;
 
-    /** Makes the next block announce the pitch-bend range again, as a newly
-        installed sound source needs it. Any thread.
+    /** Makes the next block announce the pitch-bend range again, as a restart
+        or a newly installed sound source needs it. Any thread.
     */
     void requestBendRangeAnnouncement() noexcept { lastBendRange = -1; }
 
@@ -109,8 +127,10 @@ public:
     /** Holds the hosted instrument; renders it without ever blocking. */
     Zel::Audio::ForwardingProcessor forwarder;
 
+#if ! VELTRO_MFX_EDITION
     /** Chooses and renders the sound source; tells the host of non-parameter changes. */
     HostManager hostManager;
+#endif
 
     /** The state as hosts read and restore it from any thread. */
     SavedStateCache savedState { savedStateSources() };
@@ -120,6 +140,14 @@ public:
 
 private:
     void announceBendRange (juce::MidiBuffer& midi);
+
+    /** The namer's change function: the chords changed (message thread). */
+    void reportChordsRenamed();
+
+#if ! VELTRO_MFX_EDITION
+    /** Adds the forwarding parameters and wires the host manager to the processor and state. */
+    void connectSoundSource();
+#endif
 
     /** Bend range in semitones last announced; -1 asks for a new announcement. */
     std::atomic<int> lastBendRange { -1 };

@@ -5,6 +5,10 @@
 // the monitor's 33 ms timer would). Reports microseconds per block ("Time"), the
 // share of the block's real-time duration ("realtime_percent") and the heap
 // allocations per block once the chord sounds ("allocations").
+//
+// The MIDI-effect edition's benchmark program compiles this file for its own
+// processor (VELTRO_MFX_EDITION): there only processBlock runs, since the
+// edition has no sound source and clears its audio.
 
 #include "engine/VeltroChordsProcessor.h"
 #include "common/AllocationCounter.h"
@@ -27,7 +31,13 @@ void runBlock (VeltroChordsProcessor& p, juce::AudioBuffer<float>& audio, juce::
     p.processBlock (audio, midi);
 }
 
-void runGlide (benchmark::State& st, HostType source)
+enum class Source
+{
+    none,
+    internalSynth
+};
+
+void runGlide (benchmark::State& st, Source source)
 {
     const int mode = (int) st.range (0);
     const int blockSize = (int) st.range (1);
@@ -37,7 +47,11 @@ void runGlide (benchmark::State& st, HostType source)
     juce::MessageManager::getInstance();
 
     VeltroChordsProcessor p;
-    p.hostManager.setHostType (source, false);
+#if ! VELTRO_MFX_EDITION
+    p.hostManager.setHostType (source == Source::internalSynth ? HostType::internalSynth : HostType::silence, false);
+#else
+    juce::ignoreUnused (source);
+#endif
     p.prepareToPlay (sampleRate, blockSize);
     storeFifteenNoteChords (p.state.chords.getLive());
     p.state.params.mode->setMode (mode);
@@ -138,16 +152,20 @@ void runGlide (benchmark::State& st, HostType source)
 }
 
 /** The MIDI pipeline alone: no sound source renders. */
-void processBlock (benchmark::State& st) { runGlide (st, HostType::silence); }
+void processBlock (benchmark::State& st) { runGlide (st, Source::none); }
 
+#if ! VELTRO_MFX_EDITION
 /** The whole processor with the internal synthesiser sounding the gliding chord. */
-void processBlockWithInternalSynth (benchmark::State& st) { runGlide (st, HostType::internalSynth); }
-}
+void processBlockWithInternalSynth (benchmark::State& st) { runGlide (st, Source::internalSynth); }
+#endif
+} // namespace
 
 BENCHMARK (processBlock)
     ->ArgsProduct ({ { 1, 2, 3 }, { 64, 512 }, { 0, 1 } })
     ->Unit (benchmark::kMicrosecond);
 
+#if ! VELTRO_MFX_EDITION
 BENCHMARK (processBlockWithInternalSynth)
     ->ArgsProduct ({ { 1, 2, 3 }, { 64, 512 }, { 0 } })
     ->Unit (benchmark::kMicrosecond);
+#endif

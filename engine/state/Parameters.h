@@ -1,18 +1,22 @@
 #pragma once
 
 #include "engine/state/BypassParameter.h"
-#include "hosting/ForwardingSlots.h"
 #include "engine/state/ModeBoxParameter.h"
 #include "engine/state/PerformanceState.h"
 #include "engine/state/TargetRangeParameter.h"
 #include "foundation/audio/ParamList.h"
+
+#if ! VELTRO_MFX_EDITION
+#include "hosting/ForwardingSlots.h"
+#endif
 
 #include <array>
 
 /** The plug-in's own 14 host parameters, in the order the host sees them:
     "MPEBendRange", "Mode", "byps", "dummy", "pbParam", "chordTrigger1" to
     "chordTrigger8", "chordTriggerVelocity". Also carries the forwarding slots
-    of the hosted instrument and the engine's status block.
+    of the hosted instrument (not in the MIDI-effect edition, which hosts none)
+    and the engine's status block.
 
     Built before the processor exists; the processor takes the parameters over
     with addParametersTo() and fills the forwarding slots.
@@ -42,7 +46,9 @@ public:
     Zel::Audio::ParamHolder<BypassParameter> bypass;
     BoolHolder stateChange;
     IntHolder pitchBend;
+#if ! VELTRO_MFX_EDITION
     ForwardingSlots forwarding;
+#endif
     std::array<BoolHolder, numChordTriggers> chordTrigger;
     IntHolder triggerVelocity;
     PerformanceState performance;

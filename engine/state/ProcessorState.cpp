@@ -1,8 +1,29 @@
 #include "engine/state/ProcessorState.h"
+
+#if ! VELTRO_MFX_EDITION
 #include "hosting/HostManager.h"
+#endif
 
 #include <cmath>
 
+#if VELTRO_MFX_EDITION
+// The edition never tells the host of changes outside the parameters: its
+// switches change nothing else, and the "dummy" parameter is never toggled.
+ProcessorState::ProcessorState()
+    : noReturnBend ("noReturnBend", params.mode, [] {})
+    , noLastBend ("noLastBend", params.mode, [] {})
+    , chordPreset (chords.getLive())
+    , chordListFirst (chordPreset)
+    , chordListSecond (chordPreset)
+{
+    connectChords();
+}
+
+ProcessorState::~ProcessorState()
+{
+    chords.getLive().setOnChanged (nullptr);
+}
+#else
 ProcessorState::ProcessorState (HostManager* manager)
     : noReturnBend ("noReturnBend", params.mode, [this] { reportStateChange(); })
     , noLastBend ("noLastBend", params.mode, [this] { reportStateChange(); })
@@ -16,11 +37,7 @@ ProcessorState::ProcessorState (HostManager* manager)
     , stateChangeReport ([] {})
     , selfToken (std::make_shared<ProcessorState*> (this))
 {
-    // The audio thread's first copy of the eight empty slots.
-    chords.publish();
-
-    // From now on every announced chord change reaches the audio thread.
-    chords.getLive().setOnChanged ([this] { chords.publish(); });
+    connectChords();
 }
 
 ProcessorState::~ProcessorState()
@@ -37,6 +54,16 @@ void ProcessorState::reportStateChange()
 void ProcessorState::setStateChangeReport (std::function<void()> report)
 {
     stateChangeReport = report ? std::move (report) : [] {};
+}
+#endif
+
+void ProcessorState::connectChords()
+{
+    // The audio thread's first copy of the eight empty slots.
+    chords.publish();
+
+    // From now on every announced chord change reaches the audio thread.
+    chords.getLive().setOnChanged ([this] { chords.publish(); });
 }
 
 //==============================================================================
@@ -126,17 +153,23 @@ void ProcessorState::reflect (Zel::Reflector& r)
     if (auto child = r.getChild ("VeltroChordsPreset"))
         chordPreset.reflectState (*child);
 
+#if ! VELTRO_MFX_EDITION
     if (soundPreset != nullptr)
         if (auto child = r.getChild ("VeltroChordsSoundPreset"))
             soundPreset->reflectState (*child);
+#endif
 
     if (loading)
     {
+#if ! VELTRO_MFX_EDITION
         postEditorRefresh();
+#endif
         ++chordPreset.state.changeCount;
 
+#if ! VELTRO_MFX_EDITION
         if (soundPreset != nullptr)
             ++soundPreset->state.changeCount;
+#endif
     }
     else
     {
@@ -147,6 +180,7 @@ void ProcessorState::reflect (Zel::Reflector& r)
         Zel::reflectText (*child, version);
 }
 
+#if ! VELTRO_MFX_EDITION
 void ProcessorState::setEditorShowingCheck (std::function<bool()> isEditorShowing)
 {
     editorShowingCheck = std::move (isEditorShowing);
@@ -176,6 +210,7 @@ void ProcessorState::postEditorRefresh()
                     self->refreshEditorAfterLoad();
     });
 }
+#endif
 
 //==============================================================================
 juce::ValueTree saveStateToTree (ProcessorState& state, const juce::String& rootName)

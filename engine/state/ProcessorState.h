@@ -3,19 +3,25 @@
 #include "engine/presets/ChordPreset.h"
 #include "engine/presets/ChordPresetList.h"
 #include "engine/chords/ChordSnapshotBuffer.h"
-#include "engine/sound/SoundPreset.h"
-#include "engine/sound/SoundPresetList.h"
 #include "engine/state/Parameters.h"
 #include "engine/state/ValuePerMode.h"
+
+#if ! VELTRO_MFX_EDITION
+#include "engine/sound/SoundPreset.h"
+#include "engine/sound/SoundPresetList.h"
+#endif
 
 #include <atomic>
 #include <functional>
 #include <memory>
 
 /** The processor's data object: the editor settings, the chord model with its
-    snapshot buffer, the parameter set and the per-mode switches. Everything the
-    host saves with the project and everything that must survive closing and
-    reopening the editor lives here; the editor's views hold plain pointers into it.
+    snapshot buffer, the parameter set, the per-mode switches and the presets.
+    Everything the host saves with the project and everything that must survive
+    closing and reopening the editor lives here; the editor's views hold plain
+    pointers into it. The MIDI-effect edition's state has no sound source: no
+    host manager, no sound preset and no sound lists, and it never reports a
+    change to the host.
 
     Message thread, except that the audio thread reads the chords through the
     snapshot buffer, the parameters and switches through their atomics, and
@@ -24,10 +30,15 @@
 class ProcessorState
 {
 public:
-    /** The host manager is not owned and may be null (the MIDI-effect edition). */
+#if VELTRO_MFX_EDITION
+    ProcessorState();
+#else
+    /** The host manager is not owned and may be null (a state without a sound source). */
     explicit ProcessorState (HostManager* hostManager);
+#endif
     ~ProcessorState();
 
+#if ! VELTRO_MFX_EDITION
     /** Tells the host that state outside the parameters changed (a per-mode
         switch was toggled). A no-op until the owner installs the report.
     */
@@ -35,6 +46,7 @@ public:
 
     /** Replaces the function reportStateChange() calls; null restores the no-op. */
     void setStateChangeReport (std::function<void()> report);
+#endif
 
     /** Saves or loads the tree "VeltroChordsState" under the lock. Loaded values
         are checked; a missing child leaves its fields unchanged. Message thread
@@ -62,6 +74,7 @@ public:
     */
     bool isUsableHere() const;
 
+#if ! VELTRO_MFX_EDITION
     /** Run on the message thread after a load while an editor is showing (the
         editor installs it: help tray and size). Never runs after this state is gone.
     */
@@ -71,6 +84,7 @@ public:
         after a load; until one is installed no editor is. Message thread.
     */
     void setEditorShowingCheck (std::function<bool()> isEditorShowing);
+#endif
 
     //==============================================================================
     double pluginGUIWidthMultiplier = 1.0; ///< editor width / 942
@@ -80,34 +94,44 @@ public:
     Parameters params;
     ValuePerMode noReturnBend;
     ValuePerMode noLastBend;
+#if ! VELTRO_MFX_EDITION
     HostManager* hostManager = nullptr; ///< not owned
-    VC::ChordPreset chordPreset;        ///< bound to chords.getLive()
-
-    /** The current sound preset, bound to the host manager; null without one
-        (the MIDI-effect edition), and so are the sound lists.
+#endif
+    VC::ChordPreset chordPreset; ///< bound to chords.getLive()
+#if ! VELTRO_MFX_EDITION
+    /** The current sound preset, bound to the host manager; null without one,
+        and so are the sound lists.
     */
     std::unique_ptr<VC::SoundPreset> soundPreset;
+#endif
     juce::String version; ///< "1.4.0" when written; the loaded text after a load
     bool helpTrayVisiblity = true;
     bool chordNameVisibility = true;
+#if ! VELTRO_MFX_EDITION
     std::unique_ptr<SoundPresetList> soundListFirst, soundListSecond; ///< the sound menu's two lists
     std::atomic<int> soundRefreshState { 0 };
     bool soundFirstListActive = false;
+#endif
     ChordPresetList chordListFirst, chordListSecond; ///< the chord menu's two lists
     std::atomic<int> chordRefreshState { 0 };
     bool chordFirstListActive = false;
     juce::CriticalSection lock; ///< held for a whole save or load
 
 private:
+    void connectChords();
+
+    std::atomic<juce::Thread::ThreadID> exclusiveThread { nullptr };
+
+#if ! VELTRO_MFX_EDITION
     void postEditorRefresh();
     bool editorIsShowing() const;
 
     std::function<void()> stateChangeReport;
     std::function<bool()> editorShowingCheck;
-    std::atomic<juce::Thread::ThreadID> exclusiveThread { nullptr };
 
     // Lets a posted editor refresh find out that this state is gone.
     std::shared_ptr<ProcessorState*> selfToken;
+#endif
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProcessorState)
 };

@@ -1,6 +1,6 @@
 #include "Registry.h"
 
-#include <BinaryData.h>
+#include "foundation/resources/EmbeddedData.h"
 
 namespace Zel::Resources
 {
@@ -71,7 +71,8 @@ Entry get (const juce::String& name, const juce::String& provider)
 
 namespace
 {
-    // Registers the embedded data when the library is loaded, before any view exists.
+    // Registers the embedded data when the library is loaded, before any view
+    // exists; which set that is was chosen when the plug-in file was linked.
     struct BinaryDataRegistration
     {
         BinaryDataRegistration() { getRegistry().addProvider ("BinaryData", BinaryData::getNamedResource); }

@@ -17,9 +17,15 @@ namespace
 
     /** Every placed child on the 942 x 390 design. */
     constexpr Placement layout[] = {
+#if VELTRO_MFX_EDITION
+        { PluginGUI::Child::bendRangeBox, 162, 19, 158, 39 },
+        { PluginGUI::Child::chordPresetMenu, 409, 24, 179, 30 },
+        { PluginGUI::Child::settingsPopup, 764, 135, 170, 224 },
+#else
         { PluginGUI::Child::soundPresetMenu, 222, 24, 147, 30 },
         { PluginGUI::Child::chordPresetMenu, 457, 24, 147, 30 },
         { PluginGUI::Child::settingsPopup, 764, 97, 170, 265 },
+#endif
         { PluginGUI::Child::learnButton, 648, 24, 66, 30 },
         { PluginGUI::Child::clearButton, 731, 24, 66, 30 },
         { PluginGUI::Child::creditsButton, 821, 27, 94, 21 },
@@ -41,7 +47,11 @@ namespace
         PluginGUI::Child::chordSlots,
         PluginGUI::Child::modeButtons,
         PluginGUI::Child::chordPresetMenu,
+#if VELTRO_MFX_EDITION
+        PluginGUI::Child::bendRangeBox,
+#else
         PluginGUI::Child::soundPresetMenu,
+#endif
         PluginGUI::Child::noReturnButton,
         PluginGUI::Child::noLastButton,
         PluginGUI::Child::wheelSection,
@@ -110,7 +120,12 @@ void SettingsPopUpDismisser::mouseDown (const juce::MouseEvent&)
 //==============================================================================
 PluginGUI::PluginGUI (VeltroChordsProcessor& p, CreditsCallback onCredits,
                       const std::function<void()>& helpTrayCallback)
+#if VELTRO_MFX_EDITION
+    : bendRangeBox (*p.state.params.bendRange)
+    , processor (p)
+#else
     : processor (p)
+#endif
     , table (&p.state.chords.getLive())
     , parameters (&p.state.params)
     , namer (&p.namer)
@@ -123,7 +138,9 @@ PluginGUI::PluginGUI (VeltroChordsProcessor& p, CreditsCallback onCredits,
     , learnController (p.learn, p.state.chords.getLive(), &p.namer, &p.savedState)
     , modeButtons (*p.state.params.mode)
     , chordPresetMenu (p.state)
+#if ! VELTRO_MFX_EDITION
     , soundPresetMenu (p.state)
+#endif
     , noReturnButton ("NO RETURN", p.state.noReturnBend)
     , noLastButton ("NO LAST", p.state.noLastBend)
     , wheelSection (p.state.params.performance.bend, p.state.params.performance.guiDrivesBend, p.state.params.pitchBend)
@@ -207,7 +224,11 @@ juce::Component& PluginGUI::getChild (Child child) noexcept
 {
     switch (child)
     {
+#if VELTRO_MFX_EDITION
+        case Child::bendRangeBox: return bendRangeBox;
+#else
         case Child::soundPresetMenu: return soundPresetMenu;
+#endif
         case Child::chordPresetMenu: return chordPresetMenu;
         case Child::settingsPopup: return settingsPopup;
         case Child::learnButton: return learnButton;
@@ -340,6 +361,7 @@ void PluginGUI::toggleSettingsPopup()
     }
     else
     {
+        // The edition's pop-up keeps the parameters but shows no bend-range row.
         settingsPopup.setContent (new Settings (
             &globalTranspose,
             &state->duplicateNotesNearby, [this] { markSettingChanged(); namer->update (true); },

@@ -5,15 +5,19 @@
 #include "MidiMonitorWindow.h"
 #include "ModeButtons.h"
 #include "Settings.h"
+#include "TargetRange.h"
 #include "keyboard/KeyboardPort.h"
 #include "learning/ChordClearButton.h"
 #include "learning/ChordLearnButton.h"
 #include "learning/ChordLearnController.h"
 #include "presets/ChordPresetSelectionComp.h"
-#include "presets/SoundPresetSelectionComp.h"
 #include "slots/ChordHoldersWindow.h"
 #include "transpose/GlobalTransposeComp.h"
 #include "wheel/InputWheelSection.h"
+
+#if ! VELTRO_MFX_EDITION
+#include "presets/SoundPresetSelectionComp.h"
+#endif
 #include "gui/toolkit/CallbackSwitch.h"
 #include "gui/toolkit/InstantImage.h"
 #include "gui/toolkit/Popup.h"
@@ -49,7 +53,9 @@ private:
 };
 
 /** The instrument's main panel: owns every control of the performance screen,
-    places each on its rectangle of the 942 x 390 design, picks the background
+    places each on its rectangle of the 942 x 390 design (the MIDI-effect
+    edition carries the bend-range box where the product has its sound menu,
+    and a shorter settings pop-up), picks the background
     for the mode and width, opens the settings pop-up and the MIDI monitor, and
     follows the chord engine by polling six values on the shared timer.
 
@@ -71,7 +77,11 @@ public:
     /** The children placed by the layout table. */
     enum class Child
     {
+#if VELTRO_MFX_EDITION
+        bendRangeBox,
+#else
         soundPresetMenu,
+#endif
         chordPresetMenu,
         settingsPopup,
         learnButton,
@@ -129,6 +139,10 @@ private:
     void toggleMidiMonitor (const juce::MouseEvent&);
     void markSettingChanged();
 
+#if VELTRO_MFX_EDITION
+    // Built before every other member, so destroyed after them all.
+    TargetRange bendRangeBox;
+#endif
     VeltroChordsProcessor& processor;
     ChordTable* table;
     Parameters* parameters;
@@ -143,7 +157,9 @@ private:
 
     ModeButtons modeButtons;
     ChordPresetSelectionComp chordPresetMenu;
+#if ! VELTRO_MFX_EDITION
     SoundPresetSelectionComp soundPresetMenu;
+#endif
     ValuePerModeButton noReturnButton;
     ValuePerModeButton noLastButton;
     InputWheelSection wheelSection;

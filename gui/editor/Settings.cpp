@@ -6,7 +6,11 @@
 namespace
 {
 /** The pop-up's design frame and its rows, in design units. */
+#if VELTRO_MFX_EDITION
+constexpr float designWidth = 170.0f, designHeight = 224.0f;
+#else
 constexpr float designWidth = 170.0f, designHeight = 265.0f;
+#endif
 constexpr float rowX = 6.0f, rowWidth = 158.0f, rowHeight = 40.0f;
 constexpr float fontHeightAtDesign = 15.0f;
 
@@ -17,7 +21,9 @@ enum class Row
     helpTray,
     globalTranspose,
     distribute,
+#if ! VELTRO_MFX_EDITION
     bendRange
+#endif
 };
 
 struct RowPlace
@@ -26,7 +32,16 @@ struct RowPlace
     float y;
 };
 
-constexpr RowPlace rowPlaces[] = { { Row::chordNames, 6.0f }, { Row::showTranspose, 47.0f }, { Row::helpTray, 88.0f }, { Row::globalTranspose, 129.0f }, { Row::distribute, 170.0f }, { Row::bendRange, 211.0f } };
+constexpr RowPlace rowPlaces[] = {
+    { Row::chordNames, 6.0f },
+    { Row::showTranspose, 47.0f },
+    { Row::helpTray, 88.0f },
+    { Row::globalTranspose, 129.0f },
+    { Row::distribute, 170.0f },
+#if ! VELTRO_MFX_EDITION
+    { Row::bendRange, 211.0f },
+#endif
+};
 } // namespace
 
 Settings::Settings (juce::Component* globalTransposeCounter,
@@ -43,7 +58,9 @@ Settings::Settings (juce::Component* globalTransposeCounter,
     , distributeRow ("Distribute Notes", duplicateNotesNearby, std::move (onDistributeChanged))
     , parameters (params)
     , onClose (std::move (onCloseFunction))
+#if ! VELTRO_MFX_EDITION
     , bendRangeBox (*params->bendRange)
+#endif
     , background ("SettingsDropUpMenu.png")
 {
     Zel::Events::SharedTimer::addCallback (focusCheck, [this] { checkForeground(); });
@@ -61,7 +78,9 @@ Settings::Settings (juce::Component* globalTransposeCounter,
     addAndMakeVisible (helpTrayRow);
     addAndMakeVisible (chordNamesRow);
     addAndMakeVisible (distributeRow);
+#if ! VELTRO_MFX_EDITION
     addAndMakeVisible (bendRangeBox);
+#endif
 
     showTransposeRow.setHelpText (">1^1Show Transpose ^2- Shows the transpose counter for each chord");
 
@@ -112,7 +131,9 @@ void Settings::resized()
             case Row::helpTray: row = &helpTrayRow; break;
             case Row::globalTranspose: row = globalTranspose; break;
             case Row::distribute: row = &distributeRow; break;
+#if ! VELTRO_MFX_EDITION
             case Row::bendRange: row = &bendRangeBox; break;
+#endif
         }
 
         if (row != nullptr && row->getParentComponent() == this)

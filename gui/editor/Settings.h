@@ -11,7 +11,9 @@
 
 /** The settings pop-up's content: the rows "Show Chord Names", "Show
     Transpose", "Show Help Tray", "Distribute Notes", the global transpose
-    counter (adopted from the main panel while open) and the MPE bend-range box.
+    counter (adopted from the main panel while open) and the MPE bend-range box
+    (the MIDI-effect edition's panel carries that box itself, so its pop-up is
+    shorter and keeps the parameters unused).
     Each row writes its flag, then runs its callback. The pop-up closes itself
     (through onClose) once a window of another process comes to the front.
 
@@ -43,7 +45,12 @@ public:
     jux::ButtonTextCombo& getHelpTrayRow() noexcept { return helpTrayRow; }
     jux::ButtonTextCombo& getChordNamesRow() noexcept { return chordNamesRow; }
     jux::ButtonTextComboSpecial& getDistributeRow() noexcept { return distributeRow; }
-    TargetRange& getBendRangeBox() noexcept { return bendRangeBox; }
+#if ! VELTRO_MFX_EDITION
+    TargetRange& getBendRangeBox() noexcept
+    {
+        return bendRangeBox;
+    }
+#endif
 
 private:
     PluginLnF lookAndFeel;
@@ -54,7 +61,9 @@ private:
     jux::ButtonTextComboSpecial distributeRow;
     Parameters* parameters;
     std::function<void()> onClose;
+#if ! VELTRO_MFX_EDITION
     TargetRange bendRangeBox;
+#endif
     InstantImage background;
     bool closing = false;
     Zel::Events::ScopedCallback focusCheck; // last: unsubscribed first

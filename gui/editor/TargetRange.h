@@ -5,7 +5,8 @@
 #include "gui/toolkit/ValueWatcher.h"
 
 /** The MPE bend-range box: a caption and a combo box of the "MPEBendRange"
-    choices. Picking an item sets the parameter between a begin and an end of
+    choices (in the MIDI-effect edition only the box: its caption is part of the
+    panel's picture). Picking an item sets the parameter between a begin and an end of
     gesture; host automation moves the selection within one shared-timer tick
     without setting the parameter again. Message thread only.
 */
@@ -29,7 +30,9 @@ private:
 
     TargetRangeParameter* parameter;
     juce::ComboBox box;
+#if ! VELTRO_MFX_EDITION
     CustomisedLabel caption;
+#endif
     ValueWatcher<juce::AudioProcessorParameter> watcher;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TargetRange)

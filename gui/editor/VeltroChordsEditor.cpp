@@ -68,8 +68,10 @@ VeltroChordsEditor::VeltroChordsEditor (VeltroChordsProcessor& p)
     constrainer.setEditor (this);
     setConstrainer (&constrainer);
 
+#if ! VELTRO_MFX_EDITION
     // A state loaded while the editor shows brings its own tray setting and size.
     owner.state.refreshEditorAfterLoad = [this] { applyHelpTrayState(); };
+#endif
 
     applyHelpTrayState();
 
@@ -82,8 +84,10 @@ VeltroChordsEditor::~VeltroChordsEditor()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     cancelPendingUpdate();
+#if ! VELTRO_MFX_EDITION
     owner.state.refreshEditorAfterLoad = nullptr;
     owner.hostManager.closePluginWindowUnlessKept();
+#endif
 
     setLookAndFeel (nullptr);
     --liveEditorCount;
@@ -159,12 +163,14 @@ void VeltroChordsEditor::showResizeSnapshot (bool show)
 //==============================================================================
 void VeltroChordsEditor::parentHierarchyChanged()
 {
+#if ! VELTRO_MFX_EDITION
     auto& hostManager = owner.hostManager;
 
     if (isVisible() && isShowing())
         hostManager.setEditor (this);
     else
         hostManager.closePluginWindowUnlessKept();
+#endif
 }
 
 void VeltroChordsEditor::paint (juce::Graphics& g)
@@ -174,9 +180,11 @@ void VeltroChordsEditor::paint (juce::Graphics& g)
 
 void VeltroChordsEditor::focusGained (FocusChangeType)
 {
+#if ! VELTRO_MFX_EDITION
     // With several editors open, the one clicked into brings its own instrument forward.
     if (liveEditorCount >= 2)
         owner.hostManager.bringPluginWindowToFront();
+#endif
 }
 
 void VeltroChordsEditor::resized()

@@ -3,7 +3,11 @@
 // and the icons) as PNG files, so that the art stays a few lines of code
 // instead of large binaries in the tree.
 //
-//   veltro_draw_art <output folder> <Roboto-Regular.ttf> <Roboto-Bold.ttf>
+//   veltro_draw_art <output folder> <Roboto-Regular.ttf> <Roboto-Bold.ttf> [mfx]
+//
+// With "mfx" it draws the MIDI-effect edition's own pictures under the same
+// names: the backgrounds (no sound menu; the bend-range box sits in its place)
+// and the settings panel (five rows, no bend-range row).
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -23,6 +27,13 @@ const juce::Colour orange { 0xffec9d3e };
 const juce::Colour buttonFace { 0xfff4f5f7 };
 const juce::Colour buttonEdge { 0xffe1e3e7 };
 const juce::Colour laneGuide { 0xff222b36 };
+
+/** Which deliverable the pictures are for. */
+enum class Edition
+{
+    product,
+    midiEffect
+};
 
 struct Fonts
 {
@@ -129,8 +140,68 @@ void drawSelectorStrip (juce::Graphics& g, juce::Rectangle<float> r, bool withWi
     }
 }
 
+/** The header's product name on the monitor hot spot; the edition adds its tag. */
+void drawProductName (juce::Graphics& g, Edition edition, const Fonts& fonts)
+{
+    g.setFont (fonts.make (true, 22.0f));
+    g.setColour (juce::Colours::white);
+    g.drawText ("VELTRO", juce::Rectangle<float> (19.0f, 20.0f, 86.0f, 37.0f), juce::Justification::centredLeft, false);
+
+    if (edition == Edition::product)
+    {
+        g.setFont (fonts.make (false, 13.0f));
+        g.setColour (orange);
+        g.drawText ("CHORDS", juce::Rectangle<float> (104.0f, 20.0f, 60.0f, 37.0f), juce::Justification::centredLeft, false);
+        return;
+    }
+
+    // The edition's name needs the header's room for the bend-range box, so
+    // its tag stands under "CHORDS".
+    g.setFont (fonts.make (false, 13.0f));
+    g.setColour (orange);
+    g.drawText ("CHORDS", juce::Rectangle<float> (104.0f, 22.0f, 60.0f, 17.0f), juce::Justification::centredLeft, false);
+    g.setFont (fonts.make (true, 9.0f).withExtraKerningFactor (0.12f));
+    g.setColour (juce::Colours::white.withAlpha (0.55f));
+    g.drawText ("MIDI FX", juce::Rectangle<float> (104.0f, 39.0f, 60.0f, 12.0f), juce::Justification::centredLeft, false);
+}
+
+/** The header's captions and the boxes of the preset selectors under the
+    strips' hit areas; in the edition, the bend-range box in the sound
+    selector's place.
+*/
+void drawHeaderControls (juce::Graphics& g, Edition edition, const Fonts& fonts)
+{
+    const auto caption = [&] (const char* text, juce::Rectangle<float> strip) {
+        g.setFont (fonts.make (false, 9.0f));
+        g.setColour (juce::Colours::white.withAlpha (0.55f));
+        g.drawText (text, strip.withY (11.0f).withHeight (12.0f), juce::Justification::centredLeft, false);
+    };
+
+    if (edition == Edition::product)
+    {
+        const juce::Rectangle<float> sound (222.0f, 24.0f, 147.0f, 30.0f), chords (457.0f, 24.0f, 147.0f, 30.0f);
+        caption ("SOUND", sound);
+        caption ("CHORD PRESET", chords);
+        drawSelectorStrip (g, sound, true);
+        drawSelectorStrip (g, chords, false);
+        return;
+    }
+
+    const juce::Rectangle<float> chords (409.0f, 24.0f, 179.0f, 30.0f);
+    caption ("CHORD PRESET", chords);
+    drawSelectorStrip (g, chords, false);
+
+    // The bend-range box (162, 19, 158, 39) shows only its choice, at (284,
+    // 27, 32, 24): its caption and face are part of the picture.
+    g.setFont (fonts.make (false, 15.0f));
+    g.setColour (juce::Colours::white.withAlpha (0.85f));
+    g.drawText ("MPE Bend Range", juce::Rectangle<float> (166.0f, 27.0f, 112.0f, 24.0f), juce::Justification::centredRight, false);
+    g.setColour (juce::Colour (0xfff0f0f0));
+    g.fillRoundedRectangle ({ 284.0f, 27.0f, 32.0f, 24.0f }, 4.0f);
+}
+
 /** The main panel's background, drawn on the 942 x 390 design and scaled to width. */
-juce::Image drawBackground (int width, bool veltroMode, const Fonts& fonts)
+juce::Image drawBackground (int width, bool veltroMode, Edition edition, const Fonts& fonts)
 {
     const int height = juce::roundToInt (width * 390.0 / 942.0);
     juce::Image image (juce::Image::ARGB, width, height, true);
@@ -146,22 +217,8 @@ juce::Image drawBackground (int width, bool veltroMode, const Fonts& fonts)
     g.setColour (veltroMode ? orange : red);
     g.fillRect (0.0f, 76.0f, 942.0f, 2.0f);
 
-    g.setFont (fonts.make (true, 22.0f));
-    g.setColour (juce::Colours::white);
-    g.drawText ("VELTRO", juce::Rectangle<float> (19.0f, 20.0f, 86.0f, 37.0f), juce::Justification::centredLeft, false);
-    g.setFont (fonts.make (false, 13.0f));
-    g.setColour (orange);
-    g.drawText ("CHORDS", juce::Rectangle<float> (104.0f, 20.0f, 60.0f, 37.0f), juce::Justification::centredLeft, false);
-
-    // Captions above the header's menus.
-    g.setFont (fonts.make (false, 9.0f));
-    g.setColour (juce::Colours::white.withAlpha (0.55f));
-    g.drawText ("SOUND", juce::Rectangle<float> (222.0f, 11.0f, 147.0f, 12.0f), juce::Justification::centredLeft, false);
-    g.drawText ("CHORD PRESET", juce::Rectangle<float> (457.0f, 11.0f, 147.0f, 12.0f), juce::Justification::centredLeft, false);
-
-    // The preset selectors' boxes, under the strips' hit areas.
-    drawSelectorStrip (g, { 222.0f, 24.0f, 147.0f, 30.0f }, true);
-    drawSelectorStrip (g, { 457.0f, 24.0f, 147.0f, 30.0f }, false);
+    drawProductName (g, edition, fonts);
+    drawHeaderControls (g, edition, fonts);
 
     // Credits hot spot.
     g.setFont (fonts.make (false, 12.0f));
@@ -216,22 +273,27 @@ juce::Image drawBackground (int width, bool veltroMode, const Fonts& fonts)
     return image;
 }
 
-/** The settings pop-up's panel: 170 x 265 design units at three pixels per unit. */
-juce::Image drawSettingsPanel()
+/** The settings pop-up's panel at three pixels per design unit: 170 x 265
+    with the bend-range row, 170 x 224 for the edition's five rows.
+*/
+juce::Image drawSettingsPanel (Edition edition)
 {
-    juce::Image image (juce::Image::ARGB, 510, 795, true);
+    const float designHeight = edition == Edition::product ? 265.0f : 224.0f;
+    juce::Image image (juce::Image::ARGB, 510, juce::roundToInt (designHeight * 3.0f), true);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (3.0f));
 
+    // The panel ends 12 units above the bottom, where the pointer's tip is.
+    const float panelBottom = designHeight - 12.0f;
     juce::Path panel, pointer;
-    panel.addRoundedRectangle (3.0f, 3.0f, 164.0f, 250.0f, 8.0f);
+    panel.addRoundedRectangle (3.0f, 3.0f, 164.0f, panelBottom - 3.0f, 8.0f);
     // The pointer at the bottom points down at the settings hot spot.
-    pointer.startNewSubPath (125.0f, 252.5f);
-    pointer.lineTo (132.0f, 262.0f);
-    pointer.lineTo (139.0f, 252.5f);
+    pointer.startNewSubPath (125.0f, panelBottom - 0.5f);
+    pointer.lineTo (132.0f, designHeight - 3.0f);
+    pointer.lineTo (139.0f, panelBottom - 0.5f);
 
     juce::Path body (panel);
-    body.addTriangle (125.0f, 252.5f, 139.0f, 252.5f, 132.0f, 262.0f);
+    body.addTriangle (125.0f, panelBottom - 0.5f, 139.0f, panelBottom - 0.5f, 132.0f, designHeight - 3.0f);
 
     juce::DropShadow (juce::Colours::black.withAlpha (0.25f), 5, { 0, 1 }).drawForPath (g, body);
     g.setColour (juce::Colour (0xfff0f0f0));
@@ -241,7 +303,7 @@ juce::Image drawSettingsPanel()
 
     // The pointer's base opens into the panel: cover the outline there, then edge its two sides.
     g.setColour (juce::Colour (0xfff0f0f0));
-    g.fillRect (125.6f, 252.4f, 12.8f, 1.2f);
+    g.fillRect (125.6f, panelBottom - 0.6f, 12.8f, 1.2f);
     g.setColour (cardOutline);
     g.strokePath (pointer, juce::PathStrokeType (0.6f));
 
@@ -322,11 +384,13 @@ juce::Image drawIcon (int size)
 
 int main (int argc, char** argv)
 {
-    if (argc < 4)
+    if (argc < 4 || (argc > 4 && juce::String (argv[4]) != "mfx"))
     {
-        std::cerr << "usage: veltro_draw_art <output folder> <regular font> <bold font>\n";
+        std::cerr << "usage: veltro_draw_art <output folder> <regular font> <bold font> [mfx]\n";
         return 1;
     }
+
+    const auto edition = argc > 4 ? Edition::midiEffect : Edition::product;
 
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     folder.createDirectory();
@@ -352,11 +416,16 @@ int main (int argc, char** argv)
 
     for (int width : { 942, 1884, 2826, 3768 })
     {
-        save (drawBackground (width, true, fonts), "MainFrameStaticVeltroW" + juce::String (width) + ".png");
-        save (drawBackground (width, false, fonts), "MainFrameStaticW" + juce::String (width) + ".png");
+        save (drawBackground (width, true, edition, fonts), "MainFrameStaticVeltroW" + juce::String (width) + ".png");
+        save (drawBackground (width, false, edition, fonts), "MainFrameStaticW" + juce::String (width) + ".png");
     }
 
-    save (drawSettingsPanel(), "SettingsDropUpMenu.png");
+    save (drawSettingsPanel (edition), "SettingsDropUpMenu.png");
+
+    // The edition shares every other picture with the product.
+    if (edition == Edition::midiEffect)
+        return ok ? 0 : 1;
+
     save (drawChordBoxShadow(), "ChordBoxShadow.png");
     save (drawSliderThumb(), "Slider.png");
     save (drawIcon (256), "iconLarge.png");

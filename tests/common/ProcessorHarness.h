@@ -3,6 +3,7 @@
 #include "common/MidiLines.h"
 #include "engine/VeltroChordsProcessor.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,79 @@ struct ProcessorHarness
                 result.push_back (l);
 
         return result;
+    }
+
+    using Events = std::vector<Event>;
+
+    /** Stores a 15-note chord in every slot. */
+    void storeFifteenNoteChords()
+    {
+        for (int slot = 0; slot < 8; ++slot)
+        {
+            std::vector<int> notes;
+
+            for (int i = 0; i < 15; ++i)
+                notes.push_back (40 + slot + i * 3);
+
+            setChord (slot, notes);
+        }
+    }
+
+    /** Adds a wheel event every 16 samples, sweeping within 4000 of the centre
+        (no no-return glide reaches its end and cuts the script short).
+    */
+    static void addWheelSweep (Events& events, int numSamples, int phase)
+    {
+        for (int s = 0; s < numSamples; s += 16)
+            events.push_back ({ s, wheel (4192 + (phase * 977 + s * 61) % 8000) });
+    }
+
+    /** A few blocks that start, bend, re-target, sustain and release 15-note
+        chords (FIXED, VELTRO) or play, capture, collect and glide (REAL TIME),
+        with a wheel event every 16 samples.
+    */
+    static std::vector<Events> glideScript (int mode, int numSamples)
+    {
+        std::vector<Events> blocks;
+
+        if (mode == 3)
+        {
+            Events play, collect, release;
+
+            for (int i = 0; i < 10; ++i)
+                play.push_back ({ 0, on (48 + i) });
+
+            play.push_back ({ 1, pedal (true) });
+
+            for (int i = 0; i < 12; ++i)
+                collect.push_back ({ 0, on (62 + i) });
+
+            for (int i = 0; i < 10; ++i)
+                collect.push_back ({ 1, off (48 + i) });
+
+            release.push_back ({ 0, pedal (false) });
+
+            for (int i = 0; i < 12; ++i)
+                release.push_back ({ 1, off (62 + i) });
+
+            blocks = { play, collect, {}, {}, release };
+        }
+        else
+        {
+            blocks = { { { 0, on (36) } },
+                       {},
+                       { { 0, on (38) }, { 8, on (36, 90) } },
+                       { { 0, off (38) }, { 1, pedal (true) }, { 2, off (36) } },
+                       { { 0, pedal (false) } } };
+        }
+
+        for (size_t b = 0; b < blocks.size(); ++b)
+        {
+            addWheelSweep (blocks[b], numSamples, (int) b);
+            std::stable_sort (blocks[b].begin(), blocks[b].end(), [] (auto& x, auto& y) { return x.sample < y.sample; });
+        }
+
+        return blocks;
     }
 
     VeltroChordsProcessor processor;

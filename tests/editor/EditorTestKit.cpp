@@ -40,9 +40,17 @@ OpenEditor::OpenEditor (const std::function<void (VeltroChordsProcessor&)>& prep
 
 void OpenEditor::quietenPresetStrips()
 {
+    // The MIDI-effect edition's panel has only the chord strip (the kit serves both).
+    const VC::PluginGUI::Child strips[] = {
+#if ! VELTRO_MFX_EDITION
+        VC::PluginGUI::Child::soundPresetMenu,
+#endif
+        VC::PluginGUI::Child::chordPresetMenu
+    };
+
     if (auto* shown = panel())
     {
-        for (auto child : { VC::PluginGUI::Child::soundPresetMenu, VC::PluginGUI::Child::chordPresetMenu })
+        for (auto child : strips)
         {
             if (auto* strip = dynamic_cast<VC::PresetSelectionBase*> (&shown->getChild (child)))
             {

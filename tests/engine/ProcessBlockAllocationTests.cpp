@@ -3,83 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-namespace
-{
-using Events = std::vector<ProcessorHarness::Event>;
-
-/** Adds a wheel event every 16 samples, sweeping within 4000 of the centre
-    (no no-return glide reaches its end and cuts the script short).
-*/
-void addWheelSweep (Events& events, int numSamples, int phase)
-{
-    for (int s = 0; s < numSamples; s += 16)
-        events.push_back ({ s, ProcessorHarness::wheel (4192 + (phase * 977 + s * 61) % 8000) });
-}
-
-/** A few blocks that start, bend, re-target, sustain and release 15-note chords
-    (FIXED, VELTRO) or play, capture, collect and glide (REAL TIME).
-*/
-std::vector<Events> script (int mode, int numSamples)
-{
-    std::vector<Events> blocks;
-    using H = ProcessorHarness;
-
-    if (mode == 3)
-    {
-        Events play, collect, release;
-
-        for (int i = 0; i < 10; ++i)
-            play.push_back ({ 0, H::on (48 + i) });
-
-        play.push_back ({ 1, H::pedal (true) });
-
-        for (int i = 0; i < 12; ++i)
-            collect.push_back ({ 0, H::on (62 + i) });
-
-        for (int i = 0; i < 10; ++i)
-            collect.push_back ({ 1, H::off (48 + i) });
-
-        release.push_back ({ 0, H::pedal (false) });
-
-        for (int i = 0; i < 12; ++i)
-            release.push_back ({ 1, H::off (62 + i) });
-
-        blocks = { play, collect, {}, {}, release };
-    }
-    else
-    {
-        blocks = { { { 0, H::on (36) } },
-                   {},
-                   { { 0, H::on (38) }, { 8, H::on (36, 90) } },
-                   { { 0, H::off (38) }, { 1, H::pedal (true) }, { 2, H::off (36) } },
-                   { { 0, H::pedal (false) } } };
-    }
-
-    for (size_t b = 0; b < blocks.size(); ++b)
-    {
-        addWheelSweep (blocks[b], numSamples, (int) b);
-        std::stable_sort (blocks[b].begin(), blocks[b].end(), [] (auto& x, auto& y) { return x.sample < y.sample; });
-    }
-
-    return blocks;
-}
-
-void storeFifteenNoteChords (ProcessorHarness& h)
-{
-    for (int slot = 0; slot < 8; ++slot)
-    {
-        std::vector<int> notes;
-
-        for (int i = 0; i < 15; ++i)
-            notes.push_back (40 + slot + i * 3);
-
-        h.setChord (slot, notes);
-    }
-}
-}
-
 TEST (CountingAllocator, SeesHeapAllocationsOfEveryKind)
 {
     AllocationCounter counter;
@@ -99,7 +22,7 @@ class ProcessBlockAllocations : public ::testing::TestWithParam<std::tuple<int, 
 protected:
     void SetUp() override
     {
-        storeFifteenNoteChords (h);
+        h.storeFifteenNoteChords();
         h.setMode (mode());
         h.processor.hostManager.setHostType (source(), false);
         h.processor.monitorEnabled = monitorOpen();
@@ -117,7 +40,7 @@ TEST_P (ProcessBlockAllocations, NoneAfterTheFirstBlockWhenTheHostReusesItsBuffe
     // JUCE's VST2 and VST3 wrappers keep one MidiBuffer and clear it every block.
     juce::AudioBuffer<float> audio (2, 512);
     juce::MidiBuffer hostBuffer;
-    const auto blocks = script (mode(), 512);
+    const auto blocks = ProcessorHarness::glideScript (mode(), 512);
     float loudest = 0.0f;
 
     const auto runOnce = [&] (bool counted) {
@@ -157,7 +80,7 @@ TEST_P (ProcessBlockAllocations, OnlyTheHostsOwnBufferGrowsWhenItIsFreshEveryBlo
     // A host that hands over a new, unreserved buffer every block: the only
     // allocation left is that buffer taking the block's output, at most once.
     juce::AudioBuffer<float> audio (2, 512);
-    const auto blocks = script (mode(), 512);
+    const auto blocks = ProcessorHarness::glideScript (mode(), 512);
 
     for (int pass = 0; pass < 3; ++pass)
     {

@@ -45,7 +45,7 @@ juce::MemoryBlock getOwnState (PluginKind kind, juce::AudioPluginInstance& plugi
 {
     juce::MemoryBlock result;
 
-    if (kind == PluginKind::vst2)
+    if (isVst2 (kind))
     {
         juce::VSTPluginFormat::getChunkData (&plugin, result, false);
         return result;
@@ -64,7 +64,7 @@ juce::MemoryBlock getOwnState (PluginKind kind, juce::AudioPluginInstance& plugi
 
 void setOwnState (PluginKind kind, juce::AudioPluginInstance& plugin, const juce::MemoryBlock& block)
 {
-    if (kind == PluginKind::vst2)
+    if (isVst2 (kind))
     {
         juce::VSTPluginFormat::setChunkData (&plugin, block.getData(), (int) block.getSize(), false);
         return;

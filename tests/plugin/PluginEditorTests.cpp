@@ -238,5 +238,5 @@ TEST_P (BuiltPluginEditor, TwoInstancesShowTheirEditorsAtOnce)
 }
 #endif
 
-INSTANTIATE_TEST_SUITE_P (Formats, BuiltPluginEditor, ::testing::Values (PluginKind::vst2, PluginKind::vst3),
+INSTANTIATE_TEST_SUITE_P (Formats, BuiltPluginEditor, ::testing::Values (PluginKind::vst2, PluginKind::vst3, PluginKind::mfx),
                           [] (const auto& info) { return kindName (info.param).toStdString(); });

@@ -2,13 +2,28 @@
 
 juce::String kindName (PluginKind kind)
 {
-    return kind == PluginKind::vst2 ? "VST2" : "VST3";
+    switch (kind)
+    {
+        case PluginKind::vst2: return "VST2";
+        case PluginKind::vst3: return "VST3";
+        case PluginKind::mfx: return "MFX";
+    }
+
+    return {};
+}
+
+bool isVst2 (PluginKind kind)
+{
+    return kind != PluginKind::vst3;
 }
 
 juce::File getBuiltPluginFile (PluginKind kind)
 {
     if (kind == PluginKind::vst2)
         return juce::File (VELTRO_VST2_FILE);
+
+    if (kind == PluginKind::mfx)
+        return juce::File (VELTRO_MFX_FILE);
 
 #if JUCE_WINDOWS
     // JUCE's Windows VST3 host loads the DLL inside the bundle, not the bundle folder.
@@ -24,7 +39,7 @@ LoadedPlugin loadPlugin (PluginKind kind, double sampleRate, int blockSize)
     LoadedPlugin result;
     std::unique_ptr<juce::AudioPluginFormat> format;
 
-    if (kind == PluginKind::vst2)
+    if (isVst2 (kind))
         format = std::make_unique<juce::VSTPluginFormat>();
     else
         format = std::make_unique<juce::VST3PluginFormat>();

@@ -13,10 +13,14 @@ struct LoadedPlugin
 enum class PluginKind
 {
     vst2,
-    vst3
+    vst3,
+    mfx ///< the MIDI-effect edition "Veltro Chords MFX", a VST2
 };
 
-/** The built file of each format (for VST3 the bundle folder; on Windows the DLL inside it). */
+/** True for the kinds that are VST2 files. */
+bool isVst2 (PluginKind kind);
+
+/** The built file of each kind (for VST3 the bundle folder; on Windows the DLL inside it). */
 juce::File getBuiltPluginFile (PluginKind kind);
 
 LoadedPlugin loadPlugin (PluginKind kind, double sampleRate = 48000.0, int blockSize = 512);

@@ -59,13 +59,25 @@ VersionInfo readVersionInfo (const juce::File& file)
 }
 }
 
-class PluginVersionResource : public ::testing::TestWithParam<const char*>
+struct BuiltFile
+{
+    const char* label;
+    const char* path;
+    const char* productName;
+};
+
+void PrintTo (const BuiltFile& file, std::ostream* os)
+{
+    *os << file.label;
+}
+
+class PluginVersionResource : public ::testing::TestWithParam<BuiltFile>
 {
 };
 
 TEST_P (PluginVersionResource, CarriesTheProductVersion)
 {
-    const juce::File file (GetParam());
+    const juce::File file (GetParam().path);
     ASSERT_TRUE (file.existsAsFile()) << file.getFullPathName();
 
     const auto info = readVersionInfo (file);
@@ -79,11 +91,13 @@ TEST_P (PluginVersionResource, CarriesTheProductVersion)
 
     EXPECT_EQ (info.strings["FileVersion"], "1.4.0");
     EXPECT_EQ (info.strings["ProductVersion"], "1.4.0");
-    EXPECT_EQ (info.strings["ProductName"], "Veltro Chords");
+    EXPECT_EQ (info.strings["ProductName"], GetParam().productName);
     EXPECT_EQ (info.strings["CompanyName"], "Tessaro");
     EXPECT_EQ (info.strings["OriginalFilename"], file.getFileName());
 }
 
 INSTANTIATE_TEST_SUITE_P (Files, PluginVersionResource,
-                          ::testing::Values (VELTRO_VST2_FILE, VELTRO_VST3_FILE),
-                          [] (const auto& info) { return info.index == 0 ? std::string ("VST2") : std::string ("VST3"); });
+                          ::testing::Values (BuiltFile { "VST2", VELTRO_VST2_FILE, "Veltro Chords" },
+                                             BuiltFile { "VST3", VELTRO_VST3_FILE, "Veltro Chords" },
+                                             BuiltFile { "MFX", VELTRO_MFX_FILE, "Veltro Chords MFX" }),
+                          [] (const auto& info) { return std::string (info.param.label); });

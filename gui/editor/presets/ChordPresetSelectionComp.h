@@ -24,7 +24,14 @@ public:
     static constexpr float fullProductSideFraction = 6.0f / 49.0f;
     static constexpr float midiEffectSideFraction = 18.0f / 179.0f;
 
-    explicit ChordPresetSelectionComp (ProcessorState& state, float sideFraction = fullProductSideFraction);
+    /** The share of the edition being built. */
+#if VELTRO_MFX_EDITION
+    static constexpr float editionSideFraction = midiEffectSideFraction;
+#else
+    static constexpr float editionSideFraction = fullProductSideFraction;
+#endif
+
+    explicit ChordPresetSelectionComp (ProcessorState& state, float sideFraction = editionSideFraction);
     ~ChordPresetSelectionComp() override;
 
     void showActiveList() override;
