@@ -70,7 +70,7 @@ TEST (MidiEffectProcessor, HeldTriggerGivesTheChordOnMemberChannelsAndSilence)
         juce::FloatVectorOperations::fill (audio.getWritePointer (c), 0.5f, blockSize);
 
     h.processor.processBlock (audio, midi);
-    const auto lines = ProcessorHarness::describe (midi);
+    const auto lines = describeMidi (midi);
 
     EXPECT_EQ (announcementIn (lines), announcement (48));
 
