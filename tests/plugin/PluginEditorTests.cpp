@@ -140,15 +140,20 @@ juce::MemoryBlock stateWithTrayOff (PluginKind kind, juce::AudioPluginInstance& 
     return stateBlock (*xml);
 }
 
-/** Writes a known-plug-in list with one MPE instrument, as the scanner leaves it. */
-void writeScannedList()
+#if JUCE_LINUX
+juce::PropertiesFile::Options knownListOptions()
 {
     juce::PropertiesFile::Options options;
     options.applicationName = "Plugin Scanner";
     options.filenameSuffix = "settings";
     options.folderName = "Tessaro/Veltro Chords";
     options.storageFormat = juce::PropertiesFile::storeAsXML;
+    return options;
+}
 
+/** Writes a known-plug-in list with one MPE instrument, as the scanner leaves it. */
+void writeScannedList()
+{
     juce::PluginDescription d;
     d.name = "Scanned Instrument";
     d.pluginFormatName = "VST3";
@@ -161,19 +166,30 @@ void writeScannedList()
     juce::XmlElement known ("KNOWNPLUGINS");
     known.addChildElement (plugin.release());
 
-    juce::PropertiesFile list (options);
+    juce::PropertiesFile list (knownListOptions());
     list.setValue ("pluginList", &known);
     ASSERT_TRUE (list.save());
 }
+
+void removeScannedList()
+{
+    knownListOptions().getDefaultFile().deleteFile();
+}
+#endif
 } // namespace
 
-// The musician has scanned once. With an empty list the sound strip asks to scan
-// as the editor opens, and a VST2 editor closed while that question is up is only
-// deleted later by JUCE's wrapper, after the host has destroyed its window.
+// On Linux the musician has scanned once. With an empty list the sound strip
+// asks to scan as the editor opens, and a VST2 editor closed while that question
+// is up is only deleted later by JUCE's wrapper, after the host has destroyed
+// its window. Each Linux test program has a HOME of its own; under Wine the
+// list would land in the prefix that every test program shares.
 class BuiltPluginEditor : public ::testing::TestWithParam<PluginKind>
 {
 protected:
+#if JUCE_LINUX
     static void SetUpTestSuite() { writeScannedList(); }
+    static void TearDownTestSuite() { removeScannedList(); }
+#endif
 };
 
 TEST_P (BuiltPluginEditor, OpensAtDesignSizeClosesAndReopens)
