@@ -1,5 +1,5 @@
 #include "editor/EditorTestHelpers.h"
-#include "common/NoteNumbers.h"
+#include "common/ChordNotes.h"
 #include "engine/VeltroChordsProcessor.h"
 #include "gui/editor/ChordColours.h"
 #include "gui/editor/keyboard/KeyboardPort.h"

@@ -1,6 +1,6 @@
 #include "common/MessagePump.h"
 #include "editor/EditorTestHelpers.h"
-#include "common/NoteNumbers.h"
+#include "common/ChordNotes.h"
 #include "engine/VeltroChordsProcessor.h"
 #include "gui/editor/learning/ChordClearButton.h"
 #include "gui/editor/learning/ChordLearnButton.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/MessagePump.h"
-#include "common/NoteNumbers.h"
+#include "common/ChordNotes.h"
 #include "engine/presets/ChordPreset.h"
 #include "engine/state/ProcessorState.h"
 #include "foundation/PresetTestKit.h"

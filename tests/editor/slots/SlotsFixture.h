@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/EditorTestHelpers.h"
-#include "common/NoteNumbers.h"
+#include "common/ChordNotes.h"
 #include "engine/VeltroChordsProcessor.h"
 #include "gui/editor/slots/ChordHoldersWindow.h"
 

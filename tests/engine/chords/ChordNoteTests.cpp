@@ -1,5 +1,5 @@
 #include "engine/chords/ChordNote.h"
-#include "common/NoteNumbers.h"
+#include "common/ChordNotes.h"
 
 #include <gtest/gtest.h>
 

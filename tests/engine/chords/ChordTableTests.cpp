@@ -1,5 +1,5 @@
 #include "engine/chords/ChordTable.h"
-#include "common/NoteNumbers.h"
+#include "common/ChordNotes.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,5 +1,5 @@
 #include "engine/presets/ChordPreset.h"
-#include "common/NoteNumbers.h"
+#include "common/ChordNotes.h"
 #include "foundation/PresetTestKit.h"
 
 using PresetTestKit::TempRoots;

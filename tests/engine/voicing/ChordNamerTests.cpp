@@ -1,4 +1,5 @@
 #include "engine/voicing/ChordNamer.h"
+#include "common/ChordNotes.h"
 #include "engine/chords/ChordSnapshotBuffer.h"
 
 #include <gtest/gtest.h>
@@ -10,16 +11,6 @@ namespace
 ChordNoteList voiced (std::initializer_list<ChordNote> notes)
 {
     return ChordNoteList (notes);
-}
-
-std::string describe (const ChordNoteList& list)
-{
-    std::string s;
-
-    for (const auto& n : list)
-        s += "{" + std::to_string (n.noteNumber) + "," + std::to_string (n.channel) + "," + std::to_string (n.offset) + "} ";
-
-    return s;
 }
 
 /** A snapshot buffer whose live table publishes into it, a preset state and a
@@ -95,10 +86,10 @@ TEST_F (ChordNamerTest, VoicesTheTableOfChordPairs)
         const auto& slot = slotOn (36);
         EXPECT_EQ (slot.upNeighbour, 38) << c.what;
         EXPECT_EQ (slot.downNeighbour, 38) << c.what;
-        EXPECT_EQ (slot.playedVoicing, c.played) << c.what << ": " << describe (slot.playedVoicing);
-        EXPECT_EQ (slot.downTarget, c.down) << c.what << ": " << describe (slot.downTarget);
-        EXPECT_EQ (slot.upTarget, c.up) << c.what << ": " << describe (slot.upTarget);
-        EXPECT_EQ (slot.tableVoicing, c.table) << c.what << ": " << describe (slot.tableVoicing);
+        EXPECT_EQ (slot.playedVoicing, c.played) << c.what << ": " << describeNotes (slot.playedVoicing);
+        EXPECT_EQ (slot.downTarget, c.down) << c.what << ": " << describeNotes (slot.downTarget);
+        EXPECT_EQ (slot.upTarget, c.up) << c.what << ": " << describeNotes (slot.upTarget);
+        EXPECT_EQ (slot.tableVoicing, c.table) << c.what << ": " << describeNotes (slot.tableVoicing);
         EXPECT_EQ (table.slotNotes[0], c.table) << c.what;
     }
 }
@@ -174,7 +165,7 @@ TEST_F (ChordNamerTest, VoicesATransposedChordFromASortedCopy)
         ASSERT_EQ (list->size(), 4u);
 
         for (size_t i = 1; i < list->size(); ++i)
-            EXPECT_LE ((*list)[i - 1].getSoundingPitch(), (*list)[i].getSoundingPitch()) << describe (*list);
+            EXPECT_LE ((*list)[i - 1].getSoundingPitch(), (*list)[i].getSoundingPitch()) << describeNotes (*list);
     }
 
     EXPECT_EQ (s.playedVoicing.front().noteNumber, 0);
@@ -328,7 +319,7 @@ TEST (ChordNamerReference, TheFirstOfTwoLargestChordsInSlotOrderIsTheReference)
         table.slotAt (2).setNotes ({ 60, 64, 67 });
         table.notifyChanged (true);
 
-        EXPECT_EQ (table.slotAt (2).tableVoicing, c.expected) << c.what << ": " << describe (table.slotAt (2).tableVoicing);
+        EXPECT_EQ (table.slotAt (2).tableVoicing, c.expected) << c.what << ": " << describeNotes (table.slotAt (2).tableVoicing);
         EXPECT_EQ (table.slotNotes[2], c.expected) << c.what;
     }
 }

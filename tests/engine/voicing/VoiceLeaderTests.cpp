@@ -1,4 +1,5 @@
 #include "engine/voicing/VoiceLeader.h"
+#include "common/ChordNotes.h"
 #include "common/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +17,6 @@ ChordNoteList notesOf (std::initializer_list<int> numbers)
         list.push_back ({ n, 1, 0 });
 
     return list;
-}
-
-std::string describe (const ChordNoteList& list)
-{
-    std::string s;
-
-    for (const auto& n : list)
-        s += "{" + std::to_string (n.noteNumber) + "," + std::to_string (n.channel) + "," + std::to_string (n.offset) + "} ";
-
-    return s;
 }
 
 struct VoicingCase
@@ -75,7 +66,7 @@ TEST_F (VoiceLeaderTest, VoicesTheTableOfChordPairs)
     {
         nearby = c.nearby;
         const auto voiced = leader.voice (c.chord, c.reference);
-        EXPECT_EQ (voiced, c.expected) << c.what << ": got " << describe (voiced);
+        EXPECT_EQ (voiced, c.expected) << c.what << ": got " << describeNotes (voiced);
     }
 }
 
@@ -148,7 +139,7 @@ TEST_F (VoiceLeaderTest, KeepsEveryNoteOnceAndFillsTheReferenceSize)
 
                     if (setting)
                         EXPECT_EQ (std::set<int> (keys.begin(), keys.end()).size(), keys.size())
-                            << describe (voiced);
+                            << describeNotes (voiced);
 
                     for (size_t i = 1; i < voiced.size(); ++i)
                         EXPECT_LE (voiced[i - 1].noteNumber + voiced[i - 1].offset, voiced[i].noteNumber + voiced[i].offset);
@@ -183,7 +174,7 @@ TEST_F (VoiceLeaderTest, FinishesOnOddNoteNumbers)
 
     // Out-of-range notes are doubled in place rather than moved.
     for (const auto& v : voiced)
-        EXPECT_TRUE (v.noteNumber == -5 || v.noteNumber == 300) << describe (voiced);
+        EXPECT_TRUE (v.noteNumber == -5 || v.noteNumber == 300) << describeNotes (voiced);
 }
 
 TEST_F (VoiceLeaderTest, AllocatesNothingAfterSetUp)

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/chords/ChordNote.h"
+
+#include <string>
+#include <vector>
+
+/** The note numbers of a chord's notes, in the list's order. */
+inline std::vector<int> noteNumbersOf (const ChordNoteList& list)
+{
+    std::vector<int> numbers;
+
+    for (auto& note : list)
+        numbers.push_back (note.noteNumber);
+
+    return numbers;
+}
+
+/** A chord's notes as "{note,channel,offset} " groups, for failure messages. */
+inline std::string describeNotes (const ChordNoteList& list)
+{
+    std::string s;
+
+    for (const auto& n : list)
+        s += "{" + std::to_string (n.noteNumber) + "," + std::to_string (n.channel) + "," + std::to_string (n.offset) + "} ";
+
+    return s;
+}
