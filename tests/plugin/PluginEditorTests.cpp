@@ -160,6 +160,7 @@ void writeScannedList()
     // The sound list keeps only instruments whose file exists.
     d.fileOrIdentifier = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
     d.isInstrument = true;
+    d.uniqueId = 0x56434831; // saved sounds name an instrument by its unique ID
     auto plugin = d.createXml();
     plugin->setAttribute ("doesSupportMPE", true);
 
