@@ -308,11 +308,15 @@ juce::Image drawSettingsPanel (Edition edition)
     g.strokePath (pointer, juce::PathStrokeType (0.6f));
 
     // The face of the bend-range box, where the bottom row shows its choice.
-    const juce::Rectangle<float> rangeBox (128.0f, 219.2f, 32.0f, 24.6f);
-    g.setColour (juce::Colours::white);
-    g.fillRoundedRectangle (rangeBox, 4.0f);
-    g.setColour (cardOutline);
-    g.drawRoundedRectangle (rangeBox.reduced (0.3f), 4.0f, 0.6f);
+    // The edition's pop-up has no such row: its box sits on the panel itself.
+    if (edition == Edition::product)
+    {
+        const juce::Rectangle<float> rangeBox (128.0f, 219.2f, 32.0f, 24.6f);
+        g.setColour (juce::Colours::white);
+        g.fillRoundedRectangle (rangeBox, 4.0f);
+        g.setColour (cardOutline);
+        g.drawRoundedRectangle (rangeBox.reduced (0.3f), 4.0f, 0.6f);
+    }
 
     return image;
 }
