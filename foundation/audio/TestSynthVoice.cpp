@@ -159,7 +159,8 @@ void TestSynthVoice::prepare (int, double sampleRate, int)
 float TestSynthVoice::getFrequency() const noexcept
 {
     const auto note = getCurrentlyPlayingNote();
-    return (float) (440.0 * std::pow (2.0, (note.initialNote + note.totalPitchbendInSemitones - 69.0) / 12.0));
+    // exp2 rather than pow: the same value, at a fraction of the cost of the general power.
+    return (float) (440.0 * std::exp2 ((note.initialNote + note.totalPitchbendInSemitones - 69.0) / 12.0));
 }
 
 void TestSynthVoice::updatePitch() noexcept
