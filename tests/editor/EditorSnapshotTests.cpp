@@ -1,8 +1,10 @@
 #include "EditorTestKit.h"
+#include "gui/editor/ChordColours.h"
 
 #include <gtest/gtest.h>
 
 using EditorTest::OpenEditor;
+using ToolkitTest::tick;
 using WidgetTest::countPixels;
 using WidgetTest::pixelNear;
 
@@ -87,5 +89,56 @@ TEST (EditorSnapshot, SettingsPopUpOpen)
         const auto popup = scaled ({ 764, 97, 170, 265 }, multiplier);
         EXPECT_GT (countPixels (image, popup, juce::Colour (0xfff0f0f0), 4), popup.getWidth() * popup.getHeight() / 3);
         EXPECT_GT (countPixels (image, popup, juce::Colour (0xfffba742), 10), 0); // the "on" switches
+    }
+}
+
+TEST (EditorSnapshot, ChordsStoredAndOneGlidingInEachMode)
+{
+    const std::vector<std::vector<int>> chords { { 48, 52, 55 }, { 50, 53, 57 }, { 52, 55, 59, 62 }, { 53, 57, 60 }, { 43, 55, 59, 62, 65 } };
+
+    for (int mode = 1; mode <= 3; ++mode)
+    {
+        OpenEditor open ([=] (VeltroChordsProcessor& p) { p.state.params.mode->setMode (mode); });
+        auto& live = open.processor.state.chords.getLive();
+
+        for (size_t slot = 0; slot < chords.size(); ++slot)
+            live.slotAt ((int) slot).setNotes (chords[slot]);
+
+        live.notifyChanged (true);
+        open.processor.namer.update (true);
+
+        // The third chord sounds, bent part of the way up towards the fourth.
+        auto& performance = open.processor.state.params.performance;
+        performance.soundingTrigger = live.slotAt (2).triggerNote;
+        performance.upTrigger = live.slotAt (3).triggerNote;
+        performance.downTrigger = live.slotAt (1).triggerNote;
+        performance.homeTrigger = live.slotAt (2).triggerNote;
+        performance.chordSounding = true;
+        performance.bend = 12000;
+        ++performance.statusCount;
+        ++performance.bendCount;
+        tick (3);
+        ToolkitTest::dispatchPendingMessages();
+
+        auto& editor = *open.editor;
+        const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+        const auto name = juce::String ("editor-") + modeName (mode) + "-Chords-W942";
+        EditorTest::writeSnapshot (image, name);
+        SCOPED_TRACE (name.toStdString());
+
+        // The slot row shows the stored chords in their slots' colours (the sounding one is
+        // pressed, its colour lightened), but not in REAL TIME mode, where two display faces
+        // stand in for the eight slots.
+        const juce::Rectangle<int> slotRow { 57, 200, 744, 92 };
+
+        for (int slot : { 0, 1, 3, 4 })
+        {
+            const auto coloured = countPixels (image, slotRow, getChordColour (slot), 6);
+
+            if (mode == 3)
+                EXPECT_LT (coloured, 50) << "slot " << slot;
+            else
+                EXPECT_GT (coloured, 400) << "slot " << slot;
+        }
     }
 }
