@@ -3,6 +3,7 @@
 // message thread's busy time while an open editor sits idle for ten seconds.
 // Run under xvfb-run.
 
+#include "common/FifteenNoteChords.h"
 #include "common/XErrorFilter.h"
 #include "engine/VeltroChordsProcessor.h"
 #include "foundation/events/SharedTimer.h"
@@ -29,27 +30,16 @@ double threadCpuMs()
     return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
 }
 
-/** Eight 15-note chords, the one on trigger 40 sounding, bent part-way up. */
+/** Eight 15-note chords, the third one sounding, bent part-way up. */
 void soundChord (VeltroChordsProcessor& processor)
 {
     auto& table = processor.state.chords.getLive();
-
-    for (int slot = 0; slot < 8; ++slot)
-    {
-        std::vector<int> numbers;
-
-        for (int i = 0; i < 15; ++i)
-            numbers.push_back (38 + slot + i * 4);
-
-        table.slotAt (slot).setNotes (numbers);
-    }
-
-    table.notifyChanged (true);
+    storeFifteenNoteChords (table);
 
     auto& perf = processor.state.params.performance;
-    perf.soundingTrigger = 40;
-    perf.upTrigger = 41;
-    perf.downTrigger = 38;
+    perf.soundingTrigger = table.slotAt (2).triggerNote;
+    perf.upTrigger = table.slotAt (3).triggerNote;
+    perf.downTrigger = table.slotAt (1).triggerNote;
     perf.chordSounding = true;
     perf.bend = 12000;
     perf.statusCount.fetch_add (1);

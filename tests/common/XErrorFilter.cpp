@@ -13,7 +13,10 @@
 // ignored. So is BadWindow from the window-tree query with which JUCE asks
 // whether the focused window is one of its own: the test programs share one
 // display, and the focused window may belong to another program that has just
-// closed it (JUCE checks the query's result). Any other error still stops the run.
+// closed it (JUCE checks the query's result). So is BadWindow from clearing an
+// area: JUCE's VST2 host view clears the hosted editor's window when it paints,
+// which can meet that window just destroyed by the plug-in closing its editor.
+// Any other error still stops the run.
 namespace
 {
 int onXError (Display*, XErrorEvent* event)
@@ -21,7 +24,7 @@ int onXError (Display*, XErrorEvent* event)
     if (event->error_code == BadAtom && (event->request_code == X_ChangeProperty || event->request_code == X_GetProperty))
         return 0;
 
-    if (event->error_code == BadWindow && event->request_code == X_QueryTree)
+    if (event->error_code == BadWindow && (event->request_code == X_QueryTree || event->request_code == X_ClearArea))
         return 0;
 
     std::fprintf (stderr, "X error %d on request %d\n", (int) event->error_code, (int) event->request_code);

@@ -1,3 +1,4 @@
+#include "common/StateBlocks.h"
 #include "engine/state/ProcessorState.h"
 #include "foundation/PresetTestKit.h"
 
@@ -16,17 +17,8 @@ struct StateSavingTest : public TempRoots
         return block;
     }
 
-    static juce::ValueTree treeOf (const juce::MemoryBlock& block)
-    {
-        return Zel::Serializing::readTreeFromBinary (block.getData(), (int) block.getSize());
-    }
-
-    static juce::MemoryBlock blockOf (const juce::ValueTree& tree)
-    {
-        juce::MemoryBlock block;
-        Zel::Serializing::writeTreeToBinary (tree, block);
-        return block;
-    }
+    static juce::ValueTree treeOf (const juce::MemoryBlock& block) { return StateBlocks::treeOf (block); }
+    static juce::MemoryBlock blockOf (const juce::ValueTree& tree) { return StateBlocks::blockOf (tree); }
 
     static bool load (ProcessorState& state, const juce::MemoryBlock& block)
     {

@@ -1,4 +1,5 @@
 #include "common/MessagePump.h"
+#include "common/StateBlocks.h"
 #include "engine/VeltroChordsProcessor.h"
 #include "foundation/PresetTestKit.h"
 
@@ -10,17 +11,8 @@ using PresetTestKit::TempRoots;
 
 namespace
 {
-juce::ValueTree treeOf (const juce::MemoryBlock& block)
-{
-    return Zel::Serializing::readTreeFromBinary (block.getData(), (int) block.getSize());
-}
-
-juce::MemoryBlock blockOf (const juce::ValueTree& tree)
-{
-    juce::MemoryBlock block;
-    Zel::Serializing::writeTreeToBinary (tree, block);
-    return block;
-}
+using StateBlocks::blockOf;
+using StateBlocks::treeOf;
 
 juce::MemoryBlock saveHere (VeltroChordsProcessor& p)
 {

@@ -1,3 +1,4 @@
+#include "common/StateBlocks.h"
 #include "engine/VeltroChordsProcessor.h"
 #include "foundation/PresetTestKit.h"
 
@@ -9,7 +10,7 @@ juce::ValueTree savedTree (VeltroChordsProcessor& p)
 {
     juce::MemoryBlock block;
     p.getStateInformation (block);
-    return Zel::Serializing::readTreeFromBinary (block.getData(), (int) block.getSize());
+    return StateBlocks::treeOf (block);
 }
 
 using SoundStateTest = TempRoots;

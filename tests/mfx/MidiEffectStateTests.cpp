@@ -3,6 +3,7 @@
 
 #include "common/MessagePump.h"
 #include "common/ProcessorHarness.h"
+#include "common/StateBlocks.h"
 #include "foundation/PresetTestKit.h"
 
 #include <gtest/gtest.h>
@@ -13,17 +14,8 @@ namespace
 {
 using StateTest = PresetTestKit::TempRoots;
 
-juce::ValueTree treeOf (const juce::MemoryBlock& block)
-{
-    return Zel::Serializing::readTreeFromBinary (block.getData(), (int) block.getSize());
-}
-
-juce::MemoryBlock blockOf (const juce::ValueTree& tree)
-{
-    juce::MemoryBlock block;
-    Zel::Serializing::writeTreeToBinary (tree, block);
-    return block;
-}
+using StateBlocks::blockOf;
+using StateBlocks::treeOf;
 
 juce::ValueTree savedTree (VeltroChordsProcessor& processor)
 {

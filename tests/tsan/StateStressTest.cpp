@@ -3,6 +3,7 @@
 // the internal synthesiser and the message thread runs its queue. Every block
 // saved must be one of the two states, whole; the audio thread must never wait.
 #include "common/MessagePump.h"
+#include "common/StateBlocks.h"
 #include "engine/VeltroChordsProcessor.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,7 @@
 
 namespace
 {
-juce::ValueTree treeOf (const juce::MemoryBlock& block)
-{
-    return Zel::Serializing::readTreeFromBinary (block.getData(), (int) block.getSize());
-}
+using StateBlocks::treeOf;
 
 /** The tree without the "Save State Change" toggle, which the plug-in flips on its own. */
 juce::ValueTree comparable (juce::ValueTree tree)
