@@ -1,5 +1,6 @@
 #include "HostManager.h"
 
+#include "foundation/events/MessageThread.h"
 #include "foundation/resources/ProductInfo.h"
 
 const char* const HostManager::supportContact = Zel::ProductLinks::supportAddress;
@@ -313,12 +314,6 @@ void HostManager::reportChange (const ChangeDetails& details)
         audioProcessorChanged (&processor, details);
 }
 
-bool HostManager::canPost()
-{
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    return mm != nullptr && ! mm->hasStopMessageBeenSent();
-}
-
 void HostManager::audioProcessorChanged (juce::AudioProcessor* source, const ChangeDetails& details)
 {
     if (! stateLoading)
@@ -375,7 +370,7 @@ void HostManager::bringPluginWindowToFront()
 
 void HostManager::postOpenPluginWindow()
 {
-    if (canPost())
+    if (Zel::canPostMessages())
         openWindowJob.triggerAsyncUpdate();
 }
 

@@ -221,7 +221,6 @@ private:
     juce::AudioPluginFormat* findFormatFor (const juce::PluginDescription&, juce::String& error) const;
     void postOpenPluginWindow();
     void bringEditorToFront (bool withFocus);
-    static bool canPost();
 
     juce::AudioProcessor& processor;
     Zel::Audio::ForwardingProcessor& forwarder;

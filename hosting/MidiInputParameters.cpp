@@ -1,4 +1,5 @@
 #include "MidiInputParameters.h"
+#include "foundation/serializing/Base64Block.h"
 
 #include <cstring>
 
@@ -6,11 +7,7 @@ namespace
 {
 const char* const mappingPrefix = "MIDI CC ";
 constexpr int maxNameLength = 64;
-
-bool isPlainNumber (const juce::String& text)
-{
-    return text.isNotEmpty() && text.length() <= 3 && text.containsOnly ("0123456789");
-}
+constexpr int maxNumberDigits = 3; // channel and controller numbers
 } // namespace
 
 bool MidiInputParameters::isMidiMappingName (const juce::String& name)
@@ -21,7 +18,7 @@ bool MidiInputParameters::isMidiMappingName (const juce::String& name)
     const auto rest = name.substring ((int) std::strlen (mappingPrefix));
     const auto bar = rest.indexOfChar ('|');
 
-    return bar > 0 && isPlainNumber (rest.substring (0, bar)) && isPlainNumber (rest.substring (bar + 1));
+    return bar > 0 && Zel::Serializing::isPlainDecimal (rest.substring (0, bar), maxNumberDigits) && Zel::Serializing::isPlainDecimal (rest.substring (bar + 1), maxNumberDigits);
 }
 
 void MidiInputParameters::scan (const juce::AudioProcessor& instance)

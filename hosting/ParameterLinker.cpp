@@ -1,14 +1,9 @@
 #include "ParameterLinker.h"
+#include "foundation/events/MessageThread.h"
 
 namespace
 {
 constexpr int collectIntervalMs = 10;
-
-bool canPost()
-{
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    return mm != nullptr && ! mm->hasStopMessageBeenSent();
-}
 } // namespace
 
 ParameterLinker::ParameterLinker (ForwardingSlots& slots, juce::AudioProcessor& ownerToTell, Zel::Audio::ForwardingProcessor& forwarderToUse)
@@ -142,7 +137,7 @@ ParameterLinker::Change ParameterLinker::parameterChanged (int parameterIndex)
 
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        if (canPost())
+        if (Zel::canPostMessages())
         {
             linksPending = true;
             triggerAsyncUpdate();

@@ -8,11 +8,31 @@ int transposeNoteNumber (int noteNumber, int semitones) noexcept
     return std::abs (noteNumber + semitones) % 128;
 }
 
-void sortChordNotes (ChordNoteList& list)
+bool containsNoteNumber (const ChordNoteList& list, int n) noexcept
 {
-    std::stable_sort (list.begin(), list.end(), [] (const ChordNote& a, const ChordNote& b) {
-        return a.getSoundingPitch() < b.getSoundingPitch();
-    });
+    for (auto& note : list)
+        if (note.noteNumber == n)
+            return true;
+
+    return false;
+}
+
+void sortChordNotes (ChordNoteList& list) noexcept
+{
+    // Insertion sort: stable, and a chord has at most a few voices.
+    for (size_t i = 1; i < list.size(); ++i)
+    {
+        const auto note = list[i];
+        auto j = i;
+
+        while (j > 0 && list[j - 1].getSoundingPitch() > note.getSoundingPitch())
+        {
+            list[j] = list[j - 1];
+            --j;
+        }
+
+        list[j] = note;
+    }
 }
 
 void removeNotesWithNumber (ChordNoteList& list, int n)

@@ -45,8 +45,16 @@ constexpr int chordNoteListCapacity = 16;
 */
 int transposeNoteNumber (int noteNumber, int semitones) noexcept;
 
-/** Stable sort, ascending by sounding pitch. */
-void sortChordNotes (ChordNoteList& list);
+/** Whether n is a MIDI note number, 0 to 127. */
+constexpr bool isValidNoteNumber (int n) noexcept { return n >= 0 && n < 128; }
+
+/** Whether some note of the list has noteNumber n. */
+bool containsNoteNumber (const ChordNoteList& list, int n) noexcept;
+
+/** Stable sort, ascending by sounding pitch. Never allocates (the audio thread
+    sorts voices), which std::stable_sort may.
+*/
+void sortChordNotes (ChordNoteList& list) noexcept;
 
 /** Erases every note whose noteNumber is n. */
 void removeNotesWithNumber (ChordNoteList& list, int n);

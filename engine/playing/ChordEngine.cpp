@@ -7,8 +7,6 @@ constexpr int wheelMax = BendGlide::wheelMax;
 constexpr int allNotesOffController = 123;
 constexpr int sustainController = 64;
 constexpr int pedalDownThreshold = 64; // controller 64 at this value or above is pedal down
-
-bool isValidNote (int n) noexcept { return n >= 0 && n < 128; }
 } // namespace
 
 //==============================================================================
@@ -328,7 +326,7 @@ void ChordEngine::handlePedal (const juce::uint8* data, int numBytes)
 //==============================================================================
 const ChordSlot* ChordEngine::findSlot (int trigger) const noexcept
 {
-    if (! isValidNote (trigger))
+    if (! isValidNoteNumber (trigger))
         return nullptr;
 
     for (auto& slot : table->getSlots())
@@ -340,7 +338,7 @@ const ChordSlot* ChordEngine::findSlot (int trigger) const noexcept
 
 bool ChordEngine::isMapped (int trigger) const noexcept
 {
-    if (! isValidNote (trigger))
+    if (! isValidNoteNumber (trigger))
         return false;
 
     const int index = table->triggerToSlot[(size_t) trigger];
@@ -520,7 +518,7 @@ void ChordEngine::noteOnVoices (const NoteList& voices)
 {
     for (auto& voice : voices)
     {
-        if (! isValidNote (voice.noteNumber))
+        if (! isValidNoteNumber (voice.noteNumber))
             continue;
 
         output.noteOn (voice.channel, voice.noteNumber, juce::jlimit (1, 127, (int) noteVelocity));
@@ -532,7 +530,7 @@ void ChordEngine::noteOffVoices (const NoteList& voices)
 {
     for (auto& voice : voices)
     {
-        if (! isValidNote (voice.noteNumber))
+        if (! isValidNoteNumber (voice.noteNumber))
             continue;
 
         output.noteOff (voice.channel, voice.noteNumber, 0);

@@ -4,40 +4,11 @@
 
 namespace
 {
-bool isValidNote (int n) noexcept { return n >= 0 && n < 128; }
-
-bool containsNumber (const ChordNoteList& list, int n) noexcept
-{
-    for (auto& note : list)
-        if (note.noteNumber == n)
-            return true;
-
-    return false;
-}
-
 /** Copies without giving up the destination's reserved storage. */
 void copyInto (ChordNoteList& dest, const ChordNoteList& src)
 {
     if (&dest != &src)
         dest.assign (src.begin(), src.end());
-}
-
-/** Stable like sortChordNotes, and never allocates (std::stable_sort may). */
-void sortBySoundingPitch (ChordNoteList& list) noexcept
-{
-    for (size_t i = 1; i < list.size(); ++i)
-    {
-        const auto note = list[i];
-        auto j = i;
-
-        while (j > 0 && list[j - 1].getSoundingPitch() > note.getSoundingPitch())
-        {
-            list[j] = list[j - 1];
-            --j;
-        }
-
-        list[j] = note;
-    }
 }
 } // namespace
 
@@ -78,7 +49,7 @@ void RealTimeVoices::noteOn (int note, int velocity)
 
     if (collectingHome)
     {
-        if (! containsNumber (sounding, note))
+        if (! containsNoteNumber (sounding, note))
             start (note, velocity, true);
     }
     else
@@ -134,7 +105,7 @@ bool RealTimeVoices::takeTargetChanged() noexcept
 //==============================================================================
 void RealTimeVoices::start (int note, int velocity, bool update)
 {
-    if (! isValidNote (note))
+    if (! isValidNoteNumber (note))
         return;
 
     // A sixteenth note first ends the lowest sounding one, so the pool never runs out.
@@ -144,7 +115,7 @@ void RealTimeVoices::start (int note, int velocity, bool update)
     const int channel = channels.takeLowestFree();
     sounding.push_back ({ note, channel, 0 });
     output.noteOn (channel, note, juce::jlimit (1, 127, velocity));
-    sortBySoundingPitch (sounding);
+    sortChordNotes (sounding);
 
     if (update)
         publish();
@@ -164,7 +135,7 @@ void RealTimeVoices::stop (int note, bool update)
         channels.release (it->channel);
 
         sounding.erase (it);
-        sortBySoundingPitch (sounding);
+        sortChordNotes (sounding);
 
         if (update)
             publish();
@@ -175,7 +146,7 @@ void RealTimeVoices::stop (int note, bool update)
 
 void RealTimeVoices::collect (int note)
 {
-    if (containsNumber (collected, note))
+    if (containsNoteNumber (collected, note))
         return;
 
     if ((int) collected.size() >= maxNotes)
@@ -215,7 +186,7 @@ void RealTimeVoices::revoice (int velocity)
 
     const juce::ScopedValueSetter<bool> guard (revoicing, true);
 
-    sortBySoundingPitch (collected);
+    sortChordNotes (collected);
 
     // The smaller chord is voiced to the larger; scratchReference is the home
     // chord as it pairs with the target, voice by voice.
@@ -338,7 +309,7 @@ bool RealTimeVoices::endGlide (bool pedalDown, int velocity)
     // A glide with nothing to glide to ends everything.
     for (auto& note : sounding)
     {
-        if (isValidNote (note.noteNumber))
+        if (isValidNoteNumber (note.noteNumber))
             output.noteOff (note.channel, note.noteNumber, 0);
 
         channels.release (note.channel);

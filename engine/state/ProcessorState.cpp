@@ -1,4 +1,5 @@
 #include "engine/state/ProcessorState.h"
+#include "foundation/events/MessageThread.h"
 
 #if ! VELTRO_MFX_EDITION
 #include "hosting/HostManager.h"
@@ -196,9 +197,7 @@ void ProcessorState::postEditorRefresh()
     if (refreshEditorAfterLoad == nullptr || ! editorIsShowing())
         return;
 
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-
-    if (mm == nullptr || mm->hasStopMessageBeenSent())
+    if (! Zel::canPostMessages())
         return;
 
     std::weak_ptr<ProcessorState*> token = selfToken;

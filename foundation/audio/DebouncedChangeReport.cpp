@@ -1,4 +1,5 @@
 #include "DebouncedChangeReport.h"
+#include "foundation/events/MessageThread.h"
 
 namespace Zel::Audio
 {
@@ -44,7 +45,7 @@ void DebouncedChangeReport::report (juce::AudioProcessor* source, const ChangeDe
 
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        if (! canPost())
+        if (! Zel::canPostMessages())
         {
             armed = true;
             return;
@@ -77,7 +78,7 @@ void DebouncedChangeReport::setCollectingOffThreadReports (bool shouldCollect)
     stopTimer();
     collecting = false;
 
-    if (waiting.load() && canPost())
+    if (waiting.load() && Zel::canPostMessages())
         triggerAsyncUpdate();
 }
 
@@ -104,11 +105,6 @@ void DebouncedChangeReport::runReport()
     armed = true;
 }
 
-bool DebouncedChangeReport::canPost()
-{
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    return mm != nullptr && ! mm->hasStopMessageBeenSent();
-}
 
 int DebouncedChangeReport::toMask (const ChangeDetails& d)
 {

@@ -53,7 +53,6 @@ private:
     void handleAsyncUpdate() override;
     void timerCallback() override;
     void runReport();
-    static bool canPost();
     static int toMask (const ChangeDetails& details);
     static ChangeDetails fromMask (int mask);
 

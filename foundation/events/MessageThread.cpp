@@ -14,4 +14,10 @@ bool isMessageThread()
     return juce::MessageManager::getInstance()->isThisTheMessageThread();
 }
 
+bool canPostMessages()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm != nullptr && ! mm->hasStopMessageBeenSent();
+}
+
 } // namespace Zel

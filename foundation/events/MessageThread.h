@@ -22,4 +22,9 @@ bool postToMessageThread (const std::function<void()>& f);
 /** True on the message thread (creates the message manager if needed). */
 bool isMessageThread();
 
+/** Whether a message posted now would be delivered: a message manager exists
+    and is not shutting down. Creates nothing.
+*/
+bool canPostMessages();
+
 } // namespace Zel
