@@ -1,9 +1,23 @@
 #pragma once
 
 #include "engine/chords/ChordNote.h"
+#include "engine/chords/ChordTable.h"
 
 #include <string>
 #include <vector>
+
+/** Stores a chord in a slot as an edit would (no notes clears it), and tells
+    the table's listeners of the user edit.
+*/
+inline void storeChord (ChordTable& table, int slot, const std::vector<int>& notes)
+{
+    if (notes.empty())
+        table.slotAt (slot).clearNotes();
+    else
+        table.slotAt (slot).setNotes (notes);
+
+    table.notifyChanged (true);
+}
 
 /** The note numbers of a chord's notes, in the list's order. */
 inline std::vector<int> noteNumbersOf (const ChordNoteList& list)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ChordNotes.h"
+#include "common/FifteenNoteChords.h"
 #include "common/MidiLines.h"
 #include "engine/VeltroChordsProcessor.h"
 
@@ -24,15 +26,7 @@ struct ProcessorHarness
     PerformanceState& performance() { return processor.state.params.performance; }
 
     /** Stores a chord in a slot as an edit would. */
-    void setChord (int slot, std::vector<int> notes)
-    {
-        if (notes.empty())
-            live().slotAt (slot).clearNotes();
-        else
-            live().slotAt (slot).setNotes (notes);
-
-        live().notifyChanged (true);
-    }
+    void setChord (int slot, std::vector<int> notes) { storeChord (live(), slot, notes); }
 
     void setMode (int mode)
     {
@@ -116,18 +110,7 @@ struct ProcessorHarness
     using Events = std::vector<Event>;
 
     /** Stores a 15-note chord in every slot. */
-    void storeFifteenNoteChords()
-    {
-        for (int slot = 0; slot < 8; ++slot)
-        {
-            std::vector<int> notes;
-
-            for (int i = 0; i < 15; ++i)
-                notes.push_back (40 + slot + i * 3);
-
-            setChord (slot, notes);
-        }
-    }
+    void storeFifteenNoteChords() { ::storeFifteenNoteChords (live()); }
 
     /** Adds a wheel event every 16 samples, sweeping within 4000 of the centre
         (no no-return glide reaches its end and cuts the script short).

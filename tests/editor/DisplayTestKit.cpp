@@ -1,5 +1,6 @@
 #include "editor/DisplayTestKit.h"
 
+#include "common/ChordNotes.h"
 #include "foundation/resources/Registry.h"
 
 namespace DisplayTest
@@ -14,12 +15,7 @@ ModelFixture::ModelFixture()
 
 void ModelFixture::store (int slot, std::vector<int> numbers)
 {
-    if (numbers.empty())
-        table.slotAt (slot).clearNotes();
-    else
-        table.slotAt (slot).setNotes (numbers);
-
-    table.notifyChanged (true);
+    storeChord (table, slot, numbers);
 }
 
 void ModelFixture::setMode (PlayMode m)

@@ -30,26 +30,6 @@ inline juce::MouseEvent mouseAt (juce::Component& component,
                              downAt.value_or (at), time, 1, downAt.has_value());
 }
 
-/** Runs posted messages until done() holds or about timeoutMs passed; for
-    tests that wait on a real thread. Returns done().
-*/
-inline bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-
-        dispatchPendingMessages();
-        juce::Thread::yield();
-    }
-
-    dispatchPendingMessages();
-    return true;
-}
-
 /** What one parameter heard: values and gestures, each with whether it came on
     the message thread. Safe to fill from any thread.
 */

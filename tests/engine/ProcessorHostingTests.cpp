@@ -16,7 +16,7 @@ struct PreparedProcessor
         auto& live = processor.state.chords.getLive();
         live.slotAt (0).setNotes ({ 60, 64, 67 });
         live.notifyChanged (true);
-        pumpMessages();
+        runPending();
     }
 
     bool host (const MPEPluginDescription& d)
@@ -134,7 +134,7 @@ TEST (ProcessorHosting, ASwitchOfSoundSourceTogglesDummy)
     const auto before = dummy->get();
 
     p.processor.hostManager.setHostType (HostType::silence, false);
-    pumpMessages();
+    runPending();
     EXPECT_NE (dummy->get(), before);
     EXPECT_EQ (p.playChord(), 0.0f);
 }
@@ -146,6 +146,6 @@ TEST (ProcessorHosting, APerModeSwitchChangeTogglesDummy)
     const auto before = dummy->get();
 
     p.processor.state.reportStateChange();
-    pumpMessages();
+    runPending();
     EXPECT_NE (dummy->get(), before);
 }

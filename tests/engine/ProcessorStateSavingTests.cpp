@@ -5,6 +5,8 @@
 #include <limits>
 
 using PresetTestKit::TempRoots;
+using StateBlocks::blockOf;
+using StateBlocks::treeOf;
 
 namespace
 {
@@ -16,9 +18,6 @@ struct StateSavingTest : public TempRoots
         saveStateToBinary (state, block, root);
         return block;
     }
-
-    static juce::ValueTree treeOf (const juce::MemoryBlock& block) { return StateBlocks::treeOf (block); }
-    static juce::MemoryBlock blockOf (const juce::ValueTree& tree) { return StateBlocks::blockOf (tree); }
 
     static bool load (ProcessorState& state, const juce::MemoryBlock& block)
     {

@@ -25,7 +25,7 @@ struct Rig : public HostManagerRig
     Rig()
     {
         forwarder.setInstance (std::make_unique<Instrument>(), manager.get());
-        pumpMessages();
+        runPending();
     }
 
     ~Rig() { manager->setHostType (HostType::silence, false); }
@@ -54,7 +54,7 @@ TEST (HostedInstanceCallbacks, ReportsAndLearningAllocateNothing)
 
         audio.join();
         EXPECT_EQ (count, 0) << "round " << round;
-        EXPECT_TRUE (pumpUntil ([&] { return rig.slots.slots[(size_t) round]->getLinkedIndex() == 4 + round; }));
+        EXPECT_TRUE (runUntil ([&] { return rig.slots.slots[(size_t) round]->getLinkedIndex() == 4 + round; }));
     }
 }
 

@@ -7,17 +7,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** Runs the messages posted so far (and those they post in turn). */
-inline void pumpMessages() { MessagePump::runPending(); }
-
-/** Runs messages until the condition holds or ten seconds have passed (for
-    reports that JUCE's hosting delivers from a timer).
-*/
-template <typename Condition>
-bool pumpUntil (Condition&& condition)
-{
-    return MessagePump::runUntil (std::forward<Condition> (condition));
-}
+// The rig's tests run the message queue by hand.
+using MessagePump::runPending;
+using MessagePump::runUntil;
 
 /** Counts what the host of a processor is told. */
 struct HostListener : public juce::AudioProcessorListener
@@ -70,7 +62,7 @@ struct HostManagerRig
             pendingAnswer = std::move (answer);
         });
         manager->prepareToPlay (48000.0, blockSize);
-        pumpMessages();
+        runPending();
     }
 
     ~HostManagerRig()

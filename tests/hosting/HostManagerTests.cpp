@@ -102,12 +102,12 @@ TEST_P (HostedFixture, ReportsFromTheInstrumentReachTheHost)
     const auto vst3 = GetParam();
     HostManagerRig rig;
     ASSERT_TRUE (rig.hostPlugin (describePlugin (getFixtureFile (vst3), vst3)));
-    pumpMessages();
+    runPending();
 
     // A program change the instrument reports toggles "dummy".
     const auto dummyBefore = rig.dummy();
     rig.render (controller (103, 0));
-    EXPECT_TRUE (pumpUntil ([&] { return rig.dummy() != dummyBefore; }));
+    EXPECT_TRUE (runUntil ([&] { return rig.dummy() != dummyBefore; }));
 
     // A linked parameter (index 6, slot 1) is passed on to the host by its slot.
     // JUCE's VST2 hosting passes on reports made on the instrument's audio
@@ -115,20 +115,20 @@ TEST_P (HostedFixture, ReportsFromTheInstrumentReachTheHost)
     const auto report = vst3 ? 106 : 102;
     rig.host.parameterChanges = 0;
     rig.render (controller (report, 6));
-    EXPECT_TRUE (pumpUntil ([&] { return rig.slots.slots[1]->getValue() < 0.3f; }));
+    EXPECT_TRUE (runUntil ([&] { return rig.slots.slots[1]->getValue() < 0.3f; }));
     EXPECT_EQ (rig.host.lastParameter.load(), 2); // the dummy is the owner's first parameter
     EXPECT_NEAR (rig.slots.slots[1]->getValue(), 0.25f, 1.0e-3);
 
     // Learning: the moved parameter (index 38, which no slot carries) goes to the armed slot.
     rig.slots.learnSlot = 7;
     rig.render (controller (report, 38));
-    EXPECT_TRUE (pumpUntil ([&] { return rig.linkOf (7) == 38; }));
+    EXPECT_TRUE (runUntil ([&] { return rig.linkOf (7) == 38; }));
     EXPECT_EQ (rig.slots.learnSlot.load(), -1);
 
     // A parameter that no slot carries (index 39) is reported as a change of the project.
     const auto dummyNow = rig.dummy();
     rig.render (controller (report, 39));
-    EXPECT_TRUE (pumpUntil ([&] { return rig.dummy() != dummyNow; }));
+    EXPECT_TRUE (runUntil ([&] { return rig.dummy() != dummyNow; }));
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedFixture, ::testing::Values (false, true),
@@ -240,7 +240,7 @@ TEST (HostManager, ABurstOfReportsTogglesDummyOnceWithTheFirstDetails)
         rig.manager->reportChange (juce::AudioProcessorListener::ChangeDetails().withProgramChanged (true));
 
     EXPECT_EQ (rig.host.displayUpdates.load(), 0);
-    pumpMessages();
+    runPending();
 
     EXPECT_EQ (rig.host.displayUpdates.load(), 1);
     EXPECT_TRUE (rig.host.lastDetails.nonParameterStateChanged);
@@ -249,7 +249,7 @@ TEST (HostManager, ABurstOfReportsTogglesDummyOnceWithTheFirstDetails)
 
     // Armed again: the next change is reported too.
     rig.manager->reportChange (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
-    pumpMessages();
+    runPending();
     EXPECT_EQ (rig.host.displayUpdates.load(), 2);
     EXPECT_EQ (rig.dummyHolder->get(), dummyBefore);
 }
@@ -270,8 +270,8 @@ TEST (HostManager, ReportsFromManyThreadsPostOneJob)
     for (auto& t : threads)
         t.join();
 
-    EXPECT_TRUE (pumpUntil ([&] { return rig.host.displayUpdates.load() > 0; }));
-    pumpMessages();
+    EXPECT_TRUE (runUntil ([&] { return rig.host.displayUpdates.load() > 0; }));
+    runPending();
     EXPECT_EQ (rig.host.displayUpdates.load(), 1);
     rig.manager->setHostType (HostType::silence, false);
 }
@@ -290,24 +290,24 @@ TEST (HostManager, NoReportsWhileLoadingOrOfflineAndReportsAgainAfterwards)
     rig.manager->reflect (loader);
     ASSERT_EQ (rig.manager->getHostType(), HostType::silence);
     EXPECT_FALSE (rig.manager->isStateLoading());
-    pumpMessages();
+    runPending();
     EXPECT_EQ (rig.host.displayUpdates.load(), 0);
 
     rig.owner.setNonRealtime (true);
     rig.manager->reportChange (change);
-    pumpMessages();
+    runPending();
     EXPECT_EQ (rig.host.displayUpdates.load(), 0);
 
     // A report posted before an offline render starts is dropped by its job, which re-arms.
     rig.owner.setNonRealtime (false);
     rig.manager->reportChange (change);
     rig.owner.setNonRealtime (true);
-    pumpMessages();
+    runPending();
     EXPECT_EQ (rig.host.displayUpdates.load(), 0);
 
     rig.owner.setNonRealtime (false);
     rig.manager->reportChange (change);
-    pumpMessages();
+    runPending();
     EXPECT_EQ (rig.host.displayUpdates.load(), 1);
 }
 
@@ -320,16 +320,16 @@ TEST (HostManager, AChangeOfAnUnlinkedInstrumentParameterIsReported)
 
     // A non-automatable parameter has no slot.
     instance->getParameters()[2]->setValueNotifyingHost (0.1f);
-    pumpMessages();
+    runPending();
     EXPECT_EQ (rig.host.displayUpdates.load(), 1);
     EXPECT_TRUE (rig.host.lastDetails.parameterInfoChanged);
 
     // A linked one is passed on by its slot and is not a project change.
     rig.slots.slots[0]->setLinkedParameter (instance->getParameters()[7]);
-    pumpMessages();
+    runPending();
     rig.host.displayUpdates = 0;
     instance->getParameters()[7]->setValueNotifyingHost (0.2f);
-    pumpMessages();
+    runPending();
     EXPECT_EQ (rig.host.displayUpdates.load(), 0);
 
     rig.manager->setHostType (HostType::silence, false);
@@ -348,7 +348,7 @@ TEST (HostManager, LearnOneLinksTheMovedParameterOnTheMessageThread)
 
     EXPECT_EQ (rig.slots.learnSlot.load(), -1);
     EXPECT_FALSE (rig.slots.slots[4]->isLinked()); // linking waits for the message thread
-    EXPECT_TRUE (pumpUntil ([&] { return rig.slots.slots[4]->isLinked(); }));
+    EXPECT_TRUE (runUntil ([&] { return rig.slots.slots[4]->isLinked(); }));
 
     EXPECT_EQ (rig.slots.slots[4]->getLinkedIndex(), 12);
     EXPECT_EQ (rig.slots.lastLearnedIndex.load(), -1);
@@ -371,7 +371,7 @@ TEST (HostManager, LearnAllFillsTheSlotsInTurnAndEnds)
     move (10);
     move (11);
     move (10); // moved again after another: moves on to the current slot
-    pumpMessages();
+    runPending();
 
     EXPECT_FALSE (rig.slots.slots[0]->isLinked());
     EXPECT_EQ (rig.slots.slots[1]->getLinkedIndex(), 11);
@@ -382,7 +382,7 @@ TEST (HostManager, LearnAllFillsTheSlotsInTurnAndEnds)
         if (index != 10 && index != 11)
             move (index);
 
-    pumpMessages();
+    runPending();
     EXPECT_EQ (rig.slots.learnSlot.load(), -1);
     EXPECT_FALSE (rig.slots.learnAll.load());
     EXPECT_EQ (rig.slots.slots[31]->getLinkedIndex(), 30);
@@ -416,7 +416,7 @@ TEST (HostManager, NoReportsAndNoLearningFromTheInstrumentWhileItsStateLoads)
         slot->setLinkedParameter (nullptr);
 
     rig.forwarder.setInstance (std::make_unique<ReportingInstrument>(), rig.manager.get());
-    pumpMessages();
+    runPending();
 
     juce::ValueTree sound ("hostManager");
     sound.setProperty ("identifierString", createIdentifierString (fixture), nullptr);
@@ -429,7 +429,7 @@ TEST (HostManager, NoReportsAndNoLearningFromTheInstrumentWhileItsStateLoads)
     const auto dummyBefore = rig.dummyHolder->get();
     Zel::Serializing::TreeLoader loader (sound);
     rig.manager->reflect (loader);
-    pumpMessages();
+    runPending();
 
     EXPECT_EQ (rig.host.displayUpdates.load(), 0);
     EXPECT_EQ (rig.dummyHolder->get(), dummyBefore);
@@ -438,12 +438,12 @@ TEST (HostManager, NoReportsAndNoLearningFromTheInstrumentWhileItsStateLoads)
 
     // After the load the same moves are learned and reported again.
     rig.forwarder.getInstance()->getParameters()[9]->setValueNotifyingHost (0.6f);
-    pumpMessages();
+    runPending();
     EXPECT_EQ (rig.slots.slots[0]->getLinkedIndex(), 9);
 
     rig.host.displayUpdates = 0; // the new link asked the host to re-read the names
     rig.forwarder.getInstance()->updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
-    pumpMessages();
+    runPending();
     EXPECT_EQ (rig.host.displayUpdates.load(), 1);
     EXPECT_NE (rig.dummyHolder->get(), dummyBefore);
     rig.manager->setHostType (HostType::silence, false);

@@ -13,7 +13,7 @@ TEST (HostManager, AnEditorThatIsNotShowingOpensNoWindow)
     EXPECT_FALSE (rig.manager->isEditorShowing());
     rig.manager->openPluginWindow();
     rig.manager->setEditor (nullptr);
-    pumpMessages();
+    runPending();
     EXPECT_EQ (rig.manager->getPluginWindow(), nullptr);
     EXPECT_EQ (rig.manager->getSavedWindowPosition(), juce::Point<int> (-1, 200));
 }
@@ -70,7 +70,7 @@ TEST (HostManager, TheWindowFactoryBuildsTheHostedWindowWhichTellsItsMovesAndIts
     const auto dummyBefore = rig.dummyHolder->get();
     seen.onClose();
     EXPECT_EQ (rig.manager->getPluginWindow(), nullptr);
-    pumpMessages();
+    runPending();
     EXPECT_NE (rig.dummyHolder->get(), dummyBefore);
 
     rig.manager->openPluginWindow();

@@ -50,7 +50,7 @@ void settle()
 
     while (juce::Time::getMillisecondCounter() < end)
     {
-        pumpMessages();
+        runPending();
         juce::Thread::sleep (2);
     }
 }
@@ -101,7 +101,7 @@ TEST_P (PlayingIntoInstrument, AGlideIsNeitherAChangeNorLearnedWhileEditsInTheIn
         peak = juce::jmax (peak, peakOf (rig.render (glideBlock (block), blockSize)));
 
         if (block % 16 == 0)
-            pumpMessages();
+            runPending();
     }
 
     settle();
@@ -119,7 +119,7 @@ TEST_P (PlayingIntoInstrument, AGlideIsNeitherAChangeNorLearnedWhileEditsInTheIn
     // An edit in the instrument (parameter 3, which it does not mark automatable,
     // changed later from its own message thread): one toggle.
     rig.render (controller (106, 3));
-    EXPECT_TRUE (pumpUntil ([&] { return rig.dummyToggles() > togglesBefore; }));
+    EXPECT_TRUE (runUntil ([&] { return rig.dummyToggles() > togglesBefore; }));
     settle();
     EXPECT_EQ (rig.dummyToggles(), togglesBefore + 1);
     EXPECT_NE (rig.dummy(), dummyBefore);
@@ -127,7 +127,7 @@ TEST_P (PlayingIntoInstrument, AGlideIsNeitherAChangeNorLearnedWhileEditsInTheIn
     // With a learn armed, the same edit links that parameter.
     rig.slots.learnSlot = armedSlot;
     rig.render (controller (106, 3));
-    EXPECT_TRUE (pumpUntil ([&] { return rig.linkOf (armedSlot) == 3; }));
+    EXPECT_TRUE (runUntil ([&] { return rig.linkOf (armedSlot) == 3; }));
     EXPECT_EQ (rig.slots.learnSlot.load(), -1);
 }
 

@@ -21,15 +21,7 @@ struct SlotsFixture : public ::testing::Test
         EditorTest::dispatchPendingMessages();
     }
 
-    void store (int slot, std::vector<int> notes)
-    {
-        if (notes.empty())
-            table.slotAt (slot).clearNotes();
-        else
-            table.slotAt (slot).setNotes (notes);
-
-        table.notifyChanged (true);
-    }
+    void store (int slot, std::vector<int> notes) { storeChord (table, slot, notes); }
 
     std::vector<int> notesOf (int slot) const
     {

@@ -57,7 +57,7 @@ protected:
     void openWindow()
     {
         ASSERT_TRUE (rig.ok) << rig.alerts.joinIntoString ("\n");
-        pumpMessages();
+        runPending();
         window = rig.window();
         ASSERT_NE (window, nullptr);
     }
@@ -71,7 +71,7 @@ TEST_P (HostedWindow, OpensWithTheEditorAndStaysClosedOnceTheUserClosesIt)
 {
     ASSERT_TRUE (rig.ok) << rig.alerts.joinIntoString ("\n");
     EXPECT_EQ (rig.window(), nullptr); // posted
-    pumpMessages();
+    runPending();
 
     window = rig.window();
     ASSERT_NE (window, nullptr);
@@ -88,18 +88,18 @@ TEST_P (HostedWindow, OpensWithTheEditorAndStaysClosedOnceTheUserClosesIt)
     rig.pressCloseButton();
     EXPECT_EQ (rig.manager->getPluginWindow(), nullptr);
     EXPECT_FALSE (rig.manager->isWindowLastOpen());
-    pumpMessages();
+    runPending();
     EXPECT_NE (rig.dummyHolder->get(), dummyBefore);
 
     rig.showEditor (true);
-    pumpMessages();
+    runPending();
     EXPECT_EQ (rig.manager->getPluginWindow(), nullptr);
 
     // Opened again (the menu's switch): where it was, without the guide this time.
     rig.manager->openPluginWindow();
     ASSERT_NE (rig.window(), nullptr);
     EXPECT_EQ (rig.window()->getScreenPosition(), juce::Point<int> (150, 260));
-    pumpMessages();
+    runPending();
     EXPECT_EQ (rig.window()->getGuideCallout(), nullptr);
 }
 
@@ -112,14 +112,14 @@ TEST_P (HostedWindow, ClosedWhileTheEditorIsHiddenItComesBackWithTheEditor)
     EXPECT_TRUE (rig.manager->isWindowLastOpen());
 
     rig.showEditor (true);
-    pumpMessages();
+    runPending();
     EXPECT_NE (rig.window(), nullptr);
 }
 
 TEST_P (HostedWindow, AKeptWindowIsMarkedAndItsCloseButtonEndsTheKeeping)
 {
     ASSERT_TRUE (rig.ok);
-    pumpMessages();
+    runPending();
 
     rig.manager->setKeepWindow (true);
     rig.manager->openPluginWindow();
@@ -137,7 +137,7 @@ TEST (HostedWindowWithOwnEditor, ReopeningAnOpenWindowHandsTheEditorOverCleanly)
     ASSERT_TRUE (nekobi.existsAsFile()) << "dpf-plugins-vst is not installed";
     HostedWindowRig rig (nekobi, false);
     ASSERT_TRUE (rig.ok) << rig.alerts.joinIntoString ("\n");
-    pumpMessages();
+    runPending();
     juce::Component::SafePointer<juce::Component> first (rig.window());
     ASSERT_NE (first, nullptr);
     auto* instance = rig.forwarder.getInstance();
@@ -151,7 +151,7 @@ TEST (HostedWindowWithOwnEditor, ReopeningAnOpenWindowHandsTheEditorOverCleanly)
     EXPECT_EQ (second->getInstanceEditor(), instance->getActiveEditor());
     EXPECT_EQ (second->getContentComponent(), second->getInstanceEditor());
     EXPECT_TRUE (second->getInstanceEditor()->isShowing());
-    pumpMessages();
+    runPending();
 
     rig.pressCloseButton();
     EXPECT_EQ (instance->getActiveEditor(), nullptr);
@@ -167,7 +167,7 @@ TEST_P (HostedWindow, ASwapTakesTheWindowAndItsPostedWorkAlong)
     EXPECT_TRUE (window->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     rig.manager->setHostType (HostType::internalSynth, false);
     EXPECT_EQ (rig.manager->getPluginWindow(), nullptr);
-    pumpMessages();
+    runPending();
     EXPECT_EQ (rig.manager->getPluginWindow(), nullptr);
     EXPECT_EQ (rig.manager->getHostType(), HostType::internalSynth);
 }
@@ -199,7 +199,7 @@ TEST_P (HostedWindow, LinksAreMadeByHandAndByLearningInTheLinkingWindow)
     midi.addEvent (juce::MidiMessage::controllerEvent (1, report, 38), 0);
     rig.render (midi);
 
-    EXPECT_TRUE (pumpUntil ([&] { return rig.slots.slots[3]->getLinkedIndex() == 38; }));
+    EXPECT_TRUE (runUntil ([&] { return rig.slots.slots[3]->getLinkedIndex() == 38; }));
     EXPECT_EQ (rig.slots.learnSlot.load(), -1);
     EXPECT_EQ (list.getRow (3).getParameterBox().getSelectedId(), 39);
     tick();

@@ -180,7 +180,7 @@ TEST (LinkParamtersWindow, CloseButtonAndEscapeAskTheOwnerLater)
         LinkRig rig;
         rig.window->closeButtonPressed();
         EXPECT_EQ (rig.closeRequests, 0);
-        pumpMessages();
+        runPending();
         EXPECT_EQ (rig.closeRequests, 1);
         EXPECT_EQ (rig.window, nullptr);
     }
@@ -189,7 +189,7 @@ TEST (LinkParamtersWindow, CloseButtonAndEscapeAskTheOwnerLater)
         LinkRig rig;
         EXPECT_TRUE (rig.window->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
         EXPECT_FALSE (rig.window->keyPressed (juce::KeyPress ('a')));
-        pumpMessages();
+        runPending();
         EXPECT_EQ (rig.closeRequests, 1);
     }
 
@@ -198,7 +198,7 @@ TEST (LinkParamtersWindow, CloseButtonAndEscapeAskTheOwnerLater)
         LinkRig rig;
         rig.window->closeButtonPressed();
         rig.window.reset();
-        pumpMessages();
+        runPending();
         EXPECT_EQ (rig.closeRequests, 0);
     }
 }

@@ -135,7 +135,7 @@ TEST_P (FixtureWindow, EscapeClosesTheWindowOnceTheKeyIsHandled)
     EXPECT_FALSE (rig.window->keyPressed (juce::KeyPress ('x')));
     EXPECT_TRUE (rig.window->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_EQ (rig.closeCalls, 0);
-    pumpMessages();
+    runPending();
     EXPECT_EQ (rig.closeCalls, 1);
     EXPECT_EQ (rig.window, nullptr);
 
@@ -143,7 +143,7 @@ TEST_P (FixtureWindow, EscapeClosesTheWindowOnceTheKeyIsHandled)
     rig.open();
     EXPECT_TRUE (rig.window->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     rig.window.reset();
-    pumpMessages();
+    runPending();
     EXPECT_EQ (rig.closeCalls, 1);
 }
 
@@ -175,7 +175,7 @@ TEST_P (FixtureWindow, GuideAndLinkingWindowOpenAndCloseFromTheTitleBar)
 
     // "MPE Guide" twice: the guide opens under the button, then goes.
     window.getGuideButton().triggerClick();
-    pumpMessages();
+    runPending();
     auto* box = window.getGuideCallout();
     ASSERT_NE (box, nullptr);
     auto* guide = dynamic_cast<MPEGuideComp*> (box->getChildComponent (0));
@@ -184,12 +184,12 @@ TEST_P (FixtureWindow, GuideAndLinkingWindowOpenAndCloseFromTheTitleBar)
     Snapshot::saveSnapshot (*box, "PluginWindow-GuideCallout");
 
     window.toggleGuide();
-    pumpMessages();
+    runPending();
     EXPECT_EQ (window.getGuideCallout(), nullptr);
 
     // "Link Parameters" twice: the linking window opens beside this one, then goes.
     window.getLinkButton().triggerClick();
-    pumpMessages();
+    runPending();
     auto* links = window.getLinkWindow();
     ASSERT_NE (links, nullptr);
     EXPECT_EQ (links->getScreenPosition(), LinkParamtersWindow::positionBeside (window.getScreenPosition()));
@@ -201,7 +201,7 @@ TEST_P (FixtureWindow, GuideAndLinkingWindowOpenAndCloseFromTheTitleBar)
     // The linking window's own close button goes through the window that owns it.
     window.toggleLinkWindow();
     window.getLinkWindow()->closeButtonPressed();
-    pumpMessages();
+    runPending();
     EXPECT_EQ (window.getLinkWindow(), nullptr);
     EXPECT_NE (rig.window, nullptr);
 
@@ -213,7 +213,7 @@ TEST_P (FixtureWindow, GuideAndLinkingWindowOpenAndCloseFromTheTitleBar)
     ASSERT_NE (openGuide, nullptr);
     rig.window.reset();
     EXPECT_EQ (openLinks, nullptr);
-    pumpMessages();
+    runPending();
     EXPECT_EQ (openGuide, nullptr);
 }
 
@@ -221,14 +221,14 @@ TEST_P (FixtureWindow, AWindowOpenedFromTheMenuShowsTheGuideAtOnce)
 {
     WindowRig rig (*instance, false, true);
     EXPECT_EQ (rig.window->getGuideCallout(), nullptr);
-    pumpMessages();
+    runPending();
     EXPECT_NE (rig.window->getGuideCallout(), nullptr);
 
     // Closed before its first click arrives: nothing opens.
     rig.window.reset();
     rig.open (true);
     rig.window.reset();
-    pumpMessages();
+    runPending();
 }
 
 TEST_P (FixtureWindow, HidesBehindOtherApplicationsAndComesBackWithTheHost)
@@ -278,7 +278,7 @@ TEST (PluginWindow, ShowsTheOwnEditorOfADebianInstrument)
     EXPECT_EQ (dynamic_cast<juce::GenericAudioProcessorEditor*> (editor), nullptr);
     EXPECT_EQ (rig.window->getName(), instance->getName() + " (VST)");
     EXPECT_EQ (rig.window->getWidth(), editor->getWidth() + 2);
-    pumpMessages();
+    runPending();
     Snapshot::saveSnapshot (*rig.window, "PluginWindow-Nekobi");
 
     rig.window->closeButtonPressed();
