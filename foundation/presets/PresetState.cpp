@@ -154,4 +154,13 @@ bool PresetState::setDirty (bool value)
     return previous;
 }
 
+juce::File getFolderNamed (const FolderList& folders, const juce::String& key)
+{
+    for (auto& entry : folders)
+        if (entry.first == key && juce::File::isAbsolutePath (entry.second))
+            return juce::File (entry.second);
+
+    return {};
+}
+
 } // namespace Zel::Presets

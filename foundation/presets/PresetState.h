@@ -11,6 +11,9 @@ namespace Zel::Presets
 /** Folder key to full folder path, in insertion order ("Factory", "User"). */
 using FolderList = std::vector<std::pair<juce::String, juce::String>>;
 
+/** The folder filed under key whose path is absolute; none when there is no such entry. */
+juce::File getFolderNamed (const FolderList& folders, const juce::String& key);
+
 /** Everything a preset kind knows about its current preset: the description,
     where its files live, the file last loaded or saved, and the dirty flag with
     a change counter that views poll.

@@ -160,21 +160,9 @@ ValuePerModeButton::ValuePerModeButton (const juce::String& captionText, ValuePe
     setName (captionText);
     addAndMakeVisible (caption);
 
-    // A loaded state changes the switch; its listeners run on the message thread.
-    switchLoaded.callback = [safeThis = juce::Component::SafePointer<ValuePerModeButton> (this)] {
-        if (juce::MessageManager::existsAndIsCurrentThread())
-        {
-            if (safeThis != nullptr)
-                safeThis->repaint();
-        }
-        else
-        {
-            juce::MessageManager::callAsync ([safeThis] {
-                if (safeThis != nullptr)
-                    safeThis->repaint();
-            });
-        }
-    };
+    // A loaded state changes the switch. Its listeners run on the message
+    // thread, and the record leaves the list with this button.
+    switchLoaded.callback = [this] { repaint(); };
     perModeSwitch->listeners.add (switchLoaded);
 }
 

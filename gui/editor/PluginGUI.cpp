@@ -155,8 +155,13 @@ PluginGUI::PluginGUI (VeltroChordsProcessor& p, CreditsCallback onCredits,
     , monitorButton ([this] (const juce::MouseEvent& e) { toggleMidiMonitor (e); })
     , statusWatcher (&p.state.params.performance.statusCount, [this] { refreshChordNames(); })
     , bendWatcher (&p.state.params.performance.bendCount, [this] {
+        // A bend moves only the read-out, the lanes and the REAL TIME guidance:
+        // the rest of the panel (and its scaled background) stays as it was.
         wheelSection.updateBendLabel();
-        repaint();
+        sliderSection.repaint();
+
+        if (currentMode() == realTimeMode)
+            chordSlots.repaint();
     })
     , chordEditWatcher (&p.state.chords.getLive().changeCount, [this] {
         keyboardPort.getKeyboard().showEditedChord();

@@ -64,6 +64,9 @@ void Key::mouseUp (const juce::MouseEvent&)
 
 void Key::setSelected (bool on)
 {
+    if (selected == on)
+        return;
+
     selected = on;
     repaint();
 }

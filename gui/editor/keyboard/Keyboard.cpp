@@ -64,9 +64,8 @@ void Keyboard::toggleNote (int note)
 
 void Keyboard::setKeySelected (int note, bool on)
 {
-    for (auto* key : keys)
-        if (key->getNote() == note)
-            key->setSelected (on);
+    if (auto* key = getKey (note))
+        key->setSelected (on);
 }
 
 void Keyboard::showEditedChord()

@@ -37,15 +37,6 @@ namespace
         { ChordCommand::copyState, true },
         { ChordCommand::pasteState, false },
     };
-
-    juce::File folderNamed (const Zel::Presets::FolderList& folders, const juce::String& key)
-    {
-        for (auto& entry : folders)
-            if (entry.first == key && juce::File::isAbsolutePath (entry.second))
-                return juce::File (entry.second);
-
-        return {};
-    }
 }
 
 ChordPresetSelectionComp::ChordPresetSelectionComp (ProcessorState& stateToUse, float sideFractionToUse)
@@ -56,8 +47,8 @@ ChordPresetSelectionComp::ChordPresetSelectionComp (ProcessorState& stateToUse, 
     , sideFraction (sideFractionToUse)
 {
     const auto folders = chordPreset.getFolders();
-    userFolder = folderNamed (folders, "User");
-    factoryFolder = folderNamed (folders, "Factory");
+    userFolder = Zel::Presets::getFolderNamed (folders, "User");
+    factoryFolder = Zel::Presets::getFolderNamed (folders, "Factory");
 
     setName ("ChordPresetSelectionComp");
     addAndMakeVisible (getComboBox());

@@ -48,15 +48,6 @@ constexpr float windowSwitchWidth = 11.0f / 49.0f;
 constexpr int listNeverExamined = 0;
 constexpr int listBeingRead = 1;
 
-juce::File folderNamed (const Zel::Presets::FolderList& folders, const juce::String& key)
-{
-    for (auto& entry : folders)
-        if (entry.first == key && juce::File::isAbsolutePath (entry.second))
-            return juce::File (entry.second);
-
-    return {};
-}
-
 void makeFolder (const juce::File& folder)
 {
     if (folder != juce::File() && ! folder.exists())
@@ -75,8 +66,8 @@ SoundPresetSelectionComp::SoundPresetSelectionComp (ProcessorState& stateToUse)
                         [this] { hostManager.setSavedWindowPosition (hostManager.getSavedWindowPosition().withX (-1)); })
 {
     const auto folders = soundPreset.getFolders();
-    userFolder = folderNamed (folders, "User");
-    factoryFolder = folderNamed (folders, "Factory");
+    userFolder = Zel::Presets::getFolderNamed (folders, "User");
+    factoryFolder = Zel::Presets::getFolderNamed (folders, "Factory");
     currentFolder = userFolder;
 
     // Only an absolute install location is usable; anything else would

@@ -12,14 +12,19 @@ const char* const arrowDownPath = "M5.25 10.5 L0 5.25 L3.5 5.25 L3.5 0 L7 0 L7 5
 
 juce::Path makeChordIcon (ChordIcon icon)
 {
+    // Parsed once: every slot face asks again on each change of its state.
+    static const juce::Path house = juce::Drawable::parseSVGPath (housePath);
+    static const juce::Path arrowUp = juce::Drawable::parseSVGPath (arrowUpPath);
+    static const juce::Path arrowDown = juce::Drawable::parseSVGPath (arrowDownPath);
+
     switch (icon)
     {
         case ChordIcon::house:
-            return juce::Drawable::parseSVGPath (housePath);
+            return house;
         case ChordIcon::arrowUp:
-            return juce::Drawable::parseSVGPath (arrowUpPath);
+            return arrowUp;
         case ChordIcon::arrowDown:
-            return juce::Drawable::parseSVGPath (arrowDownPath);
+            return arrowDown;
     }
 
     return {};

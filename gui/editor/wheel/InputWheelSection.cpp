@@ -39,8 +39,8 @@ int InputWheelSection::bendPercentage (int value) noexcept
 
 void InputWheelSection::updateBendLabel()
 {
+    // The label repaints itself when its text changes.
     label.setText (juce::String (bendPercentage (bend->load())) + "%", juce::dontSendNotification);
-    repaint();
 }
 
 void InputWheelSection::resized()
