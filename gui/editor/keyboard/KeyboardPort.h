@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/editor/keyboard/Keyboard.h"
+#include "engine/state/EditedSlot.h"
 
 /** Draws only the scroll bar's thumb: a light rounded bar, a shade lighter
     under the mouse.
@@ -29,7 +30,7 @@ public:
     static constexpr int designWidth = 698;
     static constexpr int designViewX = 138;
 
-    KeyboardPort (int* editedSlot, ChordTable& table, ChordDisplayModel& model);
+    KeyboardPort (EditedSlot* editedSlot, ChordTable& table, ChordDisplayModel& model);
     ~KeyboardPort() override;
 
     VC::Keyboard& getKeyboard() noexcept { return keyboard; }

@@ -48,7 +48,7 @@ struct KeyboardTest : public ::testing::Test
 
     VeltroChordsProcessor processor;
     ChordTable& table = processor.state.chords.getLive();
-    int& edited = processor.state.currentEditorKeyboardIdx;
+    EditedSlot& edited = processor.state.currentEditorKeyboardIdx;
     ChordDisplayModel model { &processor.state.params, &table, nullptr };
     VC::Keyboard keyboard { &edited, table, model };
 };
@@ -106,7 +106,7 @@ TEST_F (KeyboardTest, KeysSitInTwoRowsWithBlackKeysMidwayAndOnlyCsCarryALabel)
 
 TEST_F (KeyboardTest, ClicksAddAndRemoveNotesOfTheEditedChord)
 {
-    edited = 2;
+    edited.set (2);
     EditorTest::tick();
 
     click (60);
@@ -133,7 +133,7 @@ TEST_F (KeyboardTest, ClicksAddAndRemoveNotesOfTheEditedChord)
     EXPECT_EQ (std::count (full.begin(), full.end(), 60), 0) << "the lowest note made room";
 
     // Removing the last note resets the name and the transposition.
-    edited = 3;
+    edited.set (3);
     EditorTest::tick();
     click (50);
     table.slotAt (3).transpose (2);
@@ -170,7 +170,7 @@ TEST_F (KeyboardTest, InRealTimeModeAClickedKeyStaysUnselectedAndTheChordUnchang
 TEST_F (KeyboardTest, KeysTakeTheEditedSlotsColour)
 {
     table.slotAt (4).setNotes ({ 60 });
-    edited = 4;
+    edited.set (4);
     EditorTest::tick();
     ASSERT_EQ (selectedKeys(), (std::vector<int> { 60 }));
 
@@ -187,10 +187,10 @@ TEST_F (KeyboardTest, KeysTakeTheEditedSlotsColour)
 
     for (int slot : { 4, 1 })
     {
-        if (slot != edited)
+        if (slot != edited.get())
         {
             table.slotAt (slot).setNotes ({ 60 });
-            edited = slot;
+            edited.set (slot);
             EditorTest::tick(); // the keys follow the edited slot
         }
 

@@ -72,7 +72,7 @@ TEST_F (SlotsFixture, ALeftClickPlaysTheChordBetweenGesturesAndTheDragBends)
     press (2);
     EXPECT_EQ (params.triggerVelocity.getParameter()->get(), 128);
     EXPECT_TRUE (trigger (2).get());
-    EXPECT_EQ (edited, 2);
+    EXPECT_EQ (edited.get(), 2);
     EXPECT_TRUE (holder (2).getFaceState().isPressed);
     EXPECT_TRUE (holder (2).getFaceState().triggeredByClick);
     EXPECT_FALSE (holder (2).getShadow().isVisible());
@@ -143,12 +143,12 @@ TEST_F (SlotsFixture, ClicksInEachModeAndWhileAChordSounds)
         setMode (c.mode);
         performance.chordSounding = c.chordSounding;
         learn.startChordLearn (1);
-        edited = 0;
+        edited.set (0);
         ParameterRecorder onOff (trigger (c.slot));
         ParameterRecorder velocity (*params.triggerVelocity.getParameter());
 
         press (c.slot);
-        EXPECT_EQ (edited, c.slot);
+        EXPECT_EQ (edited.get(), c.slot);
         EXPECT_EQ (trigger (c.slot).get(), c.plays);
         EXPECT_EQ (holder (c.slot).getFaceState().isPressed, c.pressed);
         EXPECT_EQ (wheel.isDragging(), c.wheelDrags);
@@ -215,7 +215,7 @@ TEST_F (SlotsFixture, TheFacesFollowTheSoundingChordAndItsTargets)
     {
         SCOPED_TRACE (c.name);
         setMode (c.mode);
-        edited = 0;
+        edited.set (0);
         performance.soundingTrigger = c.sounding;
         performance.upTrigger = c.up;
         performance.downTrigger = c.down;
@@ -234,7 +234,7 @@ TEST_F (SlotsFixture, TheFacesFollowTheSoundingChordAndItsTargets)
         }
 
         if (c.sounding >= 0)
-            EXPECT_NE (edited, 0) << "a chord that starts playing becomes the edited one";
+            EXPECT_NE (edited.get(), 0) << "a chord that starts playing becomes the edited one";
     }
 }
 
@@ -245,7 +245,7 @@ TEST_F (SlotsFixture, TheSlotMenuLearnsCutsCopiesPastesAndTransposes)
     holder (5).mouseDown (onFace (5, {}, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
     juce::PopupMenu::dismissAllActiveMenus();
     EXPECT_EQ (learn.getLearnTarget(), 5);
-    EXPECT_EQ (edited, 5);
+    EXPECT_EQ (edited.get(), 5);
     EXPECT_EQ (itemTexts (holder (5).getMenu()),
                juce::StringArray ({ "Finish Chord Learn", "Learn Trigger Note", "-", "Cut Chord", "Copy Chord", "Paste Chord",
                                     "-", "Transpose +12", "Transpose -12", "Transpose +1", "Transpose -1" }));
@@ -299,14 +299,14 @@ TEST_F (SlotsFixture, ALearnedSlotIsTheEditedSlotAndBlinks)
     learn.startChordLearn (4);
     EditorTest::tick();
     EXPECT_TRUE (holder (4).getFaceState().isLearning);
-    EXPECT_EQ (edited, 4);
+    EXPECT_EQ (edited.get(), 4);
     EXPECT_FALSE (holder (4).getActiveIndicator().isVisible()) << "the blink starts dark";
 
     learn.startTriggerLearn (6);
     EditorTest::tick();
     EXPECT_FALSE (holder (4).getFaceState().isLearning);
     EXPECT_TRUE (holder (6).getFaceState().isLearning);
-    EXPECT_EQ (edited, 6);
+    EXPECT_EQ (edited.get(), 6);
 
     learn.stopLearn();
     EditorTest::tick (2);
