@@ -493,12 +493,10 @@ TEST (Bending, ANoReturnGlideInVeltroThatTurnsBackFollowsTheWheel)
         { "exactly 5000 from the centre the wheel is still followed both ways", false, { 3192, 3700 }, { 3192, 3700 } },
         { "one further starts the glide", false, { 3191, 3500 }, { 3191, 2985 } },
         { "a glide starting mid-path counts from where it started", false, { 4000, 3000, 3100 }, { 4000, 3000, 2934 } },
-        { "back to the centre in small steps reaches the end, then nothing follows", false,
-          { 2000, 2600, 3200, 3800, 4400, 5000, 5600 }, { 2000, 1600, 1200, 800, 400, 0 } },
+        { "back to the centre in small steps reaches the end, then nothing follows", false, { 2000, 2600, 3200, 3800, 4400, 5000, 5600 }, { 2000, 1600, 1200, 800, 400, 0 } },
         { "back to the centre at once reaches the end", false, { 2000, 8192, 4000 }, { 2000, 0 } },
         { "upwards to the end", true, { 14000, 15000, 16383, 9000 }, { 14000, 15000, 16383 } },
-        { "switched off mid-glide the wheel is followed; switched on again a glide starts afresh from the wheel", false,
-          { 3000, toggle, 7000, toggle, 7100, 3000, 3300 }, { 3000, 7000, 7100, 3000, 2800 } },
+        { "switched off mid-glide the wheel is followed; switched on again a glide starts afresh from the wheel", false, { 3000, toggle, 7000, toggle, 7100, 3000, 3300 }, { 3000, 7000, 7100, 3000, 2800 } },
     };
 
     for (const auto& path : paths)
