@@ -238,6 +238,55 @@ TEST_F (SlotsFixture, TheFacesFollowTheSoundingChordAndItsTargets)
     }
 }
 
+TEST_F (SlotsFixture, ChordsOnTheLowestAndHighestKeysShowAsPlayingOnTheirSlots)
+{
+    struct Case
+    {
+        const char* what;
+        int mode;
+        int trigger;
+        bool asTarget; // VELTRO: held as the target of the chord on 38 (slot 1)
+    };
+
+    const Case cases[] = {
+        { "FIXED, 127", 1, 127, false },
+        { "FIXED, 0", 1, 0, false },
+        { "VELTRO, 127", 2, 127, false },
+        { "VELTRO, 0", 2, 0, false },
+        { "VELTRO, 127 held as the target", 2, 127, true },
+        { "VELTRO, 0 held as the target", 2, 0, true },
+    };
+
+    const auto on = [] (int note) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) 100); };
+    const auto off = [] (int note) { return juce::MidiMessage::noteOff (1, note); };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        setTriggerNote (table, 2, c.trigger);
+        setMode (c.mode);
+        edited = 0;
+
+        if (c.asTarget)
+            playBlock ({ on (38), on (c.trigger) });
+        else
+            playBlock ({ on (c.trigger) });
+
+        const auto& face = holder (2).getFaceState();
+        EXPECT_TRUE (face.isPressed);
+        EXPECT_EQ (face.highlight, c.asTarget ? Highlight::bendUp : Highlight::sounding);
+
+        if (c.asTarget)
+            EXPECT_EQ (holder (1).getFaceState().highlight, Highlight::sounding);
+        else
+            EXPECT_EQ (edited, 2) << "a chord that starts playing becomes the edited one";
+
+        playBlock ({ off (c.trigger), off (38) });
+        EXPECT_FALSE (face.isPressed);
+        EXPECT_FALSE (holder (1).getFaceState().isPressed);
+    }
+}
+
 TEST_F (SlotsFixture, TheSlotMenuLearnsCutsCopiesPastesAndTransposes)
 {
     // Chord learning on slot 2: a right click on slot 5 moves it there first.
