@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -171,7 +173,7 @@ Performance readPerformance (const juce::File& file)
 /** The set-up lines applied to a saved state: "slot <index> trigger <note> notes <n>...",
     "parameter <name> <value>", "switch <noReturnBend|noLastBend> <mode 1-3> <on|off>".
 */
-juce::String setUp (juce::XmlElement& state, const std::vector<juce::StringArray>& lines)
+juce::String applySetUp (juce::XmlElement& state, const std::vector<juce::StringArray>& lines)
 {
     for (const auto& t : lines)
     {
@@ -233,7 +235,7 @@ TEST_P (Performances, SendExactlyTheLinesOfTheirTable)
     auto& plugin = *loaded.instance;
 
     juce::String setUpError;
-    const auto restored = restoreEditedState (kind, plugin, [&] (juce::XmlElement& state) { setUpError = setUp (state, performance.setUp); });
+    const auto restored = restoreEditedState (kind, plugin, [&] (juce::XmlElement& state) { setUpError = applySetUp (state, performance.setUp); });
     ASSERT_TRUE (setUpError.isEmpty()) << setUpError;
     ASSERT_NE (restored, nullptr);
 
