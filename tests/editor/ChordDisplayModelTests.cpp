@@ -346,26 +346,9 @@ TEST (ChordDisplayModel, FollowsTheEngineInEveryMode)
 TEST (ChordDisplayModel, ChordsOnTheLowestAndHighestKeysShowAsPlaying)
 {
     // Keys 0 and 127 are trigger notes like any other: nothing may take them for "none".
-    struct Case
-    {
-        const char* what;
-        int mode;
-        int trigger;
-        bool asTarget; // VELTRO: tapped as the target of the chord on 38
-    };
-
-    const Case cases[] = {
-        { "FIXED, 127", 1, 127, false },
-        { "FIXED, 0", 1, 0, false },
-        { "VELTRO, 127", 2, 127, false },
-        { "VELTRO, 0", 2, 0, false },
-        { "VELTRO, 127 tapped as the target", 2, 127, true },
-        { "VELTRO, 0 tapped as the target", 2, 0, true },
-    };
-
     using H = ProcessorHarness;
 
-    for (const auto& c : cases)
+    for (const auto& c : DisplayTest::edgeTriggerCases)
     {
         SCOPED_TRACE (c.what);
         EngineFixture f;

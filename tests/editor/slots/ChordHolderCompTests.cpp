@@ -1,3 +1,4 @@
+#include "editor/DisplayTestKit.h"
 #include "editor/slots/SlotsFixture.h"
 #include "gui/editor/ChordColours.h"
 #include "toolkit/WidgetTestHelpers.h"
@@ -240,27 +241,10 @@ TEST_F (SlotsFixture, TheFacesFollowTheSoundingChordAndItsTargets)
 
 TEST_F (SlotsFixture, ChordsOnTheLowestAndHighestKeysShowAsPlayingOnTheirSlots)
 {
-    struct Case
-    {
-        const char* what;
-        int mode;
-        int trigger;
-        bool asTarget; // VELTRO: held as the target of the chord on 38 (slot 1)
-    };
-
-    const Case cases[] = {
-        { "FIXED, 127", 1, 127, false },
-        { "FIXED, 0", 1, 0, false },
-        { "VELTRO, 127", 2, 127, false },
-        { "VELTRO, 0", 2, 0, false },
-        { "VELTRO, 127 held as the target", 2, 127, true },
-        { "VELTRO, 0 held as the target", 2, 0, true },
-    };
-
     const auto on = [] (int note) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) 100); };
     const auto off = [] (int note) { return juce::MidiMessage::noteOff (1, note); };
 
-    for (const auto& c : cases)
+    for (const auto& c : DisplayTest::edgeTriggerCases)
     {
         SCOPED_TRACE (c.what);
         setTriggerNote (table, 2, c.trigger);
