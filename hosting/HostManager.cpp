@@ -405,11 +405,7 @@ void HostManager::openPluginWindow()
                               &forwarding,
                               [this] { return isEditorShowing(); },
                               [this] { bringEditorToFront (false); },
-                              [this] {
-                                  bringEditorToFront (true);
-                                  closePluginWindow();
-                                  reportChange (nonParameterChange());
-                              },
+                              [this] { pluginWindowClosed(); },
                               showGuideOnNextOpen };
 
     // The old window goes first: it holds the instance's editor, which the
@@ -424,6 +420,13 @@ void HostManager::openPluginWindow()
     pluginWindow = std::move (window);
     pluginWindow->addComponentListener (this);
     showGuideOnNextOpen = false;
+}
+
+void HostManager::pluginWindowClosed()
+{
+    bringEditorToFront (true);
+    closePluginWindow();
+    reportChange (nonParameterChange());
 }
 
 void HostManager::closePluginWindow()

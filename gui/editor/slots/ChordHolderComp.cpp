@@ -63,6 +63,7 @@ ChordHolderComp::ChordHolderComp (EditedSlot* edited, ChordSlot* chordSlot, Chor
             setActive (isEditedSlot());
     })
     , slotChangeWatcher (&chordSlot->changeCount, [this] { refreshChordName(); })
+    , chordNameWatcher (&chordSlot->chordName, [this] { refreshChordName(); })
 {
     blinkTimer.function = [this] {
         blinkOn = ! blinkOn;
