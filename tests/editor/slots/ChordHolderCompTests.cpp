@@ -249,7 +249,7 @@ TEST_F (SlotsFixture, ChordsOnTheLowestAndHighestKeysShowAsPlayingOnTheirSlots)
         SCOPED_TRACE (c.what);
         setTriggerNote (table, 2, c.trigger);
         setMode (c.mode);
-        edited = 0;
+        edited.set (0);
 
         if (c.asTarget)
             playBlock ({ on (38), on (c.trigger) });
@@ -263,7 +263,7 @@ TEST_F (SlotsFixture, ChordsOnTheLowestAndHighestKeysShowAsPlayingOnTheirSlots)
         if (c.asTarget)
             EXPECT_EQ (holder (1).getFaceState().highlight, Highlight::sounding);
         else
-            EXPECT_EQ (edited, 2) << "a chord that starts playing becomes the edited one";
+            EXPECT_EQ (edited.get(), 2) << "a chord that starts playing becomes the edited one";
 
         playBlock ({ off (c.trigger), off (38) });
         EXPECT_FALSE (face.isPressed);
