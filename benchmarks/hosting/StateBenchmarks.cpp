@@ -4,7 +4,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <thread>
+
+namespace juce
+{
+// JUCE's own step of the message loop (defined in juce_events for each platform).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
 
 // A full save and a full restore of the processor's state: eight 15-note chords
 // and a hosted instrument (Kars, from Debian's dpf-plugins-vst) with its own
@@ -105,8 +112,49 @@ void BM_SaveUnchangedStateFromHostThread (benchmark::State& state)
     host.join();
     state.counters["bytes"] = (double) block.getSize();
 }
+void BM_RestoreStateFromHostThread (benchmark::State& state)
+{
+    // A host's thread restores while the message thread waits for messages (a
+    // Linux plug-in's own message thread, idle): each call returns as soon as
+    // the message thread has loaded the block, far within the longest wait.
+    auto source = makeFullState();
+    auto p = makeFullState();
+
+    if (source == nullptr || p == nullptr)
+    {
+        state.SkipWithError ("Kars could not be hosted");
+        return;
+    }
+
+    juce::MemoryBlock block;
+    source->getStateInformation (block);
+    const auto requestsBefore = p->savedState.getCaptureRequestCount();
+    std::atomic<bool> finished { false };
+    std::int64_t restores = 0;
+
+    std::thread host ([&] {
+        for (auto _ : state)
+        {
+            p->setStateInformation (block.getData(), (int) block.getSize());
+            ++restores;
+        }
+
+        finished = true;
+        juce::MessageManager::callAsync ([] {}); // wakes the message thread
+    });
+
+    while (! finished.load())
+        juce::dispatchNextMessageOnSystemQueue (false);
+
+    host.join();
+    state.counters["bytes"] = (double) block.getSize();
+    state.counters["longestWaitMs"] = (double) p->savedState.getLongestWaitMs();
+    state.counters["expiredWaits"] = (double) p->savedState.getExpiredWaitCount();
+    state.counters["capturesPerRestore"] = (double) (p->savedState.getCaptureRequestCount() - requestsBefore) / (double) juce::jmax ((std::int64_t) 1, restores);
+}
 } // namespace
 
 BENCHMARK (BM_SaveStateOnMessageThread)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_RestoreStateOnMessageThread)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_SaveUnchangedStateFromHostThread)->Unit (benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK (BM_RestoreStateFromHostThread)->Unit (benchmark::kMicrosecond)->UseRealTime();

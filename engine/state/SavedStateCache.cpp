@@ -94,6 +94,25 @@ void SavedStateCache::requestCaptureLocked()
             if (auto* self = *alive)
                 self->captureNow();
     });
+
+    if (captureRequested)
+        ++captureRequests;
+}
+
+bool SavedStateCache::waitForProgressLocked (std::unique_lock<std::mutex>& l, Clock::time_point until)
+{
+    requestCaptureLocked();
+
+    if (! captureRequested)
+        return false;
+
+    if (progress.wait_until (l, until) == std::cv_status::timeout)
+    {
+        ++expiredWaits;
+        return false;
+    }
+
+    return true;
 }
 
 SavedStateCache::Clock::time_point SavedStateCache::deadline() const
@@ -123,12 +142,8 @@ bool SavedStateCache::copyCurrent (juce::MemoryBlock& dest)
         std::unique_lock<std::mutex> l (lock);
 
         while (! standIn.isValid() && ! isCapturedLocked (wanted))
-        {
-            requestCaptureLocked();
-
-            if (! captureRequested || progress.wait_until (l, until) == std::cv_status::timeout)
+            if (! waitForProgressLocked (l, until))
                 break;
-        }
 
         current = standIn.isValid() || isCapturedLocked (wanted);
     }
@@ -193,12 +208,8 @@ bool SavedStateCache::restore (const juce::ValueTree& restored)
     std::unique_lock<std::mutex> l (lock);
 
     while (loadedTicket < ticket)
-    {
-        requestCaptureLocked();
-
-        if (! captureRequested || progress.wait_until (l, until) == std::cv_status::timeout)
+        if (! waitForProgressLocked (l, until))
             break;
-    }
 
     return loadedTicket >= ticket;
 }

@@ -95,6 +95,14 @@ public:
     */
     int getFallbackCount() const noexcept { return fallbacks.load(); }
 
+    /** How many captures have been asked of the message thread (one at a time). */
+    int getCaptureRequestCount() const noexcept { return captureRequests.load(); }
+
+    /** How many waits of other threads, for a copy or a restore, ran to the
+        longest wait before the message thread answered.
+    */
+    int getExpiredWaitCount() const noexcept { return expiredWaits.load(); }
+
     static constexpr int defaultLongestWaitMs = 500;
 
     int getLongestWaitMs() const noexcept { return longestWaitMs.load(); }
@@ -111,13 +119,18 @@ private:
 
     bool isCapturedLocked (juce::uint32 wanted) const noexcept;
     void requestCaptureLocked();
+
+    /** Asks for a capture (once) and waits for progress until the deadline;
+        false when there is nothing to wait for or the time ran out.
+    */
+    bool waitForProgressLocked (std::unique_lock<std::mutex>& l, Clock::time_point until);
     juce::uint64 loadWaitingTrees();
     void writeBlock (const juce::ValueTree& base, juce::ValueTree parameters, juce::MemoryBlock& dest) const;
     Clock::time_point deadline() const;
 
     const Sources sources;
     std::atomic<juce::uint32> changeCount { 0 };
-    std::atomic<int> fallbacks { 0 };
+    std::atomic<int> fallbacks { 0 }, captureRequests { 0 }, expiredWaits { 0 };
     std::atomic<int> longestWaitMs { defaultLongestWaitMs };
 
     // Held while the parameters are set from a restored tree and while they

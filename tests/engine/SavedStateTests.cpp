@@ -63,6 +63,28 @@ int keyboardIndexIn (const juce::ValueTree& state)
     return (int) state.getChildWithName ("currentEditorKeyboardIdx")["value"];
 }
 
+/** The note numbers of a slot's chord in a saved state tree. */
+std::vector<int> savedNotesOf (const juce::ValueTree& state, int slot)
+{
+    std::vector<int> notes;
+    const auto chordNotes = state.getChildWithName ("VeltroChordsPreset").getChildWithName ("ChordNoteList").getChild (slot);
+
+    for (const auto& note : chordNotes.getChildWithName ("chord"))
+        notes.push_back ((int) note["number"]);
+
+    return notes;
+}
+
+std::vector<int> liveNotesOf (VeltroChordsProcessor& p, int slot)
+{
+    std::vector<int> notes;
+
+    for (auto& note : p.state.chords.getLive().slotAt (slot).notes)
+        notes.push_back (note.noteNumber);
+
+    return notes;
+}
+
 bool sameContent (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
 {
     return treeOf (a).isEquivalentTo (treeOf (b));
@@ -227,6 +249,86 @@ TEST_F (SavedStateTest, ARestoreFromAnotherThreadIsInEffectWhenItReturns)
     EXPECT_EQ (processor.state.chords.getLive().slotAt (2).notes.size(), 4u);
     EXPECT_TRUE (sameContent (saveElsewhere (processor), given));
     EXPECT_TRUE (sameContent (saveHere (processor), given));
+}
+
+TEST_F (SavedStateTest, EditsAfterARestoreAreKeptThroughEverySaveFromEitherThread)
+{
+    /** What the musician changes after each restore: a chord, the edited slot, a switch. */
+    struct Edits
+    {
+        std::vector<int> chord;
+        int slot;
+    };
+
+    const Edits rounds[] = { { { 48, 55, 63 }, 6 }, { { 41, 45, 48, 52 }, 2 } };
+    const auto given = editedState(); // slot 2 holds 50 53 57 60, slot 5 is edited, VELTRO
+
+    for (auto restoreElsewhereToo : { false, true })
+    {
+        VeltroChordsProcessor p;
+
+        for (auto& edits : rounds)
+        {
+            if (restoreElsewhereToo)
+                restoreElsewhere (p, given);
+            else
+                p.setStateInformation (given.getData(), (int) given.getSize());
+
+            setChord (p, 2, edits.chord);
+            p.state.currentEditorKeyboardIdx.set (edits.slot);
+            p.state.noReturnBend.toggleForCurrentMode();
+            const auto noReturn = p.state.noReturnBend.get (2);
+            ASSERT_FALSE (noReturn) << "the restored switch was on";
+
+            for (int save = 1; save <= 3; ++save)
+            {
+                for (auto fromHostThread : { true, false })
+                {
+                    const auto saved = treeOf (fromHostThread ? saveElsewhere (p) : saveHere (p));
+                    const auto what = juce::String (restoreElsewhereToo ? "restored elsewhere" : "restored here") + ", save " + juce::String (save) + (fromHostThread ? " from a host thread" : " here");
+
+                    EXPECT_EQ (savedNotesOf (saved, 2), edits.chord) << what;
+                    EXPECT_EQ (keyboardIndexIn (saved), edits.slot) << what;
+                    EXPECT_EQ ((bool) saved.getChildWithName ("noReturnBend")["noReturnBend2"], noReturn) << what;
+
+                    // Nothing in the running plug-in snaps back to the restored state.
+                    EXPECT_EQ (liveNotesOf (p, 2), edits.chord) << what;
+                    EXPECT_EQ (p.state.currentEditorKeyboardIdx.get(), edits.slot) << what;
+                    EXPECT_EQ (p.state.noReturnBend.get (2), noReturn) << what;
+                }
+            }
+        }
+
+        EXPECT_EQ (p.savedState.getFallbackCount(), 0);
+    }
+}
+
+TEST_F (SavedStateTest, ARestoreFromAHostThreadReturnsOnceLoadedAfterAskingForOneCapture)
+{
+    // A wait this long is only ever reached when the message thread's answer is missed.
+    processor.savedState.setLongestWaitMs (20000);
+    const auto given = editedState();
+    const auto requests = processor.savedState.getCaptureRequestCount();
+
+    restoreElsewhere (processor, given);
+
+    EXPECT_EQ (processor.state.currentEditorKeyboardIdx.get(), 5);
+    EXPECT_EQ (processor.savedState.getExpiredWaitCount(), 0);
+    EXPECT_EQ (processor.savedState.getCaptureRequestCount(), requests + 1);
+
+    // With the message thread busy it waits once, asking once, then returns;
+    // the message thread loads the state when it gets to it.
+    processor.savedState.setLongestWaitMs (30);
+    auto tree = treeOf (given);
+    tree.getChildWithName ("currentEditorKeyboardIdx").setProperty ("value", 1, nullptr);
+    restoreElsewhere (processor, blockOf (tree), true);
+
+    EXPECT_EQ (processor.savedState.getExpiredWaitCount(), 1);
+    EXPECT_EQ (processor.savedState.getCaptureRequestCount(), requests + 2);
+
+    MessagePump::runPending();
+    EXPECT_EQ (processor.state.currentEditorKeyboardIdx.get(), 1);
+    EXPECT_EQ (processor.savedState.getCaptureRequestCount(), requests + 2);
 }
 
 TEST_F (SavedStateTest, WhileTheMessageThreadIsBusyTheRestoredBlockStandsInUntilItIsLoaded)
