@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #if JUCE_LINUX
+#include "EditorInput.h"
+#include "common/MessagePump.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xcomposite.h>
+#include <X11/keysym.h>
+#include <sys/stat.h>
 #endif
 
 // The built plug-ins' editors, opened in a desktop window as a host opens them.
@@ -176,6 +181,81 @@ void removeScannedList()
 {
     knownListOptions().getDefaultFile().deleteFile();
 }
+
+/** A stand-in for the desktop's file dialog, on PATH while it lives (JUCE's
+    dialogs on Linux run "zenity" when there is one): it answers with a file of
+    this name in the folder that the dialog opens in.
+*/
+struct ScopedFileDialogAnswer
+{
+    explicit ScopedFileDialogAnswer (const juce::String& fileName)
+    {
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("veltro-dialog", {}, false);
+        folder.createDirectory();
+        const auto script = folder.getChildFile ("zenity");
+        script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$PWD/" + fileName + "\"\n", false, false, "\n");
+        chmod (script.getFullPathName().toRawUTF8(), 0755);
+
+        if (const auto* path = std::getenv ("PATH"))
+            previousPath = path;
+
+        ::setenv ("PATH", (folder.getFullPathName().toStdString() + ":" + previousPath).c_str(), 1);
+    }
+
+    ~ScopedFileDialogAnswer()
+    {
+        ::setenv ("PATH", previousPath.c_str(), 1);
+        folder.deleteRecursively();
+    }
+
+    juce::File folder;
+    std::string previousPath;
+};
+
+/** The plug-in's own state as a host takes it: from a worker thread for the
+    VST2 files. JUCE's VST3 host makes every state call on its message thread,
+    which is the plug-in's own once its editor has attached to the host's run
+    loop (before that, the plug-in runs a message thread of its own).
+*/
+std::unique_ptr<juce::XmlElement> savedFromHostThread (PluginKind kind, juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock block;
+
+    if (isVst2 (kind))
+        MessagePump::runElsewhere ([&] { block = getOwnState (kind, plugin); });
+    else
+        block = getOwnState (kind, plugin);
+
+    return stateXml (block);
+}
+
+/** Restores a block as a host does from a thread of its own. */
+void restoreFromHostThread (PluginKind kind, juce::AudioPluginInstance& plugin, const juce::MemoryBlock& block)
+{
+    if (isVst2 (kind))
+        MessagePump::runElsewhere ([&] { setOwnState (kind, plugin, block); });
+    else
+        setOwnState (kind, plugin, block);
+}
+
+/** The chord preset's name, "*" when modified, and its file as a saved state names them. */
+juce::String chordPresetIn (const juce::XmlElement* state)
+{
+    auto* preset = state != nullptr ? state->getChildByName ("VeltroChordsPreset") : nullptr;
+    auto* info = preset != nullptr ? preset->getChildByName ("Info") : nullptr;
+
+    if (info == nullptr)
+        return {};
+
+    return info->getStringAttribute ("name") + (info->getBoolAttribute ("dirty") ? "*" : "") + " ["
+           + info->getStringAttribute ("lastSelectedFile") + "]";
+}
+
+/** The middle of the chord-preset strip on the editor at design size. */
+juce::Point<int> chordPresetStrip (PluginKind kind)
+{
+    return kind == PluginKind::mfx ? juce::Point<int> { 409 + 179 / 2, 24 + 15 } : juce::Point<int> { 457 + 147 / 2, 24 + 15 };
+}
 #endif
 } // namespace
 
@@ -252,6 +332,48 @@ TEST_P (BuiltPluginEditor, TwoInstancesShowTheirEditorsAtOnce)
     // Closing one leaves the other working.
     firstWindow.reset();
     EXPECT_TRUE (showsThePanel (*secondWindow, true));
+}
+
+TEST_P (BuiltPluginEditor, AChordPresetSavedAsReopensOnItsNameFromAHostThreadsSave)
+{
+    ScopedFileDialogAnswer dialog ("My Pad.VCCPreset");
+    const auto kind = GetParam();
+    auto loaded = loadPlugin (kind);
+    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+    auto& plugin = *loaded.instance;
+
+    auto window = openEditor (plugin, { 80, 60 }, { 942, 430 });
+    ASSERT_NE (window, nullptr);
+    ASSERT_TRUE (showsThePanel (*window, true));
+    ASSERT_EQ (chordPresetIn (savedFromHostThread (kind, plugin).get()), "Default []");
+
+    // The strip's command menu with a right click, then "Save as a new Chord
+    // Preset", fifth from the bottom, with the keys.
+    EditorInput input (*window, { 942, 430 });
+    ASSERT_TRUE (input.isValid());
+    const auto windowsBefore = input.countShownWindowsOfThisProcess();
+    input.click (chordPresetStrip (kind), true);
+    ASSERT_TRUE (waitUntil ([&] { return input.countShownWindowsOfThisProcess() > windowsBefore; })) << "no menu opened";
+
+    for (int i = 0; i < 5; ++i)
+        input.pressKey (XK_Up);
+
+    input.pressKey (XK_Return);
+
+    std::unique_ptr<juce::XmlElement> saved;
+    EXPECT_TRUE (waitUntil ([&] {
+        saved = savedFromHostThread (kind, plugin);
+        return chordPresetIn (saved.get()).startsWith ("My Pad");
+    }));
+    EXPECT_EQ (chordPresetIn (saved.get()), "My Pad [My Pad.VCCPreset]");
+    ASSERT_NE (saved, nullptr);
+
+    // The project reopened: a new instance restored with that state from a host thread.
+    auto reopened = loadPlugin (kind);
+    ASSERT_NE (reopened.instance, nullptr) << reopened.error;
+    ASSERT_NE (waitForOwnState (kind, *reopened.instance), nullptr);
+    restoreFromHostThread (kind, *reopened.instance, stateBlock (*saved));
+    EXPECT_EQ (chordPresetIn (savedFromHostThread (kind, *reopened.instance).get()), "My Pad [My Pad.VCCPreset]");
 }
 #endif
 
