@@ -19,8 +19,7 @@ namespace
     ::Window found = 0;
     XWindowAttributes attributes {};
 
-    if (XGetWindowAttributes (display, parent, &attributes) && attributes.width == width && attributes.height == height
-        && attributes.map_state == IsViewable && depth > foundDepth)
+    if (XGetWindowAttributes (display, parent, &attributes) && attributes.width == width && attributes.height == height && attributes.map_state == IsViewable && depth > foundDepth)
     {
         found = parent;
         foundDepth = depth;
@@ -56,9 +55,8 @@ bool isOfThisProcess (Display* display, ::Window window)
     unsigned char* pid = nullptr;
 
     const auto ours = XGetWindowProperty (display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                                          &remaining, &pid)
-                          == Success
-                      && pid != nullptr && items == 1 && (pid_t) *reinterpret_cast<unsigned long*> (pid) == getpid();
+                                          &remaining, &pid) == Success &&
+                      pid != nullptr && items == 1 && (pid_t) * reinterpret_cast<unsigned long*> (pid) == getpid();
 
     if (pid != nullptr)
         XFree (pid);
@@ -180,8 +178,7 @@ int EditorInput::countShownWindowsOfThisProcess() const
         {
             XWindowAttributes attributes {};
 
-            if (XGetWindowAttributes (display, children[i], &attributes) && attributes.map_state == IsViewable
-                && isOfThisProcess (display, children[i]))
+            if (XGetWindowAttributes (display, children[i], &attributes) && attributes.map_state == IsViewable && isOfThisProcess (display, children[i]))
                 ++count;
         }
 

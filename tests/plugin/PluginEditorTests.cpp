@@ -184,7 +184,7 @@ void removeScannedList()
 
 /** A stand-in for the desktop's file dialog, on PATH while it lives (JUCE's
     dialogs on Linux run "zenity" when there is one): it answers with a file of
-    this name in the folder that the dialog opens in.
+    this name in the folder that the dialog opens in, and notes the answer.
 */
 struct ScopedFileDialogAnswer
 {
@@ -193,7 +193,9 @@ struct ScopedFileDialogAnswer
         folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("veltro-dialog", {}, false);
         folder.createDirectory();
         const auto script = folder.getChildFile ("zenity");
-        script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$PWD/" + fileName + "\"\n", false, false, "\n");
+        const auto note = folder.getChildFile ("answer.txt").getFullPathName();
+        script.replaceWithText ("#!/bin/sh\nprintf '%s' \"$PWD/" + fileName + "\" > '" + note + "'\ncat '" + note + "'\n",
+                                false, false, "\n");
         chmod (script.getFullPathName().toRawUTF8(), 0755);
 
         if (const auto* path = std::getenv ("PATH"))
@@ -208,14 +210,22 @@ struct ScopedFileDialogAnswer
         folder.deleteRecursively();
     }
 
+    /** The file it answered with; none before it was asked. */
+    juce::File answer() const
+    {
+        const auto text = folder.getChildFile ("answer.txt").loadFileAsString();
+        return juce::File::isAbsolutePath (text) ? juce::File (text) : juce::File();
+    }
+
     juce::File folder;
     std::string previousPath;
 };
 
-/** The plug-in's own state as a host takes it: from a worker thread for the
-    VST2 files. JUCE's VST3 host makes every state call on its message thread,
-    which is the plug-in's own once its editor has attached to the host's run
-    loop (before that, the plug-in runs a message thread of its own).
+/** The plug-in's own state as a host takes it from a thread other than the
+    plug-in's message thread: a worker thread for the VST2 files; JUCE's VST3
+    host makes state calls on its own message thread only, which is another
+    one while the plug-in's editor is closed (an open editor runs the plug-in's
+    messages on the host's thread).
 */
 std::unique_ptr<juce::XmlElement> savedFromHostThread (PluginKind kind, juce::AudioPluginInstance& plugin)
 {
@@ -247,9 +257,33 @@ juce::String chordPresetIn (const juce::XmlElement* state)
     if (info == nullptr)
         return {};
 
-    return info->getStringAttribute ("name") + (info->getBoolAttribute ("dirty") ? "*" : "") + " ["
-           + info->getStringAttribute ("lastSelectedFile") + "]";
+    return info->getStringAttribute ("name") + (info->getBoolAttribute ("dirty") ? "*" : "") + " [" + info->getStringAttribute ("lastSelectedFile") + "]";
 }
+
+/** Counts the host's notifications of one parameter that change its value, as
+    a host marks its project changed when the "dummy" parameter is toggled.
+    Called on the plug-in's threads.
+*/
+struct ToggleRecorder : public juce::AudioProcessorListener
+{
+    explicit ToggleRecorder (juce::AudioProcessorParameter& p)
+        : index (p.getParameterIndex())
+        , last (p.getValue())
+    {
+    }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int i, float value) override
+    {
+        if (i == index && value != last.exchange (value))
+            ++toggles;
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    const int index;
+    std::atomic<float> last;
+    std::atomic<int> toggles { 0 };
+};
 
 /** The middle of the chord-preset strip on the editor at design size. */
 juce::Point<int> chordPresetStrip (PluginKind kind)
@@ -268,7 +302,10 @@ class BuiltPluginEditor : public ::testing::TestWithParam<PluginKind>
 {
 protected:
 #if JUCE_LINUX
-    static void SetUpTestSuite() { writeScannedList(); }
+    static void SetUpTestSuite()
+    {
+        writeScannedList();
+    }
     static void TearDownTestSuite() { removeScannedList(); }
 #endif
 };
@@ -336,8 +373,10 @@ TEST_P (BuiltPluginEditor, TwoInstancesShowTheirEditorsAtOnce)
 
 TEST_P (BuiltPluginEditor, AChordPresetSavedAsReopensOnItsNameFromAHostThreadsSave)
 {
-    ScopedFileDialogAnswer dialog ("My Pad.VCCPreset");
+    // Named after the format: the instances of this program share one home.
     const auto kind = GetParam();
+    const auto name = "Pad " + kindName (kind);
+    ScopedFileDialogAnswer dialog (name + ".VCCPreset");
     auto loaded = loadPlugin (kind);
     ASSERT_NE (loaded.instance, nullptr) << loaded.error;
     auto& plugin = *loaded.instance;
@@ -360,20 +399,71 @@ TEST_P (BuiltPluginEditor, AChordPresetSavedAsReopensOnItsNameFromAHostThreadsSa
 
     input.pressKey (XK_Return);
 
-    std::unique_ptr<juce::XmlElement> saved;
-    EXPECT_TRUE (waitUntil ([&] {
-        saved = savedFromHostThread (kind, plugin);
-        return chordPresetIn (saved.get()).startsWith ("My Pad");
-    }));
-    EXPECT_EQ (chordPresetIn (saved.get()), "My Pad [My Pad.VCCPreset]");
+    // The preset is written once the plug-in has taken the file's name; the
+    // host saves when the editor is closed.
+    ASSERT_TRUE (waitUntil ([&] { return dialog.answer().existsAsFile(); })) << "nothing was saved";
+    EXPECT_EQ (dialog.answer().getFileName(), name + ".VCCPreset");
+    window.reset();
+
+    const auto saved = savedFromHostThread (kind, plugin);
     ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (chordPresetIn (saved.get()), name + " [" + name + ".VCCPreset]");
 
     // The project reopened: a new instance restored with that state from a host thread.
     auto reopened = loadPlugin (kind);
     ASSERT_NE (reopened.instance, nullptr) << reopened.error;
     ASSERT_NE (waitForOwnState (kind, *reopened.instance), nullptr);
     restoreFromHostThread (kind, *reopened.instance, stateBlock (*saved));
-    EXPECT_EQ (chordPresetIn (savedFromHostThread (kind, *reopened.instance).get()), "My Pad [My Pad.VCCPreset]");
+    EXPECT_EQ (chordPresetIn (savedFromHostThread (kind, *reopened.instance).get()), name + " [" + name + ".VCCPreset]");
+    dialog.answer().deleteFile();
+}
+
+TEST (BuiltMidiEffectEditor, TellsTheHostOfAChordEditAndASwitchOnceEachAndOfALoadNever)
+{
+    auto loaded = loadPlugin (PluginKind::mfx);
+    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+    auto& plugin = *loaded.instance;
+    auto* dummy = findParameter (plugin, "Save State Change");
+    ASSERT_NE (dummy, nullptr);
+
+    auto window = openEditor (plugin, { 80, 60 }, { 942, 430 });
+    ASSERT_NE (window, nullptr);
+    ASSERT_TRUE (showsThePanel (*window, true));
+    EditorInput input (*window, { 942, 430 });
+    ASSERT_TRUE (input.isValid());
+
+    // A state to load later: another chord and switch. Its "dummy" is the one
+    // the two toggles below come back to (a load tells the host every
+    // parameter's value, which is no toggle when the value stays).
+    auto project = waitForOwnState (PluginKind::mfx, plugin);
+    ASSERT_NE (project, nullptr);
+    setSavedChord (*project, 0, 36, { 48, 52, 55 });
+    project->getChildByName ("noReturnBend")->setAttribute ("noReturnBend1", 1);
+
+    ToggleRecorder host (*dummy);
+    plugin.addListener (&host);
+
+    // A key of the on-screen keyboard (in its upper row) edits the chord; NO
+    // RETURN toggles the switch.
+    input.click ({ 300, 300 });
+    EXPECT_TRUE (waitUntil ([&] { return host.toggles.load() >= 1; })) << "no report of the chord edit";
+    input.click ({ 871, 315 });
+    EXPECT_TRUE (waitUntil ([&] { return host.toggles.load() >= 2; })) << "no report of the switch";
+
+    // With the editor closed the plug-in's message thread is its own again, and
+    // a restore from the host's thread returns once that thread has loaded it,
+    // behind everything queued before: a late second report of the edits, or a
+    // report of the first load, has reached the host when the second returns.
+    window.reset();
+
+    for (int load = 0; load < 2; ++load)
+        restoreFromHostThread (PluginKind::mfx, plugin, stateBlock (*project));
+
+    EXPECT_EQ (host.toggles.load(), 2);
+    const auto restored = savedFromHostThread (PluginKind::mfx, plugin);
+    ASSERT_NE (restored, nullptr);
+    EXPECT_TRUE (restored->getChildByName ("noReturnBend")->getBoolAttribute ("noReturnBend1"));
+    plugin.removeListener (&host);
 }
 #endif
 
