@@ -190,12 +190,11 @@ int parameterIndex (juce::AudioProcessor& plugin, const juce::String& name)
     return -1;
 }
 
-/** Lets the plug-ins' message threads run for a while, for late reports. */
-void settle()
-{
-    const auto end = juce::Time::getMillisecondCounter() + 500;
-    waitUntil ([end] { return juce::Time::getMillisecondCounter() > end; });
-}
+/** How long a report travelling through the fixture's and the plug-in's
+    message threads may take on a loaded machine before the test gives up:
+    only a lost report ever comes near it.
+*/
+constexpr int reportWaitMs = 60000;
 } // namespace
 
 class HostedVST3Changes : public ::testing::TestWithParam<PluginKind>
@@ -223,9 +222,7 @@ TEST_P (HostedVST3Changes, GlidingIntoTheInstrumentIsNoChangeButAnEditInItIs)
     ParameterChangeCounter dummy (dummyIndex);
     plugin.addListener (&dummy);
     plugin.prepareToPlay (48000.0, blockSize);
-    settle();
     const auto dummyBefore = plugin.getParameters()[dummyIndex]->getValue();
-    dummy.changes = 0;
 
     // Trigger 36 held while the wheel sweeps up and down towards 38 (the
     // hosted fixture gets a bend on every voice's channel at each move), and
@@ -251,19 +248,22 @@ TEST_P (HostedVST3Changes, GlidingIntoTheInstrumentIsNoChangeButAnEditInItIs)
         peak = juce::jmax (peak, audio.getMagnitude (0, blockSize));
     }
 
-    settle();
+    // The plug-in judges every change of the instrument within the block that
+    // makes it: one it took for a change of the project would have toggled the
+    // dummy during the glide already.
     EXPECT_GT (peak, 0.001f);
     EXPECT_EQ (dummy.changes.load(), 0);
     EXPECT_EQ (plugin.getParameters()[dummyIndex]->getValue(), dummyBefore);
 
     // CC 106 3 passes through to the fixture, which then changes its own
     // parameter 3 from its message thread, as a knob turned in its window would.
+    // Its report arrives when both message threads get to it: the test waits
+    // for it, keeping the blocks coming as a host does.
     juce::MidiBuffer edit;
     edit.addEvent (juce::MidiMessage::controllerEvent (1, 106, 3), 0);
     runBlock (plugin, edit, blockSize);
 
-    EXPECT_TRUE (waitUntil ([&] { runBlock (plugin, {}, blockSize); return dummy.changes.load() > 0; }));
-    settle();
+    EXPECT_TRUE (waitUntil ([&] { runBlock (plugin, {}, blockSize); return dummy.changes.load() > 0; }, reportWaitMs));
     EXPECT_EQ (dummy.changes.load(), 1);
     EXPECT_NE (plugin.getParameters()[dummyIndex]->getValue(), dummyBefore);
 

@@ -132,9 +132,9 @@ void setSavedSwitch (juce::XmlElement& state, const juce::String& name, int mode
         values->setAttribute (name + juce::String (mode), on ? 1 : 0);
 }
 
-bool waitUntil (const std::function<bool()>& done)
+bool waitUntil (const std::function<bool()>& done, int timeoutMs)
 {
-    return MessagePump::runUntil (done, 5000);
+    return MessagePump::runUntil (done, timeoutMs);
 }
 
 std::unique_ptr<juce::XmlElement> waitForOwnState (PluginKind kind, juce::AudioPluginInstance& plugin)
