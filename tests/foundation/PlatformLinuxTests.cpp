@@ -241,10 +241,40 @@ TEST (PlatformLinux, ForegroundCheckComparesTheActiveWindowsProcess)
     }
 }
 
-TEST (PlatformLinux, TheScannerIsSoughtWithoutExeInTheFactoryFallbackFolder)
+TEST (PlatformLinux, TheScannerIsSoughtWithoutExeInTheUsersDataFolder)
 {
     EXPECT_EQ (getScannerProgramFileName(), "Veltro Chords - Plugin Scanner");
-    EXPECT_EQ (getDefaultInstallFolder(), getPublicDocumentsFolder().getChildFile ("Tessaro").getChildFile ("Veltro Chords"));
+    const auto* const previous = getenv ("XDG_DATA_HOME");
+    const std::string kept = previous != nullptr ? previous : "";
+
+    struct Case
+    {
+        const char* dataHome; // XDG_DATA_HOME, or null when unset
+        juce::File expected;
+    };
+
+    const auto home = juce::File ("~").getChildFile (".local/share/Tessaro/Veltro Chords");
+    const Case cases[] = {
+        { nullptr, home },
+        { "", home },
+        { "relative/data", home }, // only an absolute folder counts, as XDG says
+        { "/srv/data", juce::File ("/srv/data/Tessaro/Veltro Chords") },
+    };
+
+    for (auto& c : cases)
+    {
+        if (c.dataHome != nullptr)
+            setenv ("XDG_DATA_HOME", c.dataHome, 1);
+        else
+            unsetenv ("XDG_DATA_HOME");
+
+        EXPECT_EQ (getDefaultInstallFolder(), c.expected) << (c.dataHome != nullptr ? c.dataHome : "unset");
+    }
+
+    if (previous != nullptr)
+        setenv ("XDG_DATA_HOME", kept.c_str(), 1);
+    else
+        unsetenv ("XDG_DATA_HOME");
 }
 
 TEST (PlatformLinux, WriteAccessIsAddedForTheOwnerOnlyAndNeverThroughALink)
