@@ -4,13 +4,10 @@
 
 namespace
 {
-// The window's parts: a margin round everything, rows of the instrument list.
-constexpr int margin = 16;
+// The window's parts: the heading, lines of text, rows of the instrument list.
 constexpr int headingHeight = 28;
 constexpr int lineHeight = 22;
 constexpr int rowHeight = 44;
-constexpr int buttonWidth = 120;
-constexpr int buttonHeight = 32;
 constexpr int uiRefreshMs = 40;
 // How long closing may wait for the scan thread, which kills its child at once.
 constexpr int threadStopLimitMs = 10000;

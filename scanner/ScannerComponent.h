@@ -24,6 +24,10 @@ public:
 
     static constexpr int defaultWidth = 600;
     static constexpr int defaultHeight = 440;
+    /** The space round everything; the save button sits in the bottom-right corner inside it. */
+    static constexpr int margin = 16;
+    static constexpr int buttonWidth = 120;
+    static constexpr int buttonHeight = 32;
 
     bool isScanFinished() const noexcept { return finished; }
 

@@ -2,7 +2,7 @@
 #include "hosting/gui/LinkParametersStyle.h"
 
 ScannerWindow::ScannerWindow (PluginScan::Settings settings, juce::File listFile, std::function<void()> done)
-    : juce::DocumentWindow (title, LinkParametersStyle::background, juce::DocumentWindow::closeButton)
+    : juce::DocumentWindow (title, LinkParametersStyle::background, juce::DocumentWindow::closeButton, false)
     , onDone (std::move (done))
 {
     setLookAndFeel (&lookAndFeel);
@@ -15,6 +15,8 @@ ScannerWindow::ScannerWindow (PluginScan::Settings settings, juce::File listFile
     setResizable (true, false);
     setResizeLimits (ScannerComponent::defaultWidth / 2, ScannerComponent::defaultHeight / 2, 4000, 4000);
     centreWithSize (getWidth(), getHeight());
+    // On the desktop once fully set up: one native window, not one per setting.
+    addToDesktop();
     setVisible (true);
     toFront (true);
 }

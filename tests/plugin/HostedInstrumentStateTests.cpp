@@ -1,6 +1,7 @@
 #include "HostWindow.h"
 #include "OwnStateAccess.h"
 #include "common/FixtureInstrument.h"
+#include "common/UniqueFolder.h"
 
 #include "engine/VeltroChordsProcessor.h"
 
@@ -30,9 +31,7 @@ struct ScopedTemporaryHome
         if (const auto* old = std::getenv ("HOME"))
             previous = old;
 
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("veltro-plugin-home", {}, false);
-        folder.createDirectory();
+        folder = makeUniqueTemporaryFolder ("veltro-plugin-home");
         ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
     }
 

@@ -25,6 +25,9 @@ juce::File getBuiltPluginFile (PluginKind kind);
 
 LoadedPlugin loadPlugin (PluginKind kind, double sampleRate = 48000.0, int blockSize = 512);
 
+/** Loads a plug-in file of either format, as installed somewhere (a VST3 as its bundle folder). */
+LoadedPlugin loadPluginFile (const juce::File& file, bool vst3, double sampleRate = 48000.0, int blockSize = 512);
+
 juce::String kindName (PluginKind kind);
 
 /** One block through the plug-in; returns the MIDI that came out. */

@@ -1,17 +1,13 @@
 #pragma once
 
 #include "common/FixtureInstrument.h"
+#include "common/PluginFolder.h"
 #include "hosting/KnownPluginListFile.h"
 #include "scanner/PluginScan.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <unistd.h>
-
-// The scanner's tests scan folders of their own: VST_PATH and VST3_PATH name
-// them (on Linux JUCE's VST2 search then looks nowhere else) and the test
-// programs' temporary HOME holds empty ~/.vst and ~/.vst3 folders.
+// The scanner's tests scan folders of their own (PluginFolder).
 namespace ScannerTestKit
 {
 inline juce::File scannerProgram() { return juce::File (VELTRO_SCANNER_FILE); }
@@ -41,40 +37,6 @@ inline PluginScan::Settings settings()
     s.ownPluginNames = { "Veltro Chords", "Veltro Chords MFX" };
     return s;
 }
-
-/** A folder of links to plug-in files, named by VST_PATH and VST3_PATH while it lives. */
-class PluginFolder
-{
-public:
-    PluginFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("veltro-scan", {}, false))
-    {
-        folder.createDirectory();
-        ::setenv ("VST_PATH", folder.getFullPathName().toRawUTF8(), 1);
-        ::setenv ("VST3_PATH", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~PluginFolder()
-    {
-        ::unsetenv ("VST_PATH");
-        ::unsetenv ("VST3_PATH");
-        folder.deleteRecursively();
-    }
-
-    /** A link to target in the folder, under target's own name; the link's path. */
-    juce::String add (const juce::File& target)
-    {
-        const auto link = folder.getChildFile (target.getFileName());
-        EXPECT_TRUE (target.exists()) << target.getFullPathName();
-        EXPECT_EQ (symlink (target.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
-        return link.getFullPathName();
-    }
-
-    juce::File getFile() const { return folder; }
-
-private:
-    juce::File folder;
-};
 
 /** What the list should say of an instrument file: JUCE's description of it,
     supporting MPE, its info time that of the file.
