@@ -399,11 +399,7 @@ void HostManager::openPluginWindow()
                               &forwarding,
                               [this] { return isEditorShowing(); },
                               [this] { bringEditorToFront (false); },
-                              [this] {
-                                  bringEditorToFront (true);
-                                  closePluginWindow();
-                                  reportChange (nonParameterChange());
-                              },
+                              [this] { pluginWindowClosed(); },
                               showGuideOnNextOpen };
 
     // The old window goes first: it holds the instance's editor, which the
@@ -418,6 +414,13 @@ void HostManager::openPluginWindow()
     pluginWindow = std::move (window);
     pluginWindow->addComponentListener (this);
     showGuideOnNextOpen = false;
+}
+
+void HostManager::pluginWindowClosed()
+{
+    bringEditorToFront (true);
+    closePluginWindow();
+    reportChange (nonParameterChange());
 }
 
 void HostManager::closePluginWindow()

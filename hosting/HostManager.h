@@ -124,7 +124,7 @@ public:
         ForwardingSlots* forwarding;    ///< for the parameter-linking window
         std::function<bool()> isEditorShowing;
         std::function<void()> onFocusGained; ///< brings the plug-in's editor forward without focus
-        std::function<void()> onClose;       ///< deletes the window and reports the change
+        std::function<void()> onClose;       ///< deletes the window and reports the change; safe as the window's last act
         bool showGuide;                      ///< show the MPE set-up guide right after opening
     };
 
@@ -221,6 +221,13 @@ private:
     juce::AudioPluginFormat* findFormatFor (const juce::PluginDescription&, juce::String& error) const;
     void postOpenPluginWindow();
     void bringEditorToFront (bool withFocus);
+
+    /** The window's close: the editor comes to the front, the window goes, the
+        host hears of it. A member, not the closure's body: the window may call
+        its stored function as its last act, and deleting the window frees the
+        closure, so nothing may be read from it afterwards.
+    */
+    void pluginWindowClosed();
 
     juce::AudioProcessor& processor;
     Zel::Audio::ForwardingProcessor& forwarder;

@@ -75,6 +75,10 @@ void BendGlide::follow (bool noReturnBend, bool chordSounding, Listener& listene
     {
         if (! noReturnBend || ! chordSounding)
         {
+            // A wheel followed plainly leaves any no-return glide behind: one
+            // started later (the switch turned on again) counts from here.
+            returnPhase = false;
+            lastWheel = wheel;
             listener.applyBend (wheel);
             return;
         }

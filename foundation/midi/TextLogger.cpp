@@ -1,5 +1,6 @@
 #include "TextLogger.h"
 #include "MonitorText.h"
+#include "NoteNames.h"
 
 namespace Zel::Midi::Processors
 {
@@ -45,7 +46,7 @@ juce::String TextLogger::describe (const juce::MidiMessage& message)
         return hexLine();
 
     const auto channel = juce::String (message.getChannel());
-    const auto noteName = [&] { return juce::MidiMessage::getMidiNoteName (message.getNoteNumber(), true, true, 3); };
+    const auto noteName = [&] { return noteNameWithOctave (message.getNoteNumber()); };
 
     if (message.isNoteOn (false))
         return "[Note On] " + noteName() + " [Velocity] " + juce::String (message.getVelocity()) + " [Channel] " + channel;

@@ -81,6 +81,17 @@ bool openLinkOrFolder (const juce::String& linkOrFolderPath);
 */
 bool isForegroundWindowOursOrUnknown();
 
+/** Asks the system to keep a window of ours in front of another, as a dialog
+    of it: Windows makes the owner's top-level window the window's owner
+    (GetAncestor, SetWindowLongPtrW with GWLP_HWNDPARENT); Linux sets the
+    window's WM_TRANSIENT_FOR to the owner's top-level X window and its
+    _NET_WM_WINDOW_TYPE to a dialog. The owner may be a window embedded in a
+    host's. Both are native handles (HWND, X11 Window); call it before the
+    window is first shown. False when the system could not be asked. Message
+    thread only.
+*/
+bool keepInFrontOf (void* window, void* owner);
+
 /** True when a file can be a hosted plug-in of this format on this system:
     "VST" an existing ".dll" (Windows) or ".so" (Linux) file; "VST3" a ".vst3"
     bundle folder, or on Windows also a single ".vst3" file. Checks only the

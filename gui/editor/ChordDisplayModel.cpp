@@ -15,13 +15,16 @@ bool sameNoteNumbers (const ChordNoteList& a, const ChordNoteList& b) noexcept
 }
 
 const juce::String noName;
+
+// The flag of a model built without an engine: the pedal is never down.
+const std::atomic<bool> pedalNeverDown { false };
 }
 
 ChordDisplayModel::ChordDisplayModel (Parameters* parametersToUse, ChordTable* tableToShow,
                                       const std::atomic<bool>* pedalFlag)
     : parameters (parametersToUse)
     , table (tableToShow)
-    , sustainPedalDown (pedalFlag)
+    , sustainPedalDown (pedalFlag != nullptr ? pedalFlag : &pedalNeverDown)
 {
     jassert (parameters != nullptr && table != nullptr);
 
@@ -31,7 +34,7 @@ ChordDisplayModel::ChordDisplayModel (Parameters* parametersToUse, ChordTable* t
 
 bool ChordDisplayModel::isSustainPedalDown() const noexcept
 {
-    return sustainPedalDown != nullptr && sustainPedalDown->load (std::memory_order_relaxed);
+    return sustainPedalDown->load (std::memory_order_relaxed);
 }
 
 //==============================================================================

@@ -96,7 +96,7 @@ public:
 
     /** The chord engine's pedal flag, read live (it is not part of the snapshot). */
     bool isSustainPedalDown() const noexcept;
-    const std::atomic<bool>* getSustainPedalFlag() const noexcept { return sustainPedalDown; }
+    const std::atomic<bool>* getSustainPedalFlag() const noexcept { return sustainPedalDown; } ///< never null
 
     /** The engine's status block: the views read the bend and the voice offsets live. */
     const PerformanceState& getPerformance() const noexcept { return parameters->performance; }

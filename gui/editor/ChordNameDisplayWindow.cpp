@@ -37,8 +37,6 @@ constexpr Box downArrowBox { 188.0f / designWidth * 1.009f, 0.35f, iconWidth / 1
 constexpr Box houseBox { 327.0f / designWidth, 0.3f, iconWidth, nameHeight * 0.5f };
 constexpr Box upArrowBox { 466.0f / designWidth * 1.004f, 0.35f, iconWidth / 1.5f, nameHeight / 2.5f };
 
-const std::atomic<bool> pedalNeverDown { false };
-
 void fitInto (juce::Path& path, juce::Rectangle<float> box)
 {
     path.applyTransform (path.getTransformToScaleToFit (box, false));
@@ -47,7 +45,7 @@ void fitInto (juce::Path& path, juce::Rectangle<float> box)
 
 ChordNameDisplayWindow::ChordNameDisplayWindow (ChordDisplayModel& modelToShow)
     : model (&modelToShow)
-    , sustainPedalDown (modelToShow.getSustainPedalFlag() != nullptr ? modelToShow.getSustainPedalFlag() : &pedalNeverDown)
+    , sustainPedalDown (modelToShow.getSustainPedalFlag())
     , downNameComp (&modelToShow.getDownSlot())
     , upNameComp (&modelToShow.getUpSlot())
     , currentNameComp (&modelToShow.getCurrentSlot())

@@ -70,6 +70,15 @@ juce::Rectangle<int> fitToArea (juce::Rectangle<int> bounds, juce::Rectangle<int
     return bounds;
 }
 
+juce::Point<int> smallestSizeFor (int minimumWidth, int minimumHeight, double aspectRatio)
+{
+    if (aspectRatio <= 0.0)
+        return { minimumWidth, minimumHeight };
+
+    const auto width = juce::jmax (minimumWidth, (int) std::ceil (minimumHeight * aspectRatio));
+    return { width, juce::jmax (minimumHeight, juce::roundToInt (width / aspectRatio)) };
+}
+
 int helpTrayHeightFor (int editorWidth)
 {
     return juce::roundToInt (editorWidth * (double) EditorDesign::helpTrayHeight / EditorDesign::width);

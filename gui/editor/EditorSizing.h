@@ -30,6 +30,11 @@ double aspectRatioFor (int designHeight);
 */
 juce::Rectangle<int> fitToArea (juce::Rectangle<int> bounds, juce::Rectangle<int> area, double aspectRatio);
 
+/** The smallest size of that aspect ratio that is at least minimumWidth wide
+    and minimumHeight high (the minimum itself without a ratio).
+*/
+juce::Point<int> smallestSizeFor (int minimumWidth, int minimumHeight, double aspectRatio);
+
 /** The help tray's height at an editor width. */
 int helpTrayHeightFor (int editorWidth);
 

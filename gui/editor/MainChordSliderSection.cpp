@@ -46,6 +46,10 @@ MainChordSliderSection::MainChordSliderSection (ChordDisplayModel& modelToShow)
     , visualiser (modelToShow)
     , nameDisplay (modelToShow)
     , guidanceFont (Fonts::getButtonFont (15.0f))
+    , pedalWatcher (modelToShow.getSustainPedalFlag(), [this] {
+        if (model->getMode() == PlayMode::veltro)
+            repaint (guidanceArea);
+    })
 {
     setName ("MainChordSliderSection");
     addAndMakeVisible (visualiser);

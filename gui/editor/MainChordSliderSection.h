@@ -2,9 +2,11 @@
 
 #include "gui/editor/ChordNameDisplayWindow.h"
 #include "gui/editor/TriggeredNotesSliderDisplay.h"
+#include "gui/toolkit/ValueWatcher.h"
 
 /** The section above the chord slots: the chord-name strip over the bend
-    visualiser and, in VELTRO mode, a red line telling the player the next step.
+    visualiser and, in VELTRO mode, a red line telling the player the next step
+    (redrawn by the panel's refreshes and at once when the sustain pedal moves).
     Laid out on a 697 x 94 design. Message thread only.
 */
 class MainChordSliderSection : public juce::Component
@@ -36,6 +38,10 @@ private:
     ChordNameDisplayWindow nameDisplay;
     juce::Font guidanceFont;
     juce::Rectangle<int> guidanceArea;
+
+    // The instruction reads the pedal live: a press or release redraws it at
+    // the next tick, as it does the sustain lamp.
+    ValueWatcher<bool> pedalWatcher;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainChordSliderSection)
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/toolkit/DocumentWindowLnF.h"
+#include "gui/toolkit/ForegroundFollower.h"
 #include "gui/toolkit/LoggerTextEditor.h"
 #include "foundation/events/SharedTimer.h"
 
@@ -41,6 +42,11 @@ public:
     Zel::GUI::LoggerTextEditor& getPluginEditor() noexcept { return pluginEditor; }
     Zel::GUI::LoggerTextEditor& getOutputEditor() noexcept { return outputEditor; }
 
+    /** Always on top while the host is in front: hidden while another
+        process's window is, shown again when the host comes back.
+    */
+    ForegroundFollower& getForeground() noexcept { return foreground; }
+
     static constexpr int windowX = 200;
     static constexpr int windowY = 250;
     static constexpr int windowWidth = 1000;
@@ -61,6 +67,7 @@ private:
     Zel::GUI::LoggerTextEditor pluginEditor { &pluginText };
     Zel::GUI::LoggerTextEditor outputEditor { &outputText };
     Zel::Events::TimerCallback drainTimer;
+    ForegroundFollower foreground { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiMonitorWindow)
 };

@@ -25,7 +25,33 @@ void BorderBoundsConstrainer::checkBounds (juce::Rectangle<int>& bounds, const j
     if (! area.isEmpty())
         area = frame.subtractedFrom (area);
 
-    bounds = VC::EditorSizing::fitToArea (bounds, area, getFixedAspectRatio());
+    const auto ratio = getFixedAspectRatio();
+    bounds = VC::EditorSizing::fitToArea (bounds, area, ratio);
+
+    // A corner drag grows the editor from where it stands: it may take only the
+    // room between its top-left corner and the screen's right and bottom edges,
+    // so that the corner and the controls stay reachable. The minimum size
+    // still holds where that room is smaller.
+    std::optional<juce::Point<int>> topLeft;
+
+    if (getEditorScreenPosition != nullptr)
+        topLeft = getEditorScreenPosition();
+    else if (editor != nullptr && editor->isShowing())
+        topLeft = editor->getScreenPosition();
+
+    if (! topLeft.has_value() || area.isEmpty())
+        return;
+
+    const auto room = juce::Rectangle<int>::leftTopRightBottom (juce::jmax (area.getX(), topLeft->x),
+                                                               juce::jmax (area.getY(), topLeft->y),
+                                                               area.getRight(), area.getBottom());
+    const auto smallest = VC::EditorSizing::smallestSizeFor (getMinimumWidth(), getMinimumHeight(), ratio);
+    const auto fitted = VC::EditorSizing::fitToArea (bounds, room.isEmpty() ? juce::Rectangle<int>() : room, ratio);
+
+    if (fitted.getWidth() >= smallest.x && fitted.getHeight() >= smallest.y)
+        bounds = fitted;
+    else if (bounds.getWidth() > smallest.x)
+        bounds.setSize (smallest.x, smallest.y);
 }
 
 void BorderBoundsConstrainer::resizeStart()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "gui/toolkit/HelpDisplay.h"
 #include "gui/toolkit/InstantImage.h"
 #include "gui/toolkit/PluginLnF.h"
@@ -41,6 +43,11 @@ public:
 
     /** The native window's frame: the editor's window frame, none without a window (tests replace it). */
     std::function<juce::BorderSize<int>()> getWindowFrame;
+
+    /** Where the editor's top-left corner is on the screen: the editor's own
+        position while it is on screen, none otherwise (tests replace it).
+    */
+    std::function<std::optional<juce::Point<int>>()> getEditorScreenPosition;
 
 private:
     VC::VeltroChordsEditor* editor = nullptr;

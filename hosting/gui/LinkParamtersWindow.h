@@ -2,6 +2,7 @@
 
 #include "LinkParametersComp.h"
 #include "gui/toolkit/DocumentWindowLnF.h"
+#include "gui/toolkit/ForegroundFollower.h"
 
 #include <functional>
 #include <memory>
@@ -30,6 +31,11 @@ public:
 
     LinkParametersComp& getContent() noexcept { return *content; }
 
+    /** Always on top while the host is in front: hidden while another
+        process's window is, shown again when the host comes back.
+    */
+    ForegroundFollower& getForeground() noexcept { return foreground; }
+
     /** Where the window opens for a hosted window at pluginWindowPosition. */
     static juce::Point<int> positionBeside (juce::Point<int> pluginWindowPosition);
 
@@ -39,6 +45,7 @@ private:
     DocumentWindowLnF lnf;
     std::unique_ptr<LinkParametersComp> content;
     std::function<void()> onClose;
+    ForegroundFollower foreground { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LinkParamtersWindow)
 };

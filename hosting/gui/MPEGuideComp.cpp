@@ -108,10 +108,12 @@ std::unordered_map<juce::String, juce::String> makeGuideTable()
 const char* const MPEGuideComp::generalHint = "Please refer to the Instrument's website regarding the MPE compatibility";
 const char* const MPEGuideComp::appendedSentence = " You can also load any sounds/presets in your synth.";
 
-MPEGuideComp::MPEGuideComp (juce::String synthName, std::function<void()> dismissFunction)
+MPEGuideComp::MPEGuideComp (juce::String synthName, std::function<void()> dismissFunction, Clock timeSource)
     : guideTexts (makeGuideTable())
     , font (Fonts::fromResource (Zel::Resources::get ("Roboto-Regular.ttf", "BinaryData"), fontHeight))
     , onDismiss (std::move (dismissFunction))
+    , clock (std::move (timeSource))
+    , shownAt (clock())
 {
     setName ("helpcallout");
 
@@ -122,9 +124,12 @@ MPEGuideComp::MPEGuideComp (juce::String synthName, std::function<void()> dismis
     // grows so that no instruction is cut off mid-sentence.
     setSize (panelWidth, juce::jmax (minimumHeight, getTextHeight()));
 
-    // The subscription ends with the panel, so a panel that is gone is never touched.
+    // Measured by the clock, not by counting ticks: a busy message thread
+    // delays ticks, and the panel would then stay up far longer than five
+    // seconds. The subscription ends with the panel, so a panel that is gone
+    // is never touched.
     Zel::Events::SharedTimer::addCallback (dismissalTick, [this] {
-        if (ticksUntilDismissal > 0 && --ticksUntilDismissal == 0)
+        if (! dismissed && clock() - shownAt >= (double) dismissDelayMs)
             dismiss();
     });
 }
@@ -141,7 +146,7 @@ int MPEGuideComp::getTextHeight() const
 
 void MPEGuideComp::dismiss()
 {
-    ticksUntilDismissal = 0; // dismissed once, by whichever comes first
+    dismissed = true; // dismissed once, by whichever comes first
 
     // The call-out may delete this panel: the function must outlive it.
     if (auto dismissNow = onDismiss)

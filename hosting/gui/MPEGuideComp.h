@@ -11,8 +11,8 @@
     that it follows MPE: the instruction for an instrument it knows by name
     (exact, case-sensitive), else a general hint, always followed by a sentence
     inviting the user to load any sound. Shown in a call-out under the hosted
-    window's "MPE Guide" button; a click on it, or five seconds (counted on the
-    shared timer), dismisses it. Message thread only.
+    window's "MPE Guide" button; a click on it, or five seconds by the clock
+    (looked at on every shared-timer tick), dismisses it. Message thread only.
 */
 class MPEGuideComp : public juce::Component
 {
@@ -21,7 +21,12 @@ public:
         onDismiss: dismisses the call-out holding this panel; it may delete the
         panel, but only later (juce::CallOutBox::dismiss posts its work).
     */
-    MPEGuideComp (juce::String synthName, std::function<void()> onDismiss);
+    /** Milliseconds of a steady clock. */
+    using Clock = std::function<double()>;
+
+    /** clock: the time source of the five seconds (tests put their own). */
+    MPEGuideComp (juce::String synthName, std::function<void()> onDismiss,
+                  Clock clock = juce::Time::getMillisecondCounterHiRes);
     ~MPEGuideComp() override;
 
     void mouseDown (const juce::MouseEvent&) override;
@@ -32,7 +37,6 @@ public:
     static constexpr int panelWidth = 300;
     static constexpr int minimumHeight = 100;
     static constexpr int dismissDelayMs = 5000;
-    static constexpr int dismissDelayTicks = dismissDelayMs / Zel::Events::SharedTimer::intervalMs;
 
     static const char* const generalHint;
     static const char* const appendedSentence;
@@ -45,7 +49,9 @@ private:
     juce::String text;
     juce::Font font;
     std::function<void()> onDismiss;
-    int ticksUntilDismissal = dismissDelayTicks;
+    Clock clock;
+    double shownAt = 0.0;
+    bool dismissed = false;
     Zel::Events::ScopedCallback dismissalTick;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MPEGuideComp)

@@ -1,7 +1,6 @@
 #include "PluginWindow.h"
 
 #include "MPEGuideComp.h"
-#include "foundation/platform/Platform.h"
 
 const juce::Colour PluginWindow::keptBackground (0xfffcc692);
 const juce::Colour PluginWindow::normalBackground (0xff10171f);
@@ -32,7 +31,6 @@ PluginWindow::PluginWindow (juce::AudioProcessor& instanceToShow,
                             bool showGuide)
     : juce::DocumentWindow (makeTitle (instanceToShow), *keepFlag ? keptBackground : normalBackground,
                             juce::DocumentWindow::closeButton, false)
-    , isForegroundOurs (Zel::Platform::isForegroundWindowOursOrUnknown)
     , instance (&instanceToShow)
     , position (windowPosition)
     , windowLastOpen (lastOpenFlag)
@@ -54,7 +52,6 @@ PluginWindow::PluginWindow (juce::AudioProcessor& instanceToShow,
         juce::Component::addAndMakeVisible (button);
     }
 
-    Zel::Events::SharedTimer::addCallback (foregroundTick, [this] { checkForeground(); });
     guideButton.onClick = [this] { toggleGuide(); };
     linkButton.onClick = [this] { toggleLinkWindow(); };
     setLookAndFeel (&lnf);
@@ -181,23 +178,6 @@ void PluginWindow::resized()
 }
 
 //==============================================================================
-void PluginWindow::checkForeground()
-{
-    if (isForegroundOurs != nullptr && ! isForegroundOurs())
-    {
-        if (isVisible())
-            setVisible (false);
-
-        return;
-    }
-
-    if (! isVisible())
-    {
-        setVisible (true);
-        grabKeyboardFocus();
-    }
-}
-
 void PluginWindow::toggleGuide()
 {
     if (auto* box = getGuideCallout())

@@ -2,6 +2,7 @@
 
 #include "LinkParamtersWindow.h"
 #include "gui/toolkit/DocumentWindowLnF.h"
+#include "gui/toolkit/ForegroundFollower.h"
 #include "foundation/events/SharedTimer.h"
 #include "hosting/ForwardingSlots.h"
 #include "hosting/HostManager.h"
@@ -53,16 +54,10 @@ public:
     */
     void closeButtonPressed() override;
 
-    /** Whether a window of this process (the host's) is in front, or the system
-        cannot tell. Replaceable so that tests can stand in for the system.
+    /** Hides the window behind another process's window, shows and focuses
+        it again when the host comes back to the front.
     */
-    std::function<bool()> isForegroundOurs;
-
-    /** One foreground check, as each shared-timer tick runs it: hides the
-        window behind another process's window, shows and focuses it again
-        when the host comes back to the front.
-    */
-    void checkForeground();
+    ForegroundFollower& getForeground() noexcept { return foreground; }
 
     /** "MPE Guide": opens the guide, or closes it when it is open. */
     void toggleGuide();
@@ -100,7 +95,7 @@ private:
     juce::TextButton guideButton { "MPE Guide" };
     juce::TextButton linkButton { "Link Parameters" };
     juce::Component::SafePointer<juce::Component> guideCallout;
-    Zel::Events::ScopedCallback foregroundTick;
+    ForegroundFollower foreground { *this, [this] { grabKeyboardFocus(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginWindow)
 };

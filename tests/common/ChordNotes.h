@@ -19,6 +19,16 @@ inline void storeChord (ChordTable& table, int slot, const std::vector<int>& not
     table.notifyChanged (true);
 }
 
+/** Binds a slot to another trigger note, as a trigger learn does, and tells
+    the table's listeners.
+*/
+inline void setTriggerNote (ChordTable& table, int slot, int note)
+{
+    table.slotAt (slot).setTriggerNote (note);
+    table.rebuildSortedTriggers();
+    table.notifyChanged (true);
+}
+
 /** The note numbers of a chord's notes, in the list's order. */
 inline std::vector<int> noteNumbersOf (const ChordNoteList& list)
 {

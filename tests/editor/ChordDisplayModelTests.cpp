@@ -342,3 +342,63 @@ TEST (ChordDisplayModel, FollowsTheEngineInEveryMode)
     EXPECT_EQ (f.model.getUpName(), dictionary.nameChord (notes ({ 62, 65, 69 })));
     EXPECT_NE (f.model.getUpNotes(), nullptr);
 }
+
+TEST (ChordDisplayModel, ChordsOnTheLowestAndHighestKeysShowAsPlaying)
+{
+    // Keys 0 and 127 are trigger notes like any other: nothing may take them for "none".
+    using H = ProcessorHarness;
+
+    for (const auto& c : DisplayTest::edgeTriggerCases)
+    {
+        SCOPED_TRACE (c.what);
+        EngineFixture f;
+        auto& live = f.h.live();
+        f.h.setChord (1, { 62, 65, 69 }); // on 38
+        f.h.setChord (2, { 57, 60, 64 });
+        setTriggerNote (live, 2, c.trigger);
+        f.h.setMode (c.mode);
+        f.h.run();
+
+        if (c.asTarget)
+            f.h.run ({ { 0, H::on (38) }, { 1, H::on (c.trigger) } });
+        else
+            f.h.run ({ { 0, H::on (c.trigger) } });
+
+        f.model.refresh();
+        ASSERT_TRUE (f.model.isChordSounding());
+
+        if (c.mode == 1)
+        {
+            // The only other chord is both neighbours.
+            EXPECT_EQ (f.model.getSoundingTrigger(), c.trigger);
+            EXPECT_EQ (f.model.getCurrentSlot(), 2);
+            EXPECT_EQ (f.model.getCurrentNotes(), &live.slotAt (2).playedVoicing);
+            EXPECT_EQ (f.model.getCurrentName(), live.slotAt (2).chordName);
+            EXPECT_EQ (f.model.getUpSlot(), 1);
+            EXPECT_EQ (f.model.getDownSlot(), 1);
+        }
+        else if (! c.asTarget)
+        {
+            // The next chord above 127 (and above 0) is the one on 38.
+            EXPECT_EQ (f.model.getSoundingSlot(), 2);
+            EXPECT_EQ (f.model.getCurrentSlot(), 2);
+            EXPECT_EQ (f.model.getCurrentNotes(), &live.slotNotes[2]);
+            EXPECT_EQ (f.model.getUpSlot(), 1);
+        }
+        else
+        {
+            EXPECT_EQ (f.model.getSoundingSlot(), 1);
+            EXPECT_EQ (f.model.getUpSlot(), 2);
+            EXPECT_EQ (f.model.getUpNotes(), &live.slotNotes[2]);
+            EXPECT_EQ (f.model.getUpName(), live.slotAt (2).chordName);
+            EXPECT_EQ (f.model.getTargetTrigger(), c.trigger);
+            EXPECT_TRUE (f.model.isTargetHeld());
+        }
+
+        // Releasing the keys ends it.
+        f.h.run ({ { 0, H::off (c.trigger) }, { 1, H::off (38) } });
+        f.model.refresh();
+        EXPECT_FALSE (f.model.isChordSounding());
+        EXPECT_EQ (f.model.getCurrentNotes(), nullptr);
+    }
+}

@@ -38,6 +38,26 @@ struct ModelFixture
     ChordDisplayModel model { &params, &table, &pedal };
 };
 
+/** Chords on the lowest and the highest key, played in FIXED and VELTRO as the
+    sounding chord, and in VELTRO held as the target of the chord on 38.
+*/
+struct EdgeTriggerCase
+{
+    const char* what;
+    int mode;
+    int trigger;
+    bool asTarget;
+};
+
+inline constexpr EdgeTriggerCase edgeTriggerCases[] = {
+    { "FIXED, 127", 1, 127, false },
+    { "FIXED, 0", 1, 0, false },
+    { "VELTRO, 127", 2, 127, false },
+    { "VELTRO, 0", 2, 0, false },
+    { "VELTRO, 127 held as the target", 2, 127, true },
+    { "VELTRO, 0 held as the target", 2, 0, true },
+};
+
 /** A note list with member channels 2, 3, ... and one offset for all. */
 ChordNoteList notes (std::initializer_list<int> numbers, int offset = 0);
 

@@ -1,9 +1,12 @@
 #include "editor/DisplayTestKit.h"
+#include "toolkit/ToolkitTestHelpers.h"
 #include "foundation/events/SharedTimer.h"
 #include "gui/editor/MainChordSliderSection.h"
 #include "gui/toolkit/FontManager.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace DisplayTest;
 
@@ -54,6 +57,56 @@ TEST (MainChordSliderSection, VeltroGuidanceFollowsTheBendStepsInOrderOfPriority
     f.perf().bendEnded = true;
     f.model.refresh();
     EXPECT_EQ (MainChordSliderSection::getGuidanceText (f.model), "PLAY AND HOLD ANY CHORD TRIGGER");
+}
+
+TEST (MainChordSliderSection, TheGuidanceLineIsRedrawnWhenThePedalMovesAlone)
+{
+    ModelFixture f;
+    f.setMode (PlayMode::veltro);
+    f.play (40, 41, -1, 40);
+    f.model.refresh();
+
+    // The section's repaints as they leave it: a cached image that only notes
+    // the areas it is told to redraw (the section owns it).
+    struct RepaintLog : juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return invalidate ({ 0, 0, 100000, 100000 }); }
+        bool invalidate (const juce::Rectangle<int>& area) override
+        {
+            areas.push_back (area);
+            return false;
+        }
+        void releaseResources() override {}
+        std::vector<juce::Rectangle<int>> areas;
+    };
+
+    MainChordSliderSection section (f.model);
+    section.setSize (697, 94);
+    section.setVisible (true);
+    auto* log = new RepaintLog();
+    section.setCachedComponentImage (log);
+
+    const auto drawnNow = [&] {
+        const auto line = section.getGuidanceArea();
+        const auto hits = std::count_if (log->areas.begin(), log->areas.end(), [&] (auto a) { return a.intersects (line); });
+        log->areas.clear();
+        return (int) hits;
+    };
+
+    drawnNow();
+    EXPECT_EQ (MainChordSliderSection::getGuidanceText (f.model),
+               "NOW, TAP ANY OTHER CHORD TRIGGER ON YOUR KEYBOARD WHILE HOLDING YOUR INITIAL CHORD TRIGGER");
+
+    // Only the pedal moves: no bend, no trigger, no refresh of the model.
+    f.pedal = true;
+    ToolkitTest::tick();
+    EXPECT_EQ (MainChordSliderSection::getGuidanceText (f.model), "NOW, TAP ANY OTHER CHORD TRIGGER");
+    EXPECT_GT (drawnNow(), 0) << "the line shows the pedal's text";
+
+    f.pedal = false;
+    ToolkitTest::tick();
+    EXPECT_GT (drawnNow(), 0);
 }
 
 TEST (MainChordSliderSection, GuidanceIsDrawnOnlyInVeltroMode)

@@ -79,6 +79,26 @@ TEST (MidiMonitorWindow, RecordsWhileOpenAndStopsWhenClosed)
     EXPECT_EQ (rig.closeRequests, 2);
 }
 
+TEST (MidiMonitorWindow, HidesBehindOtherApplicationsAndComesBackWithTheHost)
+{
+    MonitorRig rig;
+    auto& window = *rig.monitor;
+    bool ours = true;
+    window.getForeground().isForegroundOurs = [&] { return ours; };
+    ASSERT_TRUE (window.isVisible());
+    EXPECT_TRUE (window.isAlwaysOnTop());
+
+    ours = false;
+    tick();
+    EXPECT_FALSE (window.isVisible());
+    EXPECT_TRUE (rig.harness.processor.monitorEnabled.load()) << "hidden, not closed";
+
+    ours = true;
+    tick();
+    EXPECT_TRUE (window.isVisible());
+    EXPECT_TRUE (window.isOnDesktop());
+}
+
 TEST (MidiMonitorWindow, ThreeGroupsSideBySide)
 {
     MonitorRig rig;

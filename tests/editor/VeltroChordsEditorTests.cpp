@@ -1,4 +1,6 @@
 #include "EditorTestKit.h"
+#include "gui/editor/EditorSizing.h"
+#include "gui/editor/keyboard/KeyboardPort.h"
 
 #include <gtest/gtest.h>
 
@@ -199,4 +201,60 @@ TEST (VeltroChordsEditor, TheProcessorBuildsItThroughTheInstalledFactory)
     editor.reset();
 
     VeltroChordsProcessor::setEditorFactory (nullptr);
+}
+
+TEST (VeltroChordsEditor, ACornerDragStaysBetweenTheEditorsPositionAndTheScreensEdges)
+{
+    // The test display is 1920 x 1080 without a window manager: the user area is all of it.
+    OpenEditor open;
+    auto& editor = *open.editor;
+    auto& constrainer = editor.getBoundsConstrainer();
+    const auto screen = VC::EditorSizing::getScreenArea();
+    ASSERT_EQ (screen, juce::Rectangle<int> (0, 0, 1920, 1080));
+
+    struct Case
+    {
+        juce::Point<int> position;
+        juce::Point<int> drag;
+        juce::Point<int> expected;
+    };
+
+    const Case cases[] = {
+        { { 40, 40 }, { 0, 400 }, { 1818, 830 } },    // room enough: the drag as asked
+        { { 900, 100 }, { 0, 400 }, { 1020, 466 } },  // the right edge stops it
+        { { 300, 700 }, { 600, 0 }, { 832, 380 } },   // the bottom edge stops it
+        { { 1300, 600 }, { 400, 400 }, { 620, 283 } },
+        { { 1500, 900 }, { 100, 100 }, { 600, 274 } }, // less room than the minimum: the minimum
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.position.toString() + " dragged by " + c.drag.toString());
+        editor.setBounds (juce::Rectangle<int> (942, 430).withPosition (c.position));
+
+        // As JUCE's corner resizer drives it.
+        constrainer.resizeStart();
+        constrainer.setBoundsForComponent (&editor, editor.getBounds().withSize (942 + c.drag.x, 430 + c.drag.y),
+                                           false, false, true, true);
+        constrainer.resizeEnd();
+
+        EXPECT_EQ (editor.getWidth(), c.expected.x);
+        EXPECT_EQ (editor.getHeight(), c.expected.y);
+        EXPECT_EQ (editor.getPosition(), c.position);
+        EXPECT_DOUBLE_EQ (open.processor.state.pluginGUIWidthMultiplier, c.expected.x / 942.0);
+    }
+}
+
+TEST (VeltroChordsEditor, AHostsPassingTinyLayoutLeavesTheKeyboardAtItsStart)
+{
+    OpenEditor open;
+    auto& port = dynamic_cast<KeyboardPort&> (open.child ("KeyboardPort"));
+    const auto start = port.getViewport().getViewPositionX();
+    EXPECT_NEAR (start, KeyboardPort::designViewX, 1);
+
+    // Laid out at 1 x 1 while the host embeds it, then at its real size.
+    open.editor->setSize (1, 1);
+    open.editor->setSize (942, 430);
+    EXPECT_EQ (port.getWidth(), KeyboardPort::designWidth);
+    EXPECT_EQ (port.getViewport().getViewPositionX(), start);
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
+
 // The host manager's side of the hosted instrument's window: the editor it
 // follows and the factory that builds the window.
 
@@ -82,4 +85,48 @@ TEST (HostManager, TheWindowFactoryBuildsTheHostedWindowWhichTellsItsMovesAndIts
     EXPECT_EQ (rig.manager->getPluginWindow(), nullptr);
     rig.manager->openPluginWindow();
     EXPECT_EQ (seen.built, 2);
+}
+
+TEST (HostManager, AWindowMayCallItsCloseFunctionAsItsLastAct)
+{
+    // A window that keeps the close function itself and calls it, not a copy:
+    // deleting the window ends the function while it runs. Its storage is then
+    // scribbled over, so that anything the function still read from its own
+    // captures would be garbage (and crash) rather than stale but intact.
+    struct SelfClosingWindow : juce::DocumentWindow
+    {
+        explicit SelfClosingWindow (std::function<void()> close)
+            : juce::DocumentWindow ("Self-closing", juce::Colours::black, juce::DocumentWindow::closeButton, false)
+        {
+            new (storage) std::function<void()> (std::move (close));
+        }
+
+        ~SelfClosingWindow() override
+        {
+            stored().~function();
+            std::memset (storage, 0xa5, sizeof (storage));
+        }
+
+        std::function<void()>& stored() { return *std::launder (reinterpret_cast<std::function<void()>*> (storage)); }
+
+        void closeButtonPressed() override { stored()(); }
+
+        alignas (std::function<void()>) unsigned char storage[sizeof (std::function<void()>)];
+    };
+
+    HostManagerRig rig;
+    ASSERT_TRUE (rig.hostPlugin (describePlugin (getFixtureFile (false), false)));
+    rig.manager->setPluginWindowFactory ([] (const HostManager::PluginWindowSetup& setup) {
+        return std::make_unique<SelfClosingWindow> (setup.onClose);
+    });
+
+    rig.manager->openPluginWindow();
+    auto* window = rig.manager->getPluginWindow();
+    ASSERT_NE (window, nullptr);
+
+    const auto dummyBefore = rig.dummyHolder->get();
+    window->closeButtonPressed();
+    EXPECT_EQ (rig.manager->getPluginWindow(), nullptr);
+    runPending();
+    EXPECT_NE (rig.dummyHolder->get(), dummyBefore) << "the close still reaches the host";
 }

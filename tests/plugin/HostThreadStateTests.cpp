@@ -39,15 +39,6 @@ const OwnParameter ownParameters[] = {
     { "Chord Trigger Velocity", intValue (90, 1, 128), intValue (20, 1, 128) },
 };
 
-juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
-{
-    for (auto* p : plugin.getParameters())
-        if (p->getName (100) == name)
-            return p;
-
-    return nullptr;
-}
-
 /** Every own parameter as the host reads it, by name. */
 std::map<std::string, juce::String> ownParameterTexts (juce::AudioPluginInstance& plugin)
 {

@@ -178,7 +178,7 @@ struct ParameterChangeCounter : public juce::AudioProcessorListener
     std::atomic<int> changes { 0 };
 };
 
-int findParameter (juce::AudioProcessor& plugin, const juce::String& name)
+int parameterIndex (juce::AudioProcessor& plugin, const juce::String& name)
 {
     const auto& parameters = plugin.getParameters();
 
@@ -217,7 +217,7 @@ TEST_P (HostedVST3Changes, GlidingIntoTheInstrumentIsNoChangeButAnEditInItIs)
     ASSERT_NE (waitForOwnState (kind, plugin), nullptr);
     ASSERT_NE (setOwnStateAndWait (kind, plugin, block), nullptr);
 
-    const auto dummyIndex = findParameter (plugin, "Save State Change");
+    const auto dummyIndex = parameterIndex (plugin, "Save State Change");
     ASSERT_GE (dummyIndex, 0);
     ParameterChangeCounter dummy (dummyIndex);
     plugin.addListener (&dummy);

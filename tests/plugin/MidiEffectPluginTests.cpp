@@ -21,15 +21,6 @@ LoadedPlugin loadEdition()
     return loadPlugin (PluginKind::mfx, 48000.0, blockSize);
 }
 
-juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
-{
-    for (auto* p : plugin.getParameters())
-        if (p->getName (100) == name)
-            return p;
-
-    return nullptr;
-}
-
 /** Chords, parameters and switches that differ from a fresh state. */
 void editPerformance (juce::XmlElement& state)
 {

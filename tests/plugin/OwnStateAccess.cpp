@@ -126,6 +126,12 @@ void setSavedParameter (juce::XmlElement& state, const juce::String& name, const
                 p->setAttribute ("Value", value);
 }
 
+void setSavedSwitch (juce::XmlElement& state, const juce::String& name, int mode, bool on)
+{
+    if (auto* values = state.getChildByName (name))
+        values->setAttribute (name + juce::String (mode), on ? 1 : 0);
+}
+
 bool waitUntil (const std::function<bool()>& done)
 {
     return MessagePump::runUntil (done, 5000);
@@ -147,4 +153,16 @@ std::unique_ptr<juce::XmlElement> setOwnStateAndWait (PluginKind kind, juce::Aud
     juce::MemoryBlock after;
     waitUntil ([&] { after = getOwnState (kind, plugin); return after != before; });
     return stateXml (after);
+}
+
+std::unique_ptr<juce::XmlElement> restoreEditedState (PluginKind kind, juce::AudioPluginInstance& plugin,
+                                                      const std::function<void (juce::XmlElement&)>& edit)
+{
+    auto xml = waitForOwnState (kind, plugin);
+
+    if (xml == nullptr)
+        return nullptr;
+
+    edit (*xml);
+    return setOwnStateAndWait (kind, plugin, stateBlock (*xml));
 }

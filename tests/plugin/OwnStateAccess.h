@@ -34,6 +34,11 @@ void setSavedChord (juce::XmlElement& state, int slot, int triggerNote, const ju
 /** Sets the "Value" of the saved parameter with that "Name". */
 void setSavedParameter (juce::XmlElement& state, const juce::String& name, const juce::String& value);
 
+/** Sets one mode's value of a per-mode switch ("noReturnBend" or "noLastBend",
+    mode 1 to 3) in a saved "VeltroChordsState" tree.
+*/
+void setSavedSwitch (juce::XmlElement& state, const juce::String& name, int mode, bool on);
+
 /** Lets the plug-ins' own message threads and this thread's queue run (a
     built plug-in on Linux answers state calls from a host thread with its
     message-thread copy, and applies a set state later on its message thread)
@@ -47,3 +52,10 @@ std::unique_ptr<juce::XmlElement> waitForOwnState (PluginKind kind, juce::AudioP
 /** Sets the block and waits until the state the host reads back differs from before. */
 std::unique_ptr<juce::XmlElement> setOwnStateAndWait (PluginKind kind, juce::AudioPluginInstance& plugin,
                                                       const juce::MemoryBlock& block);
+
+/** Reads the plug-in's own state, lets edit change it, restores it and waits
+    until the plug-in holds it. Returns the state the host reads back, null
+    when there was none to edit or it did not take.
+*/
+std::unique_ptr<juce::XmlElement> restoreEditedState (PluginKind kind, juce::AudioPluginInstance& plugin,
+                                                      const std::function<void (juce::XmlElement&)>& edit);

@@ -78,3 +78,12 @@ juce::MidiBuffer runBlock (juce::AudioPluginInstance& plugin, const juce::MidiBu
 
     return midi;
 }
+
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* p : plugin.getParameters())
+        if (p->getName (100) == name)
+            return p;
+
+    return nullptr;
+}

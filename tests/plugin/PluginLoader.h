@@ -33,3 +33,6 @@ juce::String kindName (PluginKind kind);
 /** One block through the plug-in; returns the MIDI that came out. */
 juce::MidiBuffer runBlock (juce::AudioPluginInstance& plugin, const juce::MidiBuffer& in,
                            int numSamples, juce::AudioBuffer<float>* audioOut = nullptr);
+
+/** The plug-in's parameter with that name, as the host lists it; null when there is none. */
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);

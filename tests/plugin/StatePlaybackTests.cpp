@@ -48,16 +48,15 @@ struct StatePlayer
         if (loaded.instance == nullptr)
             return;
 
-        auto xml = waitForOwnState (kind, *loaded.instance);
+        restored = restoreEditedState (kind, *loaded.instance, [&] (juce::XmlElement& xml) {
+            setSavedChord (xml, 0, 36, { 60, 64, 67 }); // C major
+            setSavedChord (xml, 1, 38, { 62, 65, 69 }); // D minor
+            setSavedChord (xml, 2, 40, { 57, 60, 64 }); // A minor
+            setSavedParameter (xml, "Mode", modeText);
+        });
 
-        if (xml == nullptr)
+        if (restored == nullptr)
             return;
-
-        setSavedChord (*xml, 0, 36, { 60, 64, 67 }); // C major
-        setSavedChord (*xml, 1, 38, { 62, 65, 69 }); // D minor
-        setSavedChord (*xml, 2, 40, { 57, 60, 64 }); // A minor
-        setSavedParameter (*xml, "Mode", modeText);
-        restored = setOwnStateAndWait (kind, *loaded.instance, stateBlock (*xml));
 
         loaded.instance->prepareToPlay (48000.0, 512);
     }
@@ -121,9 +120,9 @@ TEST_P (StatePlayback, RealTimeModeKeepsItsNotesAndTheRestoredChordsPlayAfterIt)
     EXPECT_EQ (play (p.plugin(), { { 2, off (36) }, { 3, off (38) } }), (Lines { "2 off 2 36 0", "3 off 3 38 0" }));
 
     // Back to FIXED through the host: the chords restored while in REAL TIME play.
-    for (auto* parameter : p.plugin().getParameters())
-        if (parameter->getName (100) == "Mode")
-            parameter->setValueNotifyingHost (0.0f);
+    auto* mode = findParameter (p.plugin(), "Mode");
+    ASSERT_NE (mode, nullptr);
+    mode->setValueNotifyingHost (0.0f);
 
     EXPECT_EQ (play (p.plugin(), {}), (Lines { "0 cc 1 123 0" }));
     EXPECT_EQ (play (p.plugin(), { { 4, on (40, 80) } }),

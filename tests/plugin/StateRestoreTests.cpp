@@ -22,15 +22,6 @@ std::unique_ptr<juce::XmlElement> editedState (const juce::XmlElement& fresh)
     setSavedChord (*xml, 3, 41, { 57, 60, 65, 69 });
     return xml;
 }
-
-juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
-{
-    for (auto* p : plugin.getParameters())
-        if (p->getName (100) == name)
-            return p;
-
-    return nullptr;
-}
 }
 
 class StateRestore : public ::testing::TestWithParam<PluginKind>

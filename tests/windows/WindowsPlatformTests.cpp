@@ -285,3 +285,31 @@ TEST (WindowsForeground, TellsOurWindowFromAnotherProcessWindow)
     EXPECT_TRUE (waitFor ([&] { return ! ready.exists(); })) << "the helper did not end";
     folder.deleteRecursively();
 }
+
+TEST (WindowsForeground, AWindowKeptInFrontIsOwnedByTheOwnersTopLevelWindow)
+{
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW (nullptr);
+    windowClass.lpszClassName = L"VeltroInFrontTest";
+    RegisterClassW (&windowClass);
+
+    // A host's window with the editor embedded in it, and an alert of ours.
+    const auto host = CreateWindowExW (0, windowClass.lpszClassName, L"Host", WS_OVERLAPPEDWINDOW, 20, 20, 400, 300,
+                                       nullptr, nullptr, windowClass.hInstance, nullptr);
+    const auto embedded = CreateWindowExW (0, windowClass.lpszClassName, L"Editor", WS_CHILD, 0, 0, 300, 200,
+                                           host, nullptr, windowClass.hInstance, nullptr);
+    const auto alert = CreateWindowExW (0, windowClass.lpszClassName, L"Alert", WS_POPUP, 60, 60, 200, 100,
+                                        nullptr, nullptr, windowClass.hInstance, nullptr);
+    ASSERT_NE (host, nullptr);
+    ASSERT_NE (embedded, nullptr);
+    ASSERT_NE (alert, nullptr);
+
+    EXPECT_EQ (GetWindow (alert, GW_OWNER), nullptr);
+    EXPECT_TRUE (Zel::Platform::keepInFrontOf (alert, embedded));
+    EXPECT_EQ (GetWindow (alert, GW_OWNER), host);
+    EXPECT_FALSE (Zel::Platform::keepInFrontOf (alert, nullptr));
+
+    DestroyWindow (alert);
+    DestroyWindow (host);
+}

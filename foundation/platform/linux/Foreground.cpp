@@ -1,5 +1,6 @@
 #include "../Platform.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -38,8 +39,12 @@ namespace
             getPropertyReply = (decltype (getPropertyReply)) dlsym (lib, "xcb_get_property_reply");
             propertyValue = (decltype (propertyValue)) dlsym (lib, "xcb_get_property_value");
             propertyValueLength = (decltype (propertyValueLength)) dlsym (lib, "xcb_get_property_value_length");
+            queryTree = (decltype (queryTree)) dlsym (lib, "xcb_query_tree");
+            queryTreeReply = (decltype (queryTreeReply)) dlsym (lib, "xcb_query_tree_reply");
+            changePropertyChecked = (decltype (changePropertyChecked)) dlsym (lib, "xcb_change_property_checked");
+            requestCheck = (decltype (requestCheck)) dlsym (lib, "xcb_request_check");
 
-            if (connect == nullptr || hasError == nullptr || disconnect == nullptr || getSetup == nullptr || rootsIterator == nullptr || nextScreen == nullptr || internAtom == nullptr || internAtomReply == nullptr || getProperty == nullptr || getPropertyReply == nullptr || propertyValue == nullptr || propertyValueLength == nullptr)
+            if (connect == nullptr || hasError == nullptr || disconnect == nullptr || getSetup == nullptr || rootsIterator == nullptr || nextScreen == nullptr || internAtom == nullptr || internAtomReply == nullptr || getProperty == nullptr || getPropertyReply == nullptr || propertyValue == nullptr || propertyValueLength == nullptr || queryTree == nullptr || queryTreeReply == nullptr || changePropertyChecked == nullptr || requestCheck == nullptr)
                 return;
 
             int screenNumber = 0;
@@ -72,11 +77,13 @@ namespace
             return connection != nullptr && hasError (connection) == 0 && root != XCB_WINDOW_NONE && activeWindowAtom != XCB_ATOM_NONE && pidAtom != XCB_ATOM_NONE;
         }
 
-        /** An existing atom of this name, none when no client has made it. */
-        xcb_atom_t atom (const char* name) const
+        /** An existing atom of this name, none when no client has made it
+            (made when create is set).
+        */
+        xcb_atom_t atom (const char* name, bool create = false) const
         {
             xcb_generic_error_t* error = nullptr;
-            auto* reply = internAtomReply (connection, internAtom (connection, 1, (uint16_t) strlen (name), name), &error);
+            auto* reply = internAtomReply (connection, internAtom (connection, create ? 0 : 1, (uint16_t) strlen (name), name), &error);
             const auto result = reply != nullptr ? reply->atom : (xcb_atom_t) XCB_ATOM_NONE;
             std::free (reply);
             std::free (error);
@@ -100,6 +107,46 @@ namespace
             return ok;
         }
 
+        /** The window's ancestor that is a child of the root: the top-level
+            window a window manager stacks. None when the window is gone.
+        */
+        xcb_window_t topLevelOf (xcb_window_t w) const
+        {
+            for (int depth = 0; depth < maxWindowDepth && w != XCB_WINDOW_NONE; ++depth)
+            {
+                xcb_generic_error_t* error = nullptr;
+                auto* reply = queryTreeReply (connection, queryTree (connection, w), &error);
+                const auto parent = reply != nullptr && error == nullptr ? reply->parent : (xcb_window_t) XCB_WINDOW_NONE;
+                const auto treeRoot = reply != nullptr ? reply->root : (xcb_window_t) XCB_WINDOW_NONE;
+                std::free (reply);
+                std::free (error);
+
+                if (parent == XCB_WINDOW_NONE)
+                    return XCB_WINDOW_NONE;
+
+                if (parent == treeRoot)
+                    return w;
+
+                w = parent;
+            }
+
+            return XCB_WINDOW_NONE;
+        }
+
+        /** Sets a property of 32-bit items and waits until the server has
+            taken it, so that it holds before any later request of JUCE's own
+            connection (mapping the window) is handled.
+        */
+        bool setProperty (xcb_window_t w, xcb_atom_t property, xcb_atom_t type, const uint32_t* items, uint32_t count) const
+        {
+            auto* error = requestCheck (connection, changePropertyChecked (connection, XCB_PROP_MODE_REPLACE, w, property, type, 32, count, items));
+            const auto ok = error == nullptr;
+            std::free (error);
+            return ok;
+        }
+
+        static constexpr int maxWindowDepth = 64;
+
         void* lib = nullptr;
         xcb_connection_t* connection = nullptr;
         xcb_window_t root = XCB_WINDOW_NONE;
@@ -118,12 +165,23 @@ namespace
         xcb_get_property_reply_t* (*getPropertyReply) (xcb_connection_t*, xcb_get_property_cookie_t, xcb_generic_error_t**) = nullptr;
         void* (*propertyValue) (const xcb_get_property_reply_t*) = nullptr;
         int (*propertyValueLength) (const xcb_get_property_reply_t*) = nullptr;
+        xcb_query_tree_cookie_t (*queryTree) (xcb_connection_t*, xcb_window_t) = nullptr;
+        xcb_query_tree_reply_t* (*queryTreeReply) (xcb_connection_t*, xcb_query_tree_cookie_t, xcb_generic_error_t**) = nullptr;
+        xcb_void_cookie_t (*changePropertyChecked) (xcb_connection_t*, uint8_t, xcb_window_t, xcb_atom_t, xcb_atom_t,
+                                                    uint8_t, uint32_t, const void*) = nullptr;
+        xcb_generic_error_t* (*requestCheck) (xcb_connection_t*, xcb_void_cookie_t) = nullptr;
     };
+
+    XcbCalls& xcb()
+    {
+        static XcbCalls x;
+        return x;
+    }
 }
 
 bool isForegroundWindowOursOrUnknown()
 {
-    static XcbCalls x;
+    auto& x = xcb();
 
     if (! x.isUsable())
         return true;
@@ -134,6 +192,30 @@ bool isForegroundWindowOursOrUnknown()
         return true;
 
     return (pid_t) pid == getpid();
+}
+
+bool keepInFrontOf (void* window, void* owner)
+{
+    auto& x = xcb();
+    const auto w = (xcb_window_t) (uintptr_t) window;
+
+    if (! x.isUsable() || w == XCB_WINDOW_NONE || owner == nullptr)
+        return false;
+
+    // The owner may be a plug-in's window embedded in the host's: what the
+    // window manager stacks is the host's top-level window around it.
+    const auto ownerTop = x.topLevelOf ((xcb_window_t) (uintptr_t) owner);
+    const auto windowType = x.atom ("_NET_WM_WINDOW_TYPE", true);
+    const auto dialogType = x.atom ("_NET_WM_WINDOW_TYPE_DIALOG", true);
+
+    if (ownerTop == XCB_WINDOW_NONE || ownerTop == w)
+        return false;
+
+    const uint32_t transientFor[] = { ownerTop };
+    const uint32_t dialog[] = { dialogType };
+
+    return x.setProperty (w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, transientFor, 1)
+           && (windowType == XCB_ATOM_NONE || dialogType == XCB_ATOM_NONE || x.setProperty (w, windowType, XCB_ATOM_ATOM, dialog, 1));
 }
 
 } // namespace Zel::Platform

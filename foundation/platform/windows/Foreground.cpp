@@ -20,4 +20,18 @@ bool isForegroundWindowOursOrUnknown()
     return processId == GetCurrentProcessId();
 }
 
+bool keepInFrontOf (void* window, void* owner)
+{
+    const auto w = static_cast<HWND> (window);
+    const auto ownerTop = owner != nullptr ? GetAncestor (static_cast<HWND> (owner), GA_ROOT) : nullptr;
+
+    if (w == nullptr || ownerTop == nullptr || ownerTop == w)
+        return false;
+
+    // An owned window always stays above its owner.
+    SetLastError (0);
+    const auto previous = SetWindowLongPtrW (w, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR> (ownerTop));
+    return previous != 0 || GetLastError() == 0;
+}
+
 } // namespace Zel::Platform

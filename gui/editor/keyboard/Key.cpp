@@ -1,9 +1,8 @@
 #include "gui/editor/keyboard/Key.h"
 
 #include "gui/editor/ChordColours.h"
+#include "foundation/midi/NoteNames.h"
 #include "gui/toolkit/FontManager.h"
-
-#include <juce_audio_basics/juce_audio_basics.h>
 
 namespace
 {
@@ -11,7 +10,6 @@ const juce::Colour idleKey { 0xffdbdbdb };
 const juce::Colour greyText { 0xff6f6f6f };
 constexpr float hoverAlpha = 0.35f;
 constexpr float labelHeight = 0.3f;
-constexpr int keyLabelMiddleCOctave = 4;
 }
 
 bool isWhiteKey (int pitchClass) noexcept
@@ -78,9 +76,10 @@ GreyKey::GreyKey (int midiNote, const int* edited)
     : VC::Key (midiNote)
     , editedSlot (edited)
 {
-    // The keyboard reads "C1" at note 24 up to "C8" at note 108.
+    // The C keys carry their names by the same rule as the chord slots:
+    // "C0" at note 24 up to "C7" at note 108.
     if (midiNote % 12 == 0)
-        label = juce::MidiMessage::getMidiNoteName (midiNote, true, true, keyLabelMiddleCOctave);
+        label = Zel::Midi::noteNameWithOctave (midiNote);
 }
 
 void GreyKey::paint (juce::Graphics& g)

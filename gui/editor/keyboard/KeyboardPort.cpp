@@ -64,9 +64,16 @@ void KeyboardPort::resized()
     const auto w = getWidth();
     const auto h = getHeight();
 
-    // A port of no width has no position to keep: the next real size takes up the saved one.
-    if (w <= 0)
+    // A port too small to mean anything (hidden, or laid out at 1 x 1 by a host
+    // while it embeds the editor) neither keeps nor changes the remembered
+    // position: the viewport clamps its own to what fits, and the next real
+    // size takes up the saved one.
+    if (w < smallestMeaningfulWidth)
     {
+        if (! firstLayout)
+            savedViewX = viewport.getViewPositionX();
+
+        firstLayout = true;
         viewport.setBounds (0, 0, w, h);
         return;
     }

@@ -29,6 +29,11 @@ public:
     static constexpr int designWidth = 698;
     static constexpr int designViewX = 138;
 
+    /** Narrower layouts leave the remembered scroll position alone: at such a
+        width the keyboard barely scrolls, and rounding would lose the position.
+    */
+    static constexpr int smallestMeaningfulWidth = 100;
+
     KeyboardPort (int* editedSlot, ChordTable& table, ChordDisplayModel& model);
     ~KeyboardPort() override;
 
@@ -42,7 +47,7 @@ private:
     juce::Viewport viewport { "Viewport" };
     int savedViewX = designViewX;
     int lastWidth = designWidth;
-    bool firstLayout = true;
+    bool firstLayout = true; ///< the viewport's own position means nothing yet (first or after a tiny layout)
     portLookAndFeel lookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeyboardPort)

@@ -444,11 +444,33 @@ void PresetSelectionBase::showAlert (std::unique_ptr<juce::AlertWindow> alert, s
     if (alert == nullptr)
         return;
 
+    auto* editor = getEditorComponent();
+
+    // An alert that one replaces goes first: dismissed (its answer is
+    // "Cancel"), off the screen, and the editor redrawn where it stood, so
+    // that no piece of it stays painted over the editor.
+    if (auto old = std::move (activeAlert))
+    {
+        const auto oldArea = old->getScreenBounds();
+        old->exitModalState (0);
+        old->setVisible (false);
+        old.reset();
+
+        if (editor != nullptr && editor->isShowing())
+            editor->repaint (editor->getLocalArea (nullptr, oldArea));
+    }
+
     activeAlert = std::move (alert);
+    auto* window = activeAlert.get();
+
+    // In front of the editor (a dialog of the host's window holding it), not
+    // somewhere behind it: set before the alert is first shown.
+    if (editor != nullptr && window->getPeer() != nullptr)
+        if (auto* editorPeer = editor->getPeer())
+            Zel::Platform::keepInFrontOf (window->getPeer()->getNativeHandle(), editorPeer->getNativeHandle());
 
     // Answers reach the strip only while it exists; the window closes with it.
     const SafePointer<PresetSelectionBase> safe (this);
-    auto* window = activeAlert.get();
 
     window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, window, done = std::move (done)] (int result) {
                                  if (safe == nullptr)

@@ -63,6 +63,7 @@ ChordHolderComp::ChordHolderComp (int* edited, ChordSlot* chordSlot, ChordSlot* 
             setActive (isEditedSlot());
     })
     , slotChangeWatcher (&chordSlot->changeCount, [this] { refreshChordName(); })
+    , chordNameWatcher (&chordSlot->chordName, [this] { refreshChordName(); })
 {
     blinkTimer.function = [this] {
         blinkOn = ! blinkOn;

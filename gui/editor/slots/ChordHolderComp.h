@@ -44,7 +44,10 @@ public:
     /** Highlight and pressed look from the display model; a chord that starts sounding becomes the edited one. */
     void refreshPlayState();
 
-    /** Empty flag and displayed name from the slot. */
+    /** Empty flag and displayed name from the slot: run on every change of the
+        slot's notes and of its name (the namer renames after a transposition or
+        a learn without touching the slot's own counter).
+    */
     void refreshChordName();
 
     /** Rebuilds the context menu for the slot as it is now. */
@@ -118,6 +121,7 @@ private:
     int seenModelChange = 0;
     ValueWatcher<int> editedSlotWatcher;
     ValueWatcher<int> slotChangeWatcher;
+    ValueWatcher<juce::String> chordNameWatcher;
 
     bool blinkOn = false;
 

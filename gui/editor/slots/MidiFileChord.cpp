@@ -51,10 +51,11 @@ void addNotes (juce::InputStream& stream, std::vector<int>& pitches)
 {
     juce::MidiFile file;
 
-    // JUCE keeps the tracks read before a fault: a file that cannot be read
-    // whole contributes nothing, so a damaged file never half-changes a chord.
-    if (file.readFrom (stream))
-        addNotes (file, pitches);
+    // JUCE reports failure also for valid files with trailing bytes or a chunk
+    // of another kind; what it did read is used. A file it cannot read at all
+    // holds no tracks and gives nothing.
+    file.readFrom (stream);
+    addNotes (file, pitches);
 }
 
 std::vector<int> readChord (const juce::StringArray& paths)

@@ -20,7 +20,7 @@ bool isMidiFile (const juce::File& file);
 */
 void addNotes (const juce::MidiFile& file, std::vector<int>& pitches);
 
-/** Reads a MIDI file from the stream and adds its notes; a file that cannot be read whole adds nothing. */
+/** Reads a MIDI file from the stream and adds the notes of what could be read. */
 void addNotes (juce::InputStream& stream, std::vector<int>& pitches);
 
 /** The chord of the files at these paths, in the order given, sorted

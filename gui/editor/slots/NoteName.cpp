@@ -1,13 +1,11 @@
 #include "gui/editor/slots/NoteName.h"
 
+#include "foundation/midi/NoteNames.h"
 #include "gui/toolkit/FontManager.h"
-
-#include <juce_audio_basics/juce_audio_basics.h>
 
 namespace
 {
 const juce::Colour greyText { 0xff6f6f6f };
-constexpr int middleCOctave = 3;
 constexpr float fontPerHeight = 6.0f / 11.0f;
 }
 
@@ -22,8 +20,7 @@ NoteName::NoteName (const int* trigger)
 
 void NoteName::showTriggerNote()
 {
-    const auto note = *triggerNote;
-    text = note >= 0 && note < 128 ? juce::MidiMessage::getMidiNoteName (note, true, true, middleCOctave) : juce::String();
+    text = Zel::Midi::noteNameWithOctave (*triggerNote);
     repaint();
 }
 

@@ -99,8 +99,11 @@ void PhysicalPitchWheel::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
+    // A press ends a mouse-wheel gesture: the drag holds the wheel from now on,
+    // and the wheel's countdown must not spring it back.
     snapZone.store (SnapZone::none);
     dragging.store (true);
+    wheelActive.store (false);
     holdGesture();
     wheelSpeed.store (0.0f);
     dragStartValue.store (target.load());
@@ -255,8 +258,13 @@ void PhysicalPitchWheel::smoothingPass()
 
         if (stepsLeft.load() < 1)
         {
-            // The mouse wheel has been still for its countdown: spring back.
-            target.store (0);
+            // The mouse wheel has been still for its countdown: spring back,
+            // unless a press has taken the wheel over meanwhile.
+            auto aimed = target.load();
+
+            if (dragging.load() || ! target.compare_exchange_strong (aimed, 0))
+                return;
+
             wheelActive.store (false);
             holdGesture();
             wheelSpeed.store (0.0f);

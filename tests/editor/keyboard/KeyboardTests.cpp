@@ -2,7 +2,9 @@
 #include "common/ChordNotes.h"
 #include "engine/VeltroChordsProcessor.h"
 #include "gui/editor/ChordColours.h"
+#include "foundation/midi/NoteNames.h"
 #include "gui/editor/keyboard/KeyboardPort.h"
+#include "gui/editor/slots/NoteName.h"
 #include "toolkit/WidgetTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -65,16 +67,16 @@ TEST_F (KeyboardTest, KeysSitInTwoRowsWithBlackKeysMidwayAndOnlyCsCarryALabel)
     };
 
     const Case cases[] = {
-        { 24, 0.0f, true, "C1" },
+        { 24, 0.0f, true, "C0" },
         { 25, 9.97f, false, "" },
         { 26, 19.94f, true, "" },
         { 28, 39.88f, true, "" },
         { 29, 59.82f, true, "" },
         { 35, 119.64f, true, "" },
-        { 36, 139.58f, true, "C2" },
-        { 60, 418.74f, true, "C4" },
+        { 36, 139.58f, true, "C1" },
+        { 60, 418.74f, true, "C3" },
         { 61, 428.71f, false, "" },
-        { 108, 977.06f, true, "C8" },
+        { 108, 977.06f, true, "C7" },
     };
 
     EXPECT_TRUE (isWhiteKey (0));
@@ -102,6 +104,28 @@ TEST_F (KeyboardTest, KeysSitInTwoRowsWithBlackKeysMidwayAndOnlyCsCarryALabel)
     EXPECT_EQ (labelled, 8);
     EXPECT_EQ (keyboard.getKey (23), nullptr);
     EXPECT_EQ (keyboard.getKey (109), nullptr);
+}
+
+TEST_F (KeyboardTest, AKeyAndASlotOnTheSameNoteShowOneName)
+{
+    // Middle C in octave 3 on the keys, on the slots and in the MIDI monitor alike.
+    struct Case
+    {
+        int note;
+        const char* name;
+    };
+
+    const Case cases[] = { { 24, "C0" }, { 36, "C1" }, { 60, "C3" }, { 108, "C7" } };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.note);
+        int trigger = c.note;
+        NoteName slotLabel (&trigger);
+        EXPECT_EQ (keyboard.getKey (c.note)->getLabel(), c.name);
+        EXPECT_EQ (slotLabel.getText(), c.name);
+        EXPECT_EQ (Zel::Midi::noteNameWithOctave (c.note), c.name);
+    }
 }
 
 TEST_F (KeyboardTest, ClicksAddAndRemoveNotesOfTheEditedChord)
@@ -218,7 +242,7 @@ TEST_F (KeyboardTest, KeysTakeTheEditedSlotsColour)
 }
 
 //==============================================================================
-TEST (KeyboardPort, KeepsTheScrollProportionAcrossResizesIncludingAZeroWidth)
+TEST (KeyboardPort, KeepsTheScrollProportionAcrossResizesIncludingTinyOnes)
 {
     VeltroChordsProcessor processor;
     auto& table = processor.state.chords.getLive();
@@ -240,6 +264,9 @@ TEST (KeyboardPort, KeepsTheScrollProportionAcrossResizesIncludingAZeroWidth)
         { 1396, 152, 276 },
         { 0, 0, -1 }, // hidden: nothing kept or lost
         { 0, 152, -1 },
+        { 349, 38, 69 },
+        { 1, 1, -1 }, // a host's passing layout while it embeds the editor
+        { 12, 2, -1 },
         { 349, 38, 69 },
         { 698, 76, 138 },
     };

@@ -3,7 +3,9 @@
 #include "foundation/platform/Platform.h"
 #include "gui/editor/presets/SoundPresetSelectionComp.h"
 #include "hosting/HostingTestHelpers.h"
+#include "common/XWindowProperties.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -424,4 +426,64 @@ TEST_F (SoundStripTest, CopyAndPasteCarryTheHostedInstrumentToAnotherInstance)
     EXPECT_EQ (other.soundPreset->state.getName(), fixture.name + " - Init");
     EXPECT_TRUE (other.soundPreset->isInitPreset.load());
     EXPECT_EQ (notesOf (other.chords.getLive().slotAt (4)), std::vector<int> ({ 50, 53, 57 }));
+}
+
+TEST_F (SoundStripTest, AlertsOpenAsDialogsOfTheEditorsWindowAndAReplacedOneGoesWholly)
+{
+    // The strip with its own services, in a window standing for the editor:
+    // the alerts are real windows.
+    struct RepaintLog : juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return invalidate ({ 0, 0, 100000, 100000 }); }
+        bool invalidate (const juce::Rectangle<int>& area) override
+        {
+            areas.push_back (area);
+            return true;
+        }
+        void releaseResources() override {}
+        std::vector<juce::Rectangle<int>> areas;
+    };
+
+    juce::Component editor;
+    editor.setBounds (100, 100, 942, 430);
+    strip = std::make_unique<SoundPresetSelectionComp> (state);
+    strip->setBounds (222, 24, 147, 30);
+    editor.addAndMakeVisible (*strip);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    auto* log = new RepaintLog();
+    editor.setCachedComponentImage (log);
+
+    const auto modalAlert = [] { return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()); };
+    const auto editorWindow = (unsigned long) (juce::pointer_sized_uint) editor.getPeer()->getNativeHandle();
+    const auto windowOf = [] (juce::Component& c) { return (unsigned long) (juce::pointer_sized_uint) c.getPeer()->getNativeHandle(); };
+
+    // The list is empty: the welcome question comes with the first refresh.
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return modalAlert() != nullptr; }));
+    auto* question = modalAlert();
+    EXPECT_EQ (question->getName(), "Welcome to Veltro Chords!");
+    EXPECT_EQ (XWindowProperties::transientFor (windowOf (*question)), editorWindow);
+    EXPECT_TRUE (XWindowProperties::windowTypes (windowOf (*question)).contains ("_NET_WM_WINDOW_TYPE_DIALOG"));
+
+    // The scanner alert replaces it: the question goes at once, and the editor
+    // is redrawn where it stood.
+    const juce::Component::SafePointer<juce::Component> gone (question);
+    const auto questionArea = editor.getLocalArea (nullptr, question->getScreenBounds());
+    log->areas.clear();
+    strip->launchPluginScanner();
+    EXPECT_EQ (gone.getComponent(), nullptr);
+    EXPECT_TRUE (std::any_of (log->areas.begin(), log->areas.end(), [&] (auto a) { return a.contains (questionArea); }));
+
+    auto* warning = modalAlert();
+    ASSERT_NE (warning, nullptr);
+    EXPECT_TRUE (warning->getName().startsWith ("Error opening "));
+    EXPECT_EQ (XWindowProperties::transientFor (windowOf (*warning)), editorWindow);
+
+    // Closing the editor takes the alert along.
+    const juce::Component::SafePointer<juce::Component> last (warning);
+    strip.reset();
+    MessagePump::runPending();
+    EXPECT_EQ (last.getComponent(), nullptr);
+    editor.removeFromDesktop();
 }

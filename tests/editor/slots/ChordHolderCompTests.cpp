@@ -1,3 +1,4 @@
+#include "editor/DisplayTestKit.h"
 #include "editor/slots/SlotsFixture.h"
 #include "gui/editor/ChordColours.h"
 #include "toolkit/WidgetTestHelpers.h"
@@ -235,6 +236,38 @@ TEST_F (SlotsFixture, TheFacesFollowTheSoundingChordAndItsTargets)
 
         if (c.sounding >= 0)
             EXPECT_NE (edited, 0) << "a chord that starts playing becomes the edited one";
+    }
+}
+
+TEST_F (SlotsFixture, ChordsOnTheLowestAndHighestKeysShowAsPlayingOnTheirSlots)
+{
+    const auto on = [] (int note) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) 100); };
+    const auto off = [] (int note) { return juce::MidiMessage::noteOff (1, note); };
+
+    for (const auto& c : DisplayTest::edgeTriggerCases)
+    {
+        SCOPED_TRACE (c.what);
+        setTriggerNote (table, 2, c.trigger);
+        setMode (c.mode);
+        edited = 0;
+
+        if (c.asTarget)
+            playBlock ({ on (38), on (c.trigger) });
+        else
+            playBlock ({ on (c.trigger) });
+
+        const auto& face = holder (2).getFaceState();
+        EXPECT_TRUE (face.isPressed);
+        EXPECT_EQ (face.highlight, c.asTarget ? Highlight::bendUp : Highlight::sounding);
+
+        if (c.asTarget)
+            EXPECT_EQ (holder (1).getFaceState().highlight, Highlight::sounding);
+        else
+            EXPECT_EQ (edited, 2) << "a chord that starts playing becomes the edited one";
+
+        playBlock ({ off (c.trigger), off (38) });
+        EXPECT_FALSE (face.isPressed);
+        EXPECT_FALSE (holder (1).getFaceState().isPressed);
     }
 }
 

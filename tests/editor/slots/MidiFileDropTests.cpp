@@ -88,6 +88,17 @@ TEST_F (SlotsFixture, DroppedMidiFilesBecomeTheSlotsChord)
     juce::File (triad).loadFileAsData (truncatedBytes);
     truncatedBytes.setSize (truncatedBytes.getSize() - 6);
     const auto truncated = drop.writeBytes ("truncated.mid", truncatedBytes);
+
+    // Valid files that JUCE reads whole but reports as failed: two bytes after
+    // the last track, or a chunk of a kind it does not know.
+    juce::MemoryBlock triadBytes;
+    juce::File (triad).loadFileAsData (triadBytes);
+    auto trailingBytes = triadBytes;
+    trailingBytes.append ("\0\0", 2);
+    const auto trailing = drop.writeBytes ("trailing.mid", trailingBytes);
+    auto extraChunkBytes = triadBytes;
+    extraChunkBytes.append ("XFIH\0\0\0\4abcd", 12);
+    const auto extraChunk = drop.writeBytes ("extra.mid", extraChunkBytes);
     drop.folder.getChildFile ("folder.mid").createDirectory();
     const auto folderPath = drop.folder.getChildFile ("folder.mid").getFullPathName();
 
@@ -107,6 +118,8 @@ TEST_F (SlotsFixture, DroppedMidiFilesBecomeTheSlotsChord)
         { "only velocity 0", { silent }, {} },
         { "not a MIDI file", { garbage }, {} },
         { "cut short", { truncated }, {} },
+        { "trailing bytes", { trailing }, { 60, 64, 67 } },
+        { "an extra chunk", { extraChunk }, { 60, 64, 67 } },
         { "a folder", { folderPath }, {} },
         { "missing", { drop.folder.getChildFile ("gone.mid").getFullPathName() }, {} },
         { "a relative path", { "triad.mid" }, {} },

@@ -59,6 +59,27 @@ struct SlotsFixture : public ::testing::Test
 
     juce::AudioParameterBool& trigger (int slot) { return *params.chordTrigger[(size_t) slot].getParameter(); }
 
+    /** Plays one block of MIDI through the processor, as the host would, and
+        lets the views see what the engine published.
+    */
+    void playBlock (std::initializer_list<juce::MidiMessage> messages)
+    {
+        if (! prepared)
+            processor.prepareToPlay (48000.0, 512);
+
+        prepared = true;
+        juce::MidiBuffer midi;
+        int sample = 0;
+
+        for (auto& m : messages)
+            midi.addEvent (m, sample++);
+
+        juce::AudioBuffer<float> audio (2, 512);
+        processor.processBlock (audio, midi);
+        model.refresh();
+        EditorTest::tick();
+    }
+
     VeltroChordsProcessor processor;
     ChordTable& table = processor.state.chords.getLive();
     int& edited = processor.state.currentEditorKeyboardIdx;
@@ -69,4 +90,5 @@ struct SlotsFixture : public ::testing::Test
     bool showNames = true;
     VC::PhysicalPitchWheel wheel { performance.guiDrivesBend, params.pitchBend, VC::PhysicalPitchWheel::Smoothing::manual };
     std::unique_ptr<ChordHoldersWindow> row;
+    bool prepared = false;
 };

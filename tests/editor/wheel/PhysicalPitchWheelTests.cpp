@@ -274,6 +274,29 @@ TEST_F (WheelTest, MouseWheelTurnsAccelerateReverseDampedAndSpringBack)
     EXPECT_EQ (recorder.count (Kind::begin), recorder.count (Kind::end));
 }
 
+TEST_F (WheelTest, ADragBegunDuringTheMouseWheelsCountdownHoldsWhileTheButtonIsDown)
+{
+    turn (0.05f, juce::Time::currentTimeMillis() + 1000);
+    passes (2);
+
+    // Pressed before the wheel's countdown has run out, dragged up a quarter
+    // height and then held still: the bend stays where the drag put it.
+    press();
+    dragTo (250.0f);
+    const auto held = wheel->getTarget();
+    ASSERT_GT (held, 3000);
+    passes (2000);
+    EXPECT_EQ (wheel->getTarget(), held);
+    EXPECT_EQ (pb.get(), held);
+    EXPECT_TRUE (drives.load());
+
+    // Letting go springs it back as usual.
+    release();
+    EXPECT_GT (runUntilAsleep(), 0);
+    EXPECT_EQ (pb.get(), 0);
+    EXPECT_FALSE (drives.load());
+}
+
 TEST_F (WheelTest, AutomationDuringAGlideIsTheNewStartingPoint)
 {
     press();

@@ -470,6 +470,80 @@ TEST (Bending, NoReturnGlideInFixedAdvancesAndEnds)
     EXPECT_EQ (h.performance().bend.load(), 8192);
 }
 
+TEST (Bending, ANoReturnGlideInVeltroThatTurnsBackFollowsTheWheel)
+{
+    // Range 2 and a target a whole tone away from every voice: each voice's sent
+    // bend is the glide's position itself, so the lines read as the glide.
+    constexpr int toggle = -1; // the player switches NO RETURN here (between blocks)
+
+    struct Path
+    {
+        const char* what;
+        bool upwards;
+        std::vector<int> wheel; // one wheel event per sample
+        std::vector<int> glide; // the bend sent on every channel for each wheel event; none after the end
+    };
+
+    const Path paths[] = {
+        { "small moves back advance by two thirds of each", false, { 3000, 3300, 3600, 3500 }, { 3000, 2800, 2600, 2534 } },
+        { "the same upwards", true, { 13400, 13100, 12800, 12900 }, { 13400, 13600, 13800, 13866 } },
+        { "moving on past the glide follows the wheel again", false, { 3000, 3300, 2000, 2300 }, { 3000, 2800, 2000, 1800 } },
+        { "an outward move short of the glide still advances it; one onto it meets it", false, { 3000, 3600, 3300, 2400 }, { 3000, 2600, 2400, 2400 } },
+        { "the same value twice leaves the glide where it is", false, { 3000, 3000, 3300, 3300 }, { 3000, 3000, 2800, 2800 } },
+        { "exactly 5000 from the centre the wheel is still followed both ways", false, { 3192, 3700 }, { 3192, 3700 } },
+        { "one further starts the glide", false, { 3191, 3500 }, { 3191, 2985 } },
+        { "a glide starting mid-path counts from where it started", false, { 4000, 3000, 3100 }, { 4000, 3000, 2934 } },
+        { "back to the centre in small steps reaches the end, then nothing follows", false, { 2000, 2600, 3200, 3800, 4400, 5000, 5600 }, { 2000, 1600, 1200, 800, 400, 0 } },
+        { "back to the centre at once reaches the end", false, { 2000, 8192, 4000 }, { 2000, 0 } },
+        { "upwards to the end", true, { 14000, 15000, 16383, 9000 }, { 14000, 15000, 16383 } },
+        { "switched off mid-glide the wheel is followed; switched on again a glide starts afresh from the wheel", false, { 3000, toggle, 7000, toggle, 7100, 3000, 3300 }, { 3000, 7000, 7100, 3000, 2800 } },
+    };
+
+    for (const auto& path : paths)
+    {
+        SCOPED_TRACE (path.what);
+        H h;
+        h.setBendRangeIndex (0); // 2 semitones
+        h.setChord (0, path.upwards ? std::vector<int> { 60, 64, 67 } : std::vector<int> { 62, 66, 69 });
+        h.setChord (1, path.upwards ? std::vector<int> { 62, 66, 69 } : std::vector<int> { 60, 64, 67 });
+        h.setMode (2); // NO RETURN and NO LAST are on in VELTRO
+        h.run();
+        h.run ({ { 0, H::on (36) } }); // 38 is the target both ways
+
+        Lines sent;
+        H::Events block;
+        int sample = 0;
+
+        const auto runBlock = [&] {
+            const auto out = h.run (block);
+            sent.insert (sent.end(), out.begin(), out.end());
+            block.clear();
+        };
+
+        for (const auto value : path.wheel)
+        {
+            if (value != toggle)
+            {
+                block.push_back ({ sample++, H::wheel (value) });
+                continue;
+            }
+
+            runBlock();
+            h.processor.state.noReturnBend.toggleForCurrentMode();
+        }
+
+        runBlock();
+
+        Lines expected;
+
+        for (size_t i = 0; i < path.glide.size(); ++i)
+            for (const auto& line : bendsAt ((int) i, path.glide[i], path.glide[i], path.glide[i]))
+                expected.push_back (line);
+
+        EXPECT_EQ (sent, expected);
+    }
+}
+
 TEST (Bending, ChordStartedWhileTheWheelIsOffCentreWaitsForItWithNoLast)
 {
     H h;

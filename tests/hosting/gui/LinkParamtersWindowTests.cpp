@@ -203,6 +203,27 @@ TEST (LinkParamtersWindow, CloseButtonAndEscapeAskTheOwnerLater)
     }
 }
 
+TEST (LinkParamtersWindow, HidesBehindOtherApplicationsAndComesBackWithTheHost)
+{
+    LinkRig rig;
+    auto& window = *rig.window;
+    bool ours = true;
+    window.getForeground().isForegroundOurs = [&] { return ours; };
+    ASSERT_TRUE (window.isVisible());
+    EXPECT_TRUE (window.isAlwaysOnTop());
+
+    ours = false;
+    tick();
+    EXPECT_FALSE (window.isVisible());
+    tick();
+    EXPECT_FALSE (window.isVisible());
+
+    ours = true;
+    tick();
+    EXPECT_TRUE (window.isVisible());
+    EXPECT_TRUE (window.isOnDesktop());
+}
+
 TEST (LinkParamtersWindow, Snapshot)
 {
     LinkRig rig;

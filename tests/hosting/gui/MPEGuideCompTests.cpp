@@ -7,7 +7,7 @@
 
 namespace
 {
-void tick (int count)
+void tick (int count = 1)
 {
     for (int i = 0; i < count; ++i)
         Zel::Events::SharedTimer::getInstance()->tick();
@@ -100,42 +100,65 @@ TEST (MPEGuideComp, IsAPanelTallEnoughForItsLongestText)
     EXPECT_TRUE (inkNearBottom);
 }
 
-TEST (MPEGuideComp, DismissesItselfAfterFiveSecondsOrOnAClickOnce)
+TEST (MPEGuideComp, DismissesItselfAfterFiveSecondsByTheClockOrOnAClickOnce)
 {
+    // The clock is the test's: ticks alone never end the panel, time does.
+    double now = 1000.0;
+    const auto clock = [&] { return now; };
     int dismissals = 0;
 
     {
-        MPEGuideComp guide ("Vital", [&] { ++dismissals; });
-        tick (MPEGuideComp::dismissDelayTicks - 1);
+        MPEGuideComp guide ("Vital", [&] { ++dismissals; }, clock);
+        tick (2000); // a long idle stretch in ticks, but no time passes
         EXPECT_EQ (dismissals, 0);
-        tick (1);
+        now += MPEGuideComp::dismissDelayMs - 1;
+        tick();
+        EXPECT_EQ (dismissals, 0);
+        now += 1;
+        EXPECT_EQ (dismissals, 0) << "nothing happens between ticks";
+        tick();
         EXPECT_EQ (dismissals, 1);
-        tick (MPEGuideComp::dismissDelayTicks);
+        now += MPEGuideComp::dismissDelayMs;
+        tick (3);
+        EXPECT_EQ (dismissals, 1);
+    }
+
+    // A busy message thread: the first tick after a long stall already ends it.
+    dismissals = 0;
+
+    {
+        MPEGuideComp guide ("Vital", [&] { ++dismissals; }, clock);
+        now += 8900.0;
+        tick();
         EXPECT_EQ (dismissals, 1);
     }
 
     dismissals = 0;
 
     {
-        MPEGuideComp guide ("Vital", [&] { ++dismissals; });
+        MPEGuideComp guide ("Vital", [&] { ++dismissals; }, clock);
         guide.mouseDown ({ juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &guide, &guide, juce::Time(), {}, juce::Time(), 1, false });
         EXPECT_EQ (dismissals, 1);
-        tick (MPEGuideComp::dismissDelayTicks);
+        now += MPEGuideComp::dismissDelayMs;
+        tick();
         EXPECT_EQ (dismissals, 1);
     }
 
     // A panel that is gone is never reached by its timer.
-    auto guide = std::make_unique<MPEGuideComp> ("Vital", [&] { ++dismissals; });
+    auto guide = std::make_unique<MPEGuideComp> ("Vital", [&] { ++dismissals; }, clock);
     guide.reset();
-    tick (MPEGuideComp::dismissDelayTicks);
+    now += MPEGuideComp::dismissDelayMs;
+    tick();
     EXPECT_EQ (dismissals, 1);
 }
 
 TEST (MPEGuideComp, APanelMayBeDeletedByItsOwnDismissal)
 {
+    double now = 0.0;
     std::unique_ptr<MPEGuideComp> guide;
-    guide = std::make_unique<MPEGuideComp> ("Vital", [&guide] { guide.reset(); });
-    tick (MPEGuideComp::dismissDelayTicks);
+    guide = std::make_unique<MPEGuideComp> ("Vital", [&guide] { guide.reset(); }, [&] { return now; });
+    now += MPEGuideComp::dismissDelayMs;
+    tick();
     EXPECT_EQ (guide, nullptr);
 }
 

@@ -45,7 +45,7 @@ struct WindowRig
             [this] { ++focusCalls; },
             [this] { ++closeCalls; window.reset(); },
             showGuide);
-        window->isForegroundOurs = [this] { return foregroundOurs; };
+        window->getForeground().isForegroundOurs = [this] { return foregroundOurs; };
     }
 
     juce::AudioProcessor& instance;
