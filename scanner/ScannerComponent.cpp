@@ -6,8 +6,11 @@ namespace
 {
 // The window's parts: the heading, lines of text, rows of the instrument list.
 constexpr int headingHeight = 28;
+constexpr float headingFontHeight = 19.0f;
 constexpr int lineHeight = 22;
 constexpr int rowHeight = 44;
+constexpr int tickWidth = 130;
+constexpr int countWidth = 90;
 constexpr int uiRefreshMs = 40;
 // How long closing may wait for the scan thread, which kills its child at once.
 constexpr int threadStopLimitMs = 10000;
@@ -107,7 +110,7 @@ public:
     void resized() override
     {
         auto area = getLocalBounds();
-        tick.setBounds (area.removeFromRight (130).reduced (0, 8));
+        tick.setBounds (area.removeFromRight (tickWidth).reduced (0, (rowHeight - lineHeight) / 2));
         name.setBounds (area.removeFromTop (area.getHeight() / 2));
         details.setBounds (area);
     }
@@ -132,7 +135,7 @@ ScannerComponent::ScannerComponent (PluginScan::Settings settings, std::vector<P
 {
     setName ("ScannerComponent");
     styleLabel (heading, LinkParametersStyle::captionColour);
-    heading.setFont (LinkParametersStyle::getFont().withHeight (19.0f));
+    heading.setFont (LinkParametersStyle::getFont().withHeight (headingFontHeight));
     heading.setText ("Searching for instruments...", juce::dontSendNotification);
     styleLabel (fileLabel, LinkParametersStyle::grey);
     styleLabel (countLabel, LinkParametersStyle::grey, juce::Justification::centredRight);
@@ -280,7 +283,7 @@ void ScannerComponent::resized()
     progressBar.setBounds (scanning.removeFromTop (lineHeight));
     scanning.removeFromTop (margin / 2);
     auto line = scanning.removeFromTop (lineHeight);
-    countLabel.setBounds (line.removeFromRight (90));
+    countLabel.setBounds (line.removeFromRight (countWidth));
     fileLabel.setBounds (line);
 
     // Scanned: the explanation, the list, and the files left out under it.

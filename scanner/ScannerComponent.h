@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 /** The scanner window's content. It scans at once on a thread of its own and
     shows a progress bar, the file being examined and "n of N"; then the
     instruments found, each with a "supports MPE" tick (all ticked at first:
