@@ -35,7 +35,7 @@ VeltroChordsProcessor::VeltroChordsProcessor()
     , state (&hostManager)
 #endif
     , namer (state.chords.getLive(), &state.duplicateNotesNearby, &state.chordPreset.state,
-             [this] { reportChordsRenamed(); })
+             [this] { reportProjectChange(); })
     , voiceLeader (&state.duplicateNotesNearby)
     , router (&learn)
     , engine (state, &voiceLeader)
@@ -55,6 +55,7 @@ VeltroChordsProcessor::VeltroChordsProcessor()
 #if ! VELTRO_MFX_EDITION
     connectSoundSource();
 #endif
+    connectState();
     forwarder.setOwner (this);
 
     testSynth.enableLegacyMode (bendRangeParameter->getCurrentValue(), juce::Range<int> (1, 17));
@@ -67,20 +68,41 @@ const char* const VeltroChordsProcessor::stateRootType = "VeltroChordsState";
 VeltroChordsProcessor::~VeltroChordsProcessor()
 {
     removeListener (&changeCounter);
-#if ! VELTRO_MFX_EDITION
     state.setStateChangeReport (nullptr);
     state.setEditorShowingCheck (nullptr);
+}
+
+void VeltroChordsProcessor::reportProjectChange()
+{
+    // A state the host is restoring is no change to report back to it.
+    if (restoringState)
+        return;
+
+    const auto details = ChangeDetails().withNonParameterStateChanged (true);
+#if VELTRO_MFX_EDITION
+    projectChangeReport.report (this, details);
+#else
+    hostManager.reportChange (details);
 #endif
 }
 
-void VeltroChordsProcessor::reportChordsRenamed()
+void VeltroChordsProcessor::connectState()
 {
-#if ! VELTRO_MFX_EDITION
-    // A state the host is restoring is no change to report back to it.
-    if (! restoringState)
-        hostManager.reportChange (ChangeDetails().withNonParameterStateChanged (true));
+    // A toggled per-mode switch is saved with the state, and the host is told.
+    state.setStateChangeReport ([this] {
+        savedState.markChanged();
+        reportProjectChange();
+    });
+
+#if VELTRO_MFX_EDITION
+    state.setEditorShowingCheck ([this] {
+        auto* editor = getActiveEditor();
+        return editor != nullptr && editor->isShowing();
+    });
+#else
+    // The editor registers itself with the host manager, which knows whether it shows.
+    state.setEditorShowingCheck ([this] { return hostManager.isEditorShowing(); });
 #endif
-    // The MIDI-effect edition reports no change outside the parameters to its host.
 }
 
 #if VELTRO_MFX_EDITION
@@ -94,14 +116,11 @@ void VeltroChordsProcessor::connectSoundSource()
     // The 32 forwarding parameters follow the own 14.
     createForwardingParameters (state.params.forwarding, *this);
 
-    // A new sound source has to learn the bend range.
-    hostManager.setOnSourceInstalled ([this] { requestBendRangeAnnouncement(); });
-
-    // The editor registers itself with the host manager, which knows whether it shows.
-    state.setEditorShowingCheck ([this] { return hostManager.isEditorShowing(); });
-
-    state.setStateChangeReport ([this] {
-        hostManager.reportChange (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
+    // A new sound source has to learn the bend range, and the next save holds
+    // the switch even when the host is not told of it.
+    hostManager.setOnSourceChanged ([this] {
+        requestBendRangeAnnouncement();
+        savedState.markChanged();
     });
 }
 #endif
@@ -155,6 +174,25 @@ void VeltroChordsProcessor::initialiseSavedState()
     live.chordsReplaced.add (chordsReplacedCount);
     state.noReturnBend.listeners.add (noReturnBendCount);
     state.noLastBend.listeners.add (noLastBendCount);
+
+    editedSlotCount.callback = count;
+    state.currentEditorKeyboardIdx.changed.add (editedSlotCount);
+
+    // Every change of a preset's name, file or flags, whichever menu or load
+    // makes it, is saved and makes the host offer to save the project.
+    auto presetChanged = [this] {
+        savedState.markChanged();
+        reportProjectChange();
+    };
+
+    chordPresetCount.callback = presetChanged;
+    state.chordPreset.state.changes.add (chordPresetCount);
+#if ! VELTRO_MFX_EDITION
+    soundPresetCount.callback = presetChanged;
+
+    if (state.soundPreset != nullptr)
+        state.soundPreset->state.changes.add (soundPresetCount);
+#endif
 
     // Nothing else can reach the state while the processor is being built, so
     // the first copy is taken here on whatever thread the host constructs on.

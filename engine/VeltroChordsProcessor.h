@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/audio/DebouncedChangeReport.h"
 #include "foundation/audio/ForwardingProcessor.h"
 #include "foundation/audio/ProcessorBase.h"
 #include "foundation/audio/TestSynth.h"
@@ -127,7 +128,13 @@ public:
     /** Holds the hosted instrument; renders it without ever blocking. */
     Zel::Audio::ForwardingProcessor forwarder;
 
-#if ! VELTRO_MFX_EDITION
+#if VELTRO_MFX_EDITION
+    /** Tells the host, debounced, that state outside the parameters changed,
+        by toggling the "dummy" parameter (the full product's host manager
+        does the same).
+    */
+    Zel::Audio::DebouncedChangeReport projectChangeReport { *this, *state.params.stateChange };
+#else
     /** Chooses and renders the sound source; tells the host of non-parameter changes. */
     HostManager hostManager;
 #endif
@@ -141,13 +148,19 @@ public:
 private:
     void announceBendRange (juce::MidiBuffer& midi);
 
-    /** The namer's change function: the chords changed (message thread). */
-    void reportChordsRenamed();
+    /** Tells the host, debounced, that the project changed outside the
+        parameters (chords, switches, presets), unless a restored state is
+        loading. Message thread.
+    */
+    void reportProjectChange();
 
 #if ! VELTRO_MFX_EDITION
-    /** Adds the forwarding parameters and wires the host manager to the processor and state. */
+    /** Adds the forwarding parameters and wires the host manager to the processor. */
     void connectSoundSource();
 #endif
+
+    /** Wires the state's switch report and editor check to this processor. */
+    void connectState();
 
     /** Bend range in semitones last announced; -1 asks for a new announcement. */
     std::atomic<int> lastBendRange { -1 };
@@ -193,7 +206,8 @@ private:
     };
 
     ChangeCounter changeCounter { savedState, (int) state.params.getEntries().size() };
-    Zel::Events::ScopedCallback chordsEditedCount, chordsReplacedCount, noReturnBendCount, noLastBendCount;
+    Zel::Events::ScopedCallback chordsEditedCount, chordsReplacedCount, noReturnBendCount, noLastBendCount,
+        editedSlotCount, chordPresetCount, soundPresetCount;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltroChordsProcessor)
 };

@@ -31,7 +31,7 @@ juce::MemoryBlock wrapAsStateBlock (const uint8_t* text, size_t size)
 
 void checkLoadedState (ProcessorState& state)
 {
-    check (state.currentEditorKeyboardIdx >= 0 && state.currentEditorKeyboardIdx < ChordTable::numSlots);
+    check (state.currentEditorKeyboardIdx.get() >= 0 && state.currentEditorKeyboardIdx.get() < ChordTable::numSlots);
     check (std::isfinite (state.pluginGUIWidthMultiplier) && state.pluginGUIWidthMultiplier > 0.0);
 
     const auto& table = state.chords.getLive();

@@ -209,9 +209,9 @@ juce::String HostManager::getIdentifierString() const
     return savedSound.getIdentifierString();
 }
 
-void HostManager::setOnSourceInstalled (std::function<void()> callback)
+void HostManager::setOnSourceChanged (std::function<void()> callback)
 {
-    onSourceInstalled = std::move (callback);
+    onSourceChanged = std::move (callback);
 }
 
 void HostManager::setHostType (HostType type, bool fromMenu)
@@ -234,6 +234,8 @@ void HostManager::setHostType (HostType type, bool fromMenu)
     // Learned links still waiting for the message thread belong to the old instance.
     linker.dropPendingLinks();
 
+    auto installed = true;
+
     if (type == HostType::internalSynth)
     {
         const juce::ScopedLock sl (synthLock);
@@ -241,17 +243,21 @@ void HostManager::setHostType (HostType type, bool fromMenu)
     }
     else if (type == HostType::hostedPlugin)
     {
-        if (! createPluginInstance (fromMenu))
-            return;
+        installed = createPluginInstance (fromMenu);
 
-        midiInput.scan (*forwarder.getInstance());
-        linker.linkAutomatableParameters();
+        if (installed)
+        {
+            midiInput.scan (*forwarder.getInstance());
+            linker.linkAutomatableParameters();
+        }
     }
 
-    hostType = type;
+    // An instrument that cannot be created leaves silence.
+    if (installed)
+        hostType = type;
 
-    if (onSourceInstalled != nullptr)
-        onSourceInstalled();
+    if (onSourceChanged != nullptr)
+        onSourceChanged();
 }
 
 bool HostManager::createPluginInstance (bool fromMenu)

@@ -94,10 +94,13 @@ public:
     /** The instruments the scanner found; read by the sound menu and the preset lists. */
     CustomKnownPluginList& getKnownPlugins() noexcept { return knownPlugins; }
 
-    /** Message thread: called after setHostType has installed a new sound
-        source (which must learn the pitch-bend range again). May be empty.
+    /** Message thread: called at the end of every setHostType, whether it
+        installed the new sound source (which must learn the pitch-bend range
+        again) or ended in silence: the saved sound has changed either way,
+        also when the host is not told (during a load, an offline render or
+        while suspended). May be empty.
     */
-    void setOnSourceInstalled (std::function<void()> callback);
+    void setOnSourceChanged (std::function<void()> callback);
 
     //==============================================================================
     /** Message thread: a change of this plug-in's own non-parameter state
@@ -251,7 +254,7 @@ private:
     // Held by whoever prepares the test synthesiser; the audio thread only tries it.
     juce::CriticalSection synthLock;
 
-    std::function<void()> onSourceInstalled;
+    std::function<void()> onSourceChanged;
     std::function<void (const juce::String&, const juce::String&)> showAlert;
 
     // The editor and the hosted window.

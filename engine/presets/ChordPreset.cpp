@@ -40,13 +40,12 @@ bool ChordPreset::reflectState (Zel::Reflector& r)
 
 void ChordPreset::initialise()
 {
-    {
-        const juce::ScopedLock sl (state.lock);
-        state.info.name = "Default";
-        state.currentFile = {};
-    }
+    auto initial = state.getSnapshot();
+    initial.info.name = "Default";
+    initial.currentFile = {};
+    initial.dirty = false;
+    state.setSnapshot (initial);
 
-    setDirty (false);
     table->clearAll();
 
     if (juce::MessageManager::existsAndIsCurrentThread())

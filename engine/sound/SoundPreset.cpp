@@ -28,14 +28,20 @@ void SoundPreset::reflectContent (Zel::Reflector& r, bool asFile)
         hostManager->reflect (*child);
 }
 
+void SoundPreset::setInitPreset (bool isInit)
+{
+    if (initPreset.exchange (isInit) != isInit)
+        state.changes.callAll();
+}
+
 bool SoundPreset::reflectState (Zel::Reflector& r)
 {
-    bool initPreset = isInitPreset.load();
-    Zel::reflect (r, "isInitPreset", initPreset);
+    bool loaded = initPreset.load();
+    Zel::reflect (r, "isInitPreset", loaded);
 
     if (r.isLoading())
     {
-        isInitPreset.exchange (initPreset);
+        setInitPreset (loaded);
         return load (r, false);
     }
 

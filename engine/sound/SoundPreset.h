@@ -9,7 +9,7 @@ namespace VC
 
 /** The current sound preset: the host manager's choice of sound source with
     its state, saved to ".VCSPreset" files and inside the plug-in state.
-    Message thread only, except isInitPreset.
+    Message thread only, except isInitPreset().
 */
 class SoundPreset : public Zel::Presets::Base
 {
@@ -34,9 +34,14 @@ public:
     /** The current sound is a plug-in's own initial state chosen from the synth
         menu rather than a preset file. Any thread.
     */
-    std::atomic<bool> isInitPreset { false };
+    bool isInitPreset() const noexcept { return initPreset.load(); }
+
+    /** Saved with the state: a change is announced as a change of the preset's state. */
+    void setInitPreset (bool isInit);
 
 private:
+    std::atomic<bool> initPreset { false };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoundPreset)
 };
 

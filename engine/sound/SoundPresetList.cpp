@@ -118,7 +118,7 @@ void SoundPresetList::addSynth (const MPEPluginDescription& description, const j
     entry.initKey = initKey;
     entry.menu.addItem (initKey, description.name + " - Init");
 
-    if (preset->isInitPreset.load() && currentIdentifier.endsWithIgnoreCase (suffix))
+    if (preset->isInitPreset() && currentIdentifier.endsWithIgnoreCase (suffix))
         selectedKey = initKey;
 
     menu.addSubMenu (folderName, entry.menu);

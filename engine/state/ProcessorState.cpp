@@ -8,21 +8,16 @@
 #include <cmath>
 
 #if VELTRO_MFX_EDITION
-// The edition never tells the host of changes outside the parameters: its
-// switches change nothing else, and the "dummy" parameter is never toggled.
 ProcessorState::ProcessorState()
-    : noReturnBend ("noReturnBend", params.mode, [] {})
-    , noLastBend ("noLastBend", params.mode, [] {})
+    : noReturnBend ("noReturnBend", params.mode, [this] { reportStateChange(); })
+    , noLastBend ("noLastBend", params.mode, [this] { reportStateChange(); })
     , chordPreset (chords.getLive())
     , chordListFirst (chordPreset)
     , chordListSecond (chordPreset)
+    , stateChangeReport ([] {})
+    , selfToken (std::make_shared<ProcessorState*> (this))
 {
     connectChords();
-}
-
-ProcessorState::~ProcessorState()
-{
-    chords.getLive().setOnChanged (nullptr);
 }
 #else
 ProcessorState::ProcessorState (HostManager* manager)
@@ -40,6 +35,7 @@ ProcessorState::ProcessorState (HostManager* manager)
 {
     connectChords();
 }
+#endif
 
 ProcessorState::~ProcessorState()
 {
@@ -56,7 +52,6 @@ void ProcessorState::setStateChangeReport (std::function<void()> report)
 {
     stateChangeReport = report ? std::move (report) : [] {};
 }
-#endif
 
 void ProcessorState::connectChords()
 {
@@ -128,11 +123,11 @@ void ProcessorState::reflect (Zel::Reflector& r)
 
     if (auto child = r.getChild ("currentEditorKeyboardIdx"))
     {
-        auto index = currentEditorKeyboardIdx;
+        auto index = currentEditorKeyboardIdx.get();
         Zel::reflectValue (*child, index);
 
         if (loading && index >= 0 && index < ChordTable::numSlots)
-            currentEditorKeyboardIdx = index;
+            currentEditorKeyboardIdx.set (index);
     }
 
     Zel::reflectValueChild (r, "helpTrayVisiblity", helpTrayVisiblity);
@@ -162,14 +157,12 @@ void ProcessorState::reflect (Zel::Reflector& r)
 
     if (loading)
     {
-#if ! VELTRO_MFX_EDITION
         postEditorRefresh();
-#endif
-        ++chordPreset.state.changeCount;
+        chordPreset.state.bumpChangeCount();
 
 #if ! VELTRO_MFX_EDITION
         if (soundPreset != nullptr)
-            ++soundPreset->state.changeCount;
+            soundPreset->state.bumpChangeCount();
 #endif
     }
     else
@@ -181,7 +174,6 @@ void ProcessorState::reflect (Zel::Reflector& r)
         Zel::reflectText (*child, version);
 }
 
-#if ! VELTRO_MFX_EDITION
 void ProcessorState::setEditorShowingCheck (std::function<bool()> isEditorShowing)
 {
     editorShowingCheck = std::move (isEditorShowing);
@@ -209,7 +201,6 @@ void ProcessorState::postEditorRefresh()
                     self->refreshEditorAfterLoad();
     });
 }
-#endif
 
 //==============================================================================
 juce::ValueTree saveStateToTree (ProcessorState& state, const juce::String& rootName)

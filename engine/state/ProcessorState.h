@@ -3,6 +3,7 @@
 #include "engine/presets/ChordPreset.h"
 #include "engine/presets/ChordPresetList.h"
 #include "engine/chords/ChordSnapshotBuffer.h"
+#include "engine/state/EditedSlot.h"
 #include "engine/state/Parameters.h"
 #include "engine/state/ValuePerMode.h"
 
@@ -20,8 +21,7 @@
     Everything the host saves with the project and everything that must survive
     closing and reopening the editor lives here; the editor's views hold plain
     pointers into it. The MIDI-effect edition's state has no sound source: no
-    host manager, no sound preset and no sound lists, and it never reports a
-    change to the host.
+    host manager, no sound preset and no sound lists.
 
     Message thread, except that the audio thread reads the chords through the
     snapshot buffer, the parameters and switches through their atomics, and
@@ -38,15 +38,13 @@ public:
 #endif
     ~ProcessorState();
 
-#if ! VELTRO_MFX_EDITION
-    /** Tells the host that state outside the parameters changed (a per-mode
-        switch was toggled). A no-op until the owner installs the report.
+    /** A per-mode switch was toggled: state outside the parameters changed.
+        A no-op until the owner installs the report.
     */
     void reportStateChange();
 
     /** Replaces the function reportStateChange() calls; null restores the no-op. */
     void setStateChangeReport (std::function<void()> report);
-#endif
 
     /** Saves or loads the tree "VeltroChordsState" under the lock. Loaded values
         are checked; a missing child leaves its fields unchanged. Message thread
@@ -74,7 +72,6 @@ public:
     */
     bool isUsableHere() const;
 
-#if ! VELTRO_MFX_EDITION
     /** Run on the message thread after a load while an editor is showing (the
         editor installs it: help tray and size). Never runs after this state is gone.
     */
@@ -84,13 +81,12 @@ public:
         after a load; until one is installed no editor is. Message thread.
     */
     void setEditorShowingCheck (std::function<bool()> isEditorShowing);
-#endif
 
     //==============================================================================
     double pluginGUIWidthMultiplier = 1.0; ///< editor width / 942
     std::atomic<bool> duplicateNotesNearby { false };
-    int currentEditorKeyboardIdx = 0; ///< slot shown on the keyboard, 0..7
-    ChordSnapshotBuffer chords;       ///< chords.getLive() is the edited table
+    EditedSlot currentEditorKeyboardIdx; ///< slot shown on the keyboard, 0..7
+    ChordSnapshotBuffer chords;          ///< chords.getLive() is the edited table
     Parameters params;
     ValuePerMode noReturnBend;
     ValuePerMode noLastBend;
@@ -122,7 +118,6 @@ private:
 
     std::atomic<juce::Thread::ThreadID> exclusiveThread { nullptr };
 
-#if ! VELTRO_MFX_EDITION
     void postEditorRefresh();
     bool editorIsShowing() const;
 
@@ -131,7 +126,6 @@ private:
 
     // Lets a posted editor refresh find out that this state is gone.
     std::shared_ptr<ProcessorState*> selfToken;
-#endif
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProcessorState)
 };

@@ -8,10 +8,12 @@ namespace Zel::Presets
 
 Base::Base()
 {
-    state.info.version = getCurrentPresetVersion();
-    state.info.product = getPresetProductName();
-    state.info.company = getPresetMakerName();
-    state.info.name = "Default";
+    Info info;
+    info.version = getCurrentPresetVersion();
+    info.product = getPresetProductName();
+    info.company = getPresetMakerName();
+    info.name = "Default";
+    state.setInfo (info);
 }
 
 Base::~Base() = default;
@@ -91,11 +93,7 @@ bool Base::load (Reflector& r, bool asFile)
         if (child == nullptr || loaded.version < getMinimumVersion())
             return false;
 
-        {
-            const juce::ScopedLock sl (state.lock);
-            state.setDirty (false);
-            state.info = loaded;
-        }
+        state.setInfo (loaded);
 
         reflectContent (r, true);
         return true;
@@ -108,7 +106,7 @@ bool Base::load (Reflector& r, bool asFile)
     loaded.setLocation (getFolders(), getFileExtension());
     loaded.reflect (*child);
 
-    if (loaded.info.version < getMinimumVersion())
+    if (loaded.getInfo().version < getMinimumVersion())
         return false;
 
     state.assign (loaded);
@@ -122,24 +120,15 @@ bool Base::saveToFile (const juce::String& path)
         return false;
 
     const juce::File file (path);
-    const auto previousInfo = state.getInfo();
-    const auto previousFile = state.getCurrentFile();
-    const auto previousDirty = state.isDirty();
+    const auto previous = state.getSnapshot();
+    auto restore = [&] { state.setSnapshot (previous); };
 
-    auto restore = [&] {
-        const juce::ScopedLock sl (state.lock);
-        state.info = previousInfo;
-        state.currentFile = previousFile;
-        state.setDirty (previousDirty);
-    };
-
-    {
-        const juce::ScopedLock sl (state.lock);
-        state.info.name = file.getFileNameWithoutExtension();
-        state.info.factory = false;
-        state.currentFile = path;
-        state.setDirty (false);
-    }
+    auto saved = previous;
+    saved.info.name = file.getFileNameWithoutExtension();
+    saved.info.factory = false;
+    saved.currentFile = path;
+    saved.dirty = false;
+    state.setSnapshot (saved);
 
     if (! writeFile (*this, file, "Tree"))
     {

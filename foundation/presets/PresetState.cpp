@@ -12,67 +12,94 @@ namespace
 
         return juce::File (current).getRelativePathFrom (juce::File (folder));
     }
+
+    bool sameInfo (const Info& a, const Info& b)
+    {
+        return a.factory == b.factory && a.company == b.company && a.product == b.product && a.name == b.name && a.author == b.author && a.version == b.version;
+    }
+}
+
+void PresetState::announce (bool changed)
+{
+    if (changed)
+        changes.callAll();
+}
+
+bool PresetState::storeDirty (bool value)
+{
+    if (dirty.exchange (value) == value)
+        return false;
+
+    ++changeCount;
+    return true;
 }
 
 void PresetState::reflect (Reflector& r)
 {
-    const juce::ScopedLock sl (lock);
+    auto changed = false;
 
-    info.reflect (r);
-
-    bool loadedDirty = dirty.load();
-    Zel::reflect (r, "dirty", loadedDirty);
-
-    const auto folder = getFolder (info.factory ? "Factory" : "User");
-
-    if (! r.isLoading())
     {
-        r.setProperty ("lastSelectedFile", relativeSavedPath (currentFile, folder));
-        return;
-    }
+        const juce::ScopedLock sl (lock);
 
-    auto text = r.getProperty ("lastSelectedFile").toString();
+        if (! r.isLoading())
+        {
+            info.reflect (r);
+
+            bool savedDirty = dirty.load();
+            Zel::reflect (r, "dirty", savedDirty);
+            r.setProperty ("lastSelectedFile", relativeSavedPath (currentFile, getFolderLocked (info.factory ? "Factory" : "User")));
+            return;
+        }
+
+        const auto oldInfo = info;
+        const auto oldFile = currentFile;
+        info.reflect (r);
+
+        bool loadedDirty = dirty.load();
+        Zel::reflect (r, "dirty", loadedDirty);
+
+        const auto folder = getFolderLocked (info.factory ? "Factory" : "User");
+        auto text = r.getProperty ("lastSelectedFile").toString();
 
 #if ! JUCE_WINDOWS
-    // States saved on Windows carry backslashes in the relative part.
-    text = text.replaceCharacter ('\\', '/');
+        // States saved on Windows carry backslashes in the relative part.
+        text = text.replaceCharacter ('\\', '/');
 #endif
 
-    currentFile = {};
+        currentFile = {};
 
-    if (folder.isNotEmpty() && text.isNotEmpty())
-    {
-        const auto candidate = juce::File (folder).getChildFile (text);
+        if (folder.isNotEmpty() && text.isNotEmpty())
+        {
+            const auto candidate = juce::File (folder).getChildFile (text);
 
-        if (isInsidePresetFolders (candidate))
-            currentFile = candidate.getFullPathName();
+            if (isInsidePresetFolders (candidate))
+                currentFile = candidate.getFullPathName();
+        }
+
+        changed = storeDirty (loadedDirty);
+        changed = changed || ! sameInfo (oldInfo, info) || oldFile != currentFile;
     }
 
-    setDirty (loadedDirty);
+    announce (changed);
 }
 
 void PresetState::assign (const PresetState& other)
 {
-    Info otherInfo;
-    juce::String otherFile;
-
-    {
-        const juce::ScopedLock sl (other.lock);
-        otherInfo = other.info;
-        otherFile = other.currentFile;
-    }
-
-    const juce::ScopedLock sl (lock);
-    setDirty (other.dirty.load());
-    currentFile = otherFile;
-    info = otherInfo;
+    setSnapshot (other.getSnapshot());
 }
 
 void PresetState::setInfo (const Info& newInfo)
 {
-    const juce::ScopedLock sl (lock);
-    setDirty (false);
-    info = newInfo;
+    auto changed = false;
+
+    {
+        const juce::ScopedLock sl (lock);
+        changed = storeDirty (false);
+        changed = ! sameInfo (info, newInfo) || changed;
+        info = newInfo;
+    }
+
+    announce (changed);
 }
 
 Info PresetState::getInfo() const
@@ -89,8 +116,15 @@ juce::String PresetState::getName() const
 
 void PresetState::setName (const juce::String& newName)
 {
-    const juce::ScopedLock sl (lock);
-    info.name = newName;
+    auto changed = false;
+
+    {
+        const juce::ScopedLock sl (lock);
+        changed = info.name != newName;
+        info.name = newName;
+    }
+
+    announce (changed);
 }
 
 juce::String PresetState::getExtension() const
@@ -107,8 +141,36 @@ juce::String PresetState::getCurrentFile() const
 
 void PresetState::setCurrentFile (const juce::String& path)
 {
+    auto changed = false;
+
+    {
+        const juce::ScopedLock sl (lock);
+        changed = currentFile != path;
+        currentFile = path;
+    }
+
+    announce (changed);
+}
+
+PresetState::Snapshot PresetState::getSnapshot() const
+{
     const juce::ScopedLock sl (lock);
-    currentFile = path;
+    return { info, currentFile, dirty.load() };
+}
+
+void PresetState::setSnapshot (const Snapshot& snapshot)
+{
+    auto changed = false;
+
+    {
+        const juce::ScopedLock sl (lock);
+        changed = storeDirty (snapshot.dirty);
+        changed = ! sameInfo (info, snapshot.info) || currentFile != snapshot.currentFile || changed;
+        info = snapshot.info;
+        currentFile = snapshot.currentFile;
+    }
+
+    announce (changed);
 }
 
 void PresetState::setLocation (const FolderList& newFolders, const juce::String& newExtension)
@@ -121,7 +183,11 @@ void PresetState::setLocation (const FolderList& newFolders, const juce::String&
 juce::String PresetState::getFolder (const juce::String& key)
 {
     const juce::ScopedLock sl (lock);
+    return getFolderLocked (key);
+}
 
+juce::String PresetState::getFolderLocked (const juce::String& key)
+{
     for (auto& entry : folders)
         if (entry.first == key)
             return entry.second;
@@ -149,7 +215,10 @@ bool PresetState::setDirty (bool value)
     const auto previous = dirty.exchange (value);
 
     if (previous != value)
+    {
         ++changeCount;
+        changes.callAll();
+    }
 
     return previous;
 }

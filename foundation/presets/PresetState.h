@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Info.h"
+#include "../events/CallbackList.h"
 #include <atomic>
 #include <utility>
 #include <vector>
@@ -18,18 +19,31 @@ juce::File getFolderNamed (const FolderList& folders, const juce::String& key);
     where its files live, the file last loaded or saved, and the dirty flag with
     a change counter that views poll.
 
-    The fields other than `dirty` and `changeCount` are guarded by `lock`, so
-    that preset-list threads can read the extension and the current file while
-    the message thread works; `dirty` and `changeCount` are atomics.
+    The fields are guarded by a lock, so that preset-list threads can read the
+    extension and the current file while the message thread works; the dirty
+    flag and the change counter are atomics.
+
+    Every change of the Info, the current file or the dirty flag, whatever makes
+    it, is announced once through `changes`, after the lock is released.
 */
-struct PresetState
+class PresetState
 {
+public:
     PresetState() = default;
+
+    /** What the plug-in state keeps of a preset besides its content. */
+    struct Snapshot
+    {
+        Info info;
+        juce::String currentFile;
+        bool dirty = false;
+    };
 
     /** The Info, then "dirty" and "lastSelectedFile" (relative to the factory
         folder for a factory preset, else to the user folder). On loading, a
         "lastSelectedFile" that does not name a file with this kind's extension
-        inside one of its folders leaves no current file.
+        inside one of its folders leaves no current file. Saving stamps the live
+        Info (Info::reflect) without announcing it: the saved tree holds it.
     */
     void reflect (Reflector& r);
 
@@ -47,6 +61,12 @@ struct PresetState
     juce::String getCurrentFile() const;
     void setCurrentFile (const juce::String& path);
 
+    /** The Info, current file and dirty flag, read together. */
+    Snapshot getSnapshot() const;
+
+    /** Replaces the Info, current file and dirty flag together (one announcement). */
+    void setSnapshot (const Snapshot& snapshot);
+
     /** Replaces the folder list and the extension (without the dot). */
     void setLocation (const FolderList& newFolders, const juce::String& newExtension);
 
@@ -62,11 +82,27 @@ struct PresetState
     bool isInsidePresetFolders (const juce::File& file) const;
 
     /** Stores the flag and returns the previous value; a change of value bumps
-        changeCount. No lock: callable from any thread.
+        the change counter. Takes no lock: callable from any thread.
     */
     bool setDirty (bool value);
     bool isDirty() const { return dirty.load(); }
+
+    /** Moves whenever the dirty flag changes value (the preset menus poll it),
+        and when bumpChangeCount() asks views to look again.
+    */
     int getChangeCount() const { return changeCount.load(); }
+    void bumpChangeCount() noexcept { ++changeCount; }
+
+    /** Called on the changing thread after every change of the Info, the
+        current file or the dirty flag (the message thread, in the plug-in).
+    */
+    Events::CallbackList changes;
+
+private:
+    /** Under the lock; false when nothing changed. */
+    bool storeDirty (bool value);
+    void announce (bool changed);
+    juce::String getFolderLocked (const juce::String& key);
 
     Info info;
     FolderList folders;

@@ -54,9 +54,8 @@ void Tree::scan (const std::function<bool()>& shouldStop)
 
     if (state != nullptr)
     {
-        const juce::ScopedLock sl (state->lock);
-        currentFile = state->currentFile;
-        extension = state->extension;
+        currentFile = state->getCurrentFile();
+        extension = state->getExtension();
         const auto user = state->getFolder ("User");
         userFolder = juce::File::isAbsolutePath (user) ? juce::File (user) : juce::File();
     }

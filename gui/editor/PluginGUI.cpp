@@ -182,7 +182,6 @@ PluginGUI::PluginGUI (VeltroChordsProcessor& p, CreditsCallback onCredits,
             repaint();
         }
     })
-    , editedSlotWatcher (&p.state.currentEditorKeyboardIdx, [this] { processor.savedState.markChanged(); })
 {
     setName ("PluginGUI");
     noReturnButton.setName ("noReturnButton");

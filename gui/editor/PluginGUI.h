@@ -186,9 +186,6 @@ private:
     ValueWatcher<bool> homeCollectingWatcher;
     ValueWatcher<bool> bendEndedWatcher;
 
-    /** The edited slot is saved with the state, and no callback list reports it. */
-    ValueWatcher<int> editedSlotWatcher;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginGUI)
 };
 

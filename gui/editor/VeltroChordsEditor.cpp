@@ -94,10 +94,8 @@ VeltroChordsEditor::VeltroChordsEditor (VeltroChordsProcessor& p)
     constrainer.setEditor (this);
     setConstrainer (&constrainer);
 
-#if ! VELTRO_MFX_EDITION
     // A state loaded while the editor shows brings its own tray setting and size.
     owner.state.refreshEditorAfterLoad = [this] { applyHelpTrayState(); };
-#endif
 
     applyHelpTrayState();
 
@@ -110,8 +108,8 @@ VeltroChordsEditor::~VeltroChordsEditor()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     cancelPendingUpdate();
-#if ! VELTRO_MFX_EDITION
     owner.state.refreshEditorAfterLoad = nullptr;
+#if ! VELTRO_MFX_EDITION
     owner.hostManager.closePluginWindowUnlessKept();
 #endif
 

@@ -66,7 +66,7 @@ struct ShownChords : public ::testing::Test
 
     OpenEditor open;
     ChordTable& table = open.processor.state.chords.getLive();
-    int& edited = open.processor.state.currentEditorKeyboardIdx;
+    EditedSlot& edited = open.processor.state.currentEditorKeyboardIdx;
     LearnState& learn = open.processor.learn;
     MidiInputRouter router { &open.processor.learn };
 };
@@ -143,7 +143,7 @@ TEST_F (ShownChords, TheNameUnderASlotAppearsWhenALearnEndsWithTheKeysStillHeld)
         SCOPED_TRACE (c.ending);
         table.slotAt (2).clearNotes();
         table.notifyChanged (true);
-        edited = 2;
+        edited.set (2);
         tick();
 
         if (juce::String (c.ending) == "LEARN pressed again")
@@ -167,14 +167,14 @@ TEST_F (ShownChords, TheNameUnderASlotAppearsWhenALearnEndsWithTheKeysStillHeld)
 
 TEST_F (ShownChords, TheKeyboardLightsOnlyTheEditedSlotsNotes)
 {
-    edited = 0;
+    edited.set (0);
     tick();
     EXPECT_EQ (litKeys(), (std::vector<int> { 60, 64, 67 }));
 
     // Another slot chosen for editing.
     open.click (holder (1).getHitBox());
     tick();
-    ASSERT_EQ (edited, 1);
+    ASSERT_EQ (edited.get(), 1);
     EXPECT_EQ (litKeys(), (std::vector<int> { 62, 65, 69 }));
 
     // CLEAR empties the edited chord: no key stays lit.
@@ -184,12 +184,12 @@ TEST_F (ShownChords, TheKeyboardLightsOnlyTheEditedSlotsNotes)
     EXPECT_EQ (litKeys(), std::vector<int>());
 
     // A learn on another slot makes it the edited one and lights what it took.
-    edited = 0;
+    edited.set (0);
     tick();
     ASSERT_EQ (litKeys(), (std::vector<int> { 60, 64, 67 }));
     learn.startChordLearn (3);
     tick();
-    EXPECT_EQ (edited, 3);
+    EXPECT_EQ (edited.get(), 3);
     EXPECT_EQ (litKeys(), std::vector<int>());
     play ({ 50, 53, 57 }, true);
     tick();

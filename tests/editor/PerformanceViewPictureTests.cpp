@@ -62,7 +62,7 @@ TEST_F (PictureTest, KeyboardWithTheEditedChord)
 {
     table.slotAt (2).setNotes ({ 48, 52, 55, 59, 62 });
     table.notifyChanged (true);
-    processor.state.currentEditorKeyboardIdx = 2;
+    processor.state.currentEditorKeyboardIdx.set (2);
     ChordDisplayModel model { &processor.state.params, &table, nullptr };
     KeyboardPort port (&processor.state.currentEditorKeyboardIdx, table, model);
 

@@ -271,10 +271,10 @@ TEST (PluginGUI, SettingsRowsActAndReachTheSavedState)
 
     // "Distribute Notes": every chord is revoiced and the chord preset is modified.
     processor.state.chords.getLive().slotAt (0).setNotes ({ 60, 64, 67 });
-    processor.state.chordPreset.state.dirty = false;
+    processor.state.chordPreset.state.setDirty (false);
     open.click (settings->getDistributeRow().getToggle());
     EXPECT_TRUE (processor.state.duplicateNotesNearby.load());
-    EXPECT_TRUE (processor.state.chordPreset.state.dirty.load());
+    EXPECT_TRUE (processor.state.chordPreset.state.isDirty());
     EXPECT_FALSE (processor.state.chords.getLive().slotAt (0).playedVoicing.empty());
 
     auto saved = EditorTest::stateAHostWouldSave (processor);

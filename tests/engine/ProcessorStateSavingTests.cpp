@@ -64,7 +64,7 @@ TEST_F (StateSavingTest, RoundTripIntoAFreshState)
     source.noLastBend.toggleForCurrentMode();
     source.helpTrayVisiblity = false;
     source.chordNameVisibility = false;
-    source.currentEditorKeyboardIdx = 5;
+    source.currentEditorKeyboardIdx.set (5);
     source.pluginGUIWidthMultiplier = 1.5;
     source.duplicateNotesNearby = true;
     source.chordPreset.state.setName ("Song");
@@ -80,7 +80,7 @@ TEST_F (StateSavingTest, RoundTripIntoAFreshState)
     EXPECT_EQ (restored.noLastBend.get (2), source.noLastBend.get (2));
     EXPECT_FALSE (restored.helpTrayVisiblity);
     EXPECT_FALSE (restored.chordNameVisibility);
-    EXPECT_EQ (restored.currentEditorKeyboardIdx, 5);
+    EXPECT_EQ (restored.currentEditorKeyboardIdx.get(), 5);
     EXPECT_EQ (restored.pluginGUIWidthMultiplier, 1.5);
     EXPECT_TRUE (restored.duplicateNotesNearby.load());
     EXPECT_EQ (restored.chordPreset.state.getName(), "Song");
@@ -91,17 +91,17 @@ TEST_F (StateSavingTest, RoundTripIntoAFreshState)
 TEST_F (StateSavingTest, OtherRootTypeLoadsTheSame)
 {
     ProcessorState source (nullptr);
-    source.currentEditorKeyboardIdx = 3;
+    source.currentEditorKeyboardIdx.set (3);
 
     ProcessorState restored (nullptr);
     ASSERT_TRUE (load (restored, save (source, "SomethingElse")));
-    EXPECT_EQ (restored.currentEditorKeyboardIdx, 3);
+    EXPECT_EQ (restored.currentEditorKeyboardIdx.get(), 3);
 }
 
 TEST_F (StateSavingTest, InvalidBlocksChangeNothing)
 {
     ProcessorState source (nullptr);
-    source.currentEditorKeyboardIdx = 4;
+    source.currentEditorKeyboardIdx.set (4);
     const auto good = save (source);
 
     auto withHeader = [] (juce::uint32 magic, juce::int32 length, const juce::MemoryBlock& text) {
@@ -127,9 +127,9 @@ TEST_F (StateSavingTest, InvalidBlocksChangeNothing)
     for (auto& block : blocks)
     {
         ProcessorState state (nullptr);
-        state.currentEditorKeyboardIdx = 6;
+        state.currentEditorKeyboardIdx.set (6);
         EXPECT_FALSE (load (state, block));
-        EXPECT_EQ (state.currentEditorKeyboardIdx, 6);
+        EXPECT_EQ (state.currentEditorKeyboardIdx.get(), 6);
     }
 
     ProcessorState state (nullptr);
@@ -164,10 +164,10 @@ TEST_F (StateSavingTest, LoadedValuesAreChecked)
 
         ProcessorState state (nullptr);
         state.pluginGUIWidthMultiplier = 3.0;
-        state.currentEditorKeyboardIdx = 2;
+        state.currentEditorKeyboardIdx.set (2);
         ASSERT_TRUE (load (state, blockOf (tree)));
         EXPECT_EQ (state.pluginGUIWidthMultiplier, c.expectedWidth) << c.width.toString();
-        EXPECT_EQ (state.currentEditorKeyboardIdx, c.expectedIndex) << c.index.toString();
+        EXPECT_EQ (state.currentEditorKeyboardIdx.get(), c.expectedIndex) << c.index.toString();
     }
 }
 
@@ -181,12 +181,12 @@ TEST_F (StateSavingTest, MissingChildrenLeaveFieldsAlone)
 
     ProcessorState state (nullptr);
     state.helpTrayVisiblity = false;
-    state.currentEditorKeyboardIdx = 3;
+    state.currentEditorKeyboardIdx.set (3);
     state.chords.getLive().slotAt (0).setNotes ({ 50 });
     ASSERT_TRUE (load (state, blockOf (tree)));
 
     EXPECT_FALSE (state.helpTrayVisiblity);
-    EXPECT_EQ (state.currentEditorKeyboardIdx, 3);
+    EXPECT_EQ (state.currentEditorKeyboardIdx.get(), 3);
     EXPECT_EQ (state.chords.getLive().slotAt (0).notes.size(), 1u);
 }
 

@@ -78,7 +78,7 @@ void setChord (VeltroChordsProcessor& p, int slot, std::vector<int> notes)
 juce::MemoryBlock editedState()
 {
     VeltroChordsProcessor source;
-    source.state.currentEditorKeyboardIdx = 5;
+    source.state.currentEditorKeyboardIdx.set (5);
     source.state.helpTrayVisiblity = false;
     source.state.params.mode->setMode (2);
     source.state.params.triggerVelocity->setValueNotifyingHost (0.7f);
@@ -89,13 +89,15 @@ juce::MemoryBlock editedState()
 
 struct SavedStateTest : public TempRoots
 {
+    juce::File userSoundFolder() const { return userRoot.getChildFile ("Presets/Sound/User"); }
+
     VeltroChordsProcessor processor;
 };
 } // namespace
 
 TEST_F (SavedStateTest, AnyThreadGetsTheSameStateAsTheMessageThread)
 {
-    processor.state.currentEditorKeyboardIdx = 4;
+    processor.state.currentEditorKeyboardIdx.set (4);
     const auto here = saveHere (processor);
     ASSERT_EQ (treeOf (here).getType().toString(), "VeltroChordsState");
 
@@ -145,6 +147,13 @@ TEST_F (SavedStateTest, EveryOtherChangeIsInTheNextSaveFromAnyThread)
              const auto block = blockOf (tree);
              p.setStateInformation (block.getData(), (int) block.getSize()); },
           "currentEditorKeyboardIdx" },
+        { "edited slot", [] (auto& p) { p.state.currentEditorKeyboardIdx.set (3); }, "currentEditorKeyboardIdx" },
+        { "chord preset saved as", [this] (auto& p) { ASSERT_TRUE (p.state.chordPreset.saveToFile (userChordFolder().getChildFile ("My Pad.VCCPreset").getFullPathName())); },
+          "VeltroChordsPreset" },
+        { "sound preset saved as", [this] (auto& p) { ASSERT_TRUE (p.state.soundPreset->saveToFile (userSoundFolder().getChildFile ("Warm.VCSPreset").getFullPathName())); },
+          "VeltroChordsSoundPreset" },
+        { "sound source switched", [] (auto& p) { p.hostManager.setHostType (HostType::silence, false); },
+          "VeltroChordsSoundPreset" },
     };
 
     for (auto& change : changes)
@@ -158,6 +167,27 @@ TEST_F (SavedStateTest, EveryOtherChangeIsInTheNextSaveFromAnyThread)
     }
 
     EXPECT_EQ (processor.savedState.getFallbackCount(), 0);
+}
+
+TEST_F (SavedStateTest, ChangesMadeWhileTheHostRendersOfflineOrHasSuspendedThePluginAreSavedToo)
+{
+    // The host is not told of changes in these states; the next save must hold them all the same.
+    for (auto offline : { true, false })
+    {
+        VeltroChordsProcessor p;
+        p.setNonRealtime (offline);
+        p.suspendProcessing (! offline);
+        saveElsewhere (p);
+
+        p.hostManager.setHostType (HostType::silence, false);
+        p.state.noLastBend.toggleForCurrentMode();
+        const auto saved = treeOf (saveElsewhere (p));
+
+        EXPECT_EQ ((int) saved.getChildWithName ("VeltroChordsSoundPreset").getChildWithName ("hostManager")["hostType"], 1) << offline;
+        EXPECT_TRUE ((bool) saved.getChildWithName ("noLastBend")["noLastBend1"]) << offline;
+        EXPECT_TRUE (saved.isEquivalentTo (treeOf (saveHere (p)))) << offline;
+        EXPECT_EQ (p.savedState.getFallbackCount(), 0);
+    }
 }
 
 TEST_F (SavedStateTest, ABusyMessageThreadCostsAtMostTheLongestWaitThenTheLastCopyWithLiveParameters)
@@ -192,7 +222,7 @@ TEST_F (SavedStateTest, ARestoreFromAnotherThreadIsInEffectWhenItReturns)
     restoreElsewhere (processor, given);
 
     EXPECT_EQ (processor.state.params.mode->getCurrentValue(), 2);
-    EXPECT_EQ (processor.state.currentEditorKeyboardIdx, 5);
+    EXPECT_EQ (processor.state.currentEditorKeyboardIdx.get(), 5);
     EXPECT_FALSE (processor.state.helpTrayVisiblity);
     EXPECT_EQ (processor.state.chords.getLive().slotAt (2).notes.size(), 4u);
     EXPECT_TRUE (sameContent (saveElsewhere (processor), given));
@@ -207,14 +237,14 @@ TEST_F (SavedStateTest, WhileTheMessageThreadIsBusyTheRestoredBlockStandsInUntil
 
     // The parameters at once; the rest waits for the message thread.
     EXPECT_EQ (processor.state.params.mode->getCurrentValue(), 2);
-    EXPECT_EQ (processor.state.currentEditorKeyboardIdx, 0);
+    EXPECT_EQ (processor.state.currentEditorKeyboardIdx.get(), 0);
     EXPECT_TRUE (sameContent (saveElsewhere (processor, true), given));
 
     // A host automating a parameter meanwhile keeps its value through the load.
     MessagePump::runElsewhereWhileBusy ([&] { processor.state.params.mode->setValueNotifyingHost (1.0f); });
 
-    MessagePump::runUntil ([&] { return processor.state.currentEditorKeyboardIdx == 5; });
-    EXPECT_EQ (processor.state.currentEditorKeyboardIdx, 5);
+    MessagePump::runUntil ([&] { return processor.state.currentEditorKeyboardIdx.get() == 5; });
+    EXPECT_EQ (processor.state.currentEditorKeyboardIdx.get(), 5);
     EXPECT_EQ (processor.state.params.mode->getCurrentValue(), 3);
 
     auto expected = treeOf (given);
@@ -235,14 +265,14 @@ TEST_F (SavedStateTest, RestoresWaitingForABusyMessageThreadAreLoadedInTheirOrde
         EXPECT_EQ (keyboardIndexIn (treeOf (saveElsewhere (processor, true))), index);
     }
 
-    MessagePump::runUntil ([&] { return processor.state.currentEditorKeyboardIdx == 1; });
-    EXPECT_EQ (processor.state.currentEditorKeyboardIdx, 1);
+    MessagePump::runUntil ([&] { return processor.state.currentEditorKeyboardIdx.get() == 1; });
+    EXPECT_EQ (processor.state.currentEditorKeyboardIdx.get(), 1);
     EXPECT_EQ (keyboardIndexIn (treeOf (saveElsewhere (processor))), 1);
 }
 
 TEST_F (SavedStateTest, BlocksThatAreNotStatesChangeNothingFromAnyThread)
 {
-    processor.state.currentEditorKeyboardIdx = 3;
+    processor.state.currentEditorKeyboardIdx.set (3);
     const auto before = saveHere (processor);
     const char junk[] = "VC2!\x05\0\0\0<abc";
 
@@ -258,7 +288,7 @@ TEST_F (SavedStateTest, BlocksThatAreNotStatesChangeNothingFromAnyThread)
     }
 
     processor.setStateInformation (junk, (int) sizeof (junk));
-    EXPECT_EQ (processor.state.currentEditorKeyboardIdx, 3);
+    EXPECT_EQ (processor.state.currentEditorKeyboardIdx.get(), 3);
     EXPECT_EQ (saveHere (processor), before);
 }
 

@@ -42,7 +42,7 @@ TEST_F (SoundStateTest, TheSoundPresetSitsBetweenTheChordPresetAndTheVersion)
 TEST_F (SoundStateTest, InitPresetFlagAndSoundNameComeBackWithTheState)
 {
     VeltroChordsProcessor source;
-    source.state.soundPreset->isInitPreset = true;
+    source.state.soundPreset->setInitPreset (true);
     source.state.soundPreset->state.setName ("Plucks");
     juce::MemoryBlock block;
     source.getStateInformation (block);
@@ -51,7 +51,7 @@ TEST_F (SoundStateTest, InitPresetFlagAndSoundNameComeBackWithTheState)
     const auto changes = restored.state.soundPreset->state.getChangeCount();
     restored.setStateInformation (block.getData(), (int) block.getSize());
 
-    EXPECT_TRUE (restored.state.soundPreset->isInitPreset.load());
+    EXPECT_TRUE (restored.state.soundPreset->isInitPreset());
     EXPECT_EQ (restored.state.soundPreset->state.getName(), "Plucks");
     EXPECT_GT (restored.state.soundPreset->state.getChangeCount(), changes);
     EXPECT_EQ (restored.hostManager.getHostType(), HostType::internalSynth);

@@ -78,7 +78,9 @@ TEST_F (PresetBaseTest, SaveIntoUserFolderWritesExactFileAndTakesItsName)
     CountPreset preset;
     preset.count = 5;
     preset.setDirty (true);
-    preset.state.info.factory = true;
+    auto factory = preset.state.getSnapshot();
+    factory.info.factory = true;
+    preset.state.setSnapshot (factory);
 
     const auto file = userChordFolder().getChildFile ("My Pad.VCCPreset");
     ASSERT_TRUE (preset.saveToFile (file.getFullPathName()));

@@ -2,6 +2,7 @@
 // with the bend-range box on the panel in the sound menu's place and a
 // shorter settings pop-up.
 
+#include "common/MessagePump.h"
 #include "common/Snapshot.h"
 #include "editor/EditorTestKit.h"
 #include "foundation/resources/Registry.h"
@@ -256,4 +257,45 @@ TEST (MidiEffectPanel, EditionPicturesHaveTheProductsSizes)
     open.click (open.child ("settingsButton"));
     const auto image = open.editor->createComponentSnapshot (open.editor->getLocalBounds(), true, 1.0f);
     EXPECT_TRUE (EditorTest::writeSnapshot (image, "mfx-editor-Veltro-Settings").existsAsFile());
+}
+
+TEST (MidiEffectPanel, AStateLoadedWhileTheEditorIsOpenBringsItsHelpTrayAndSize)
+{
+    // The editor as the plug-in's wrapper opens it: through the processor.
+    VeltroChordsProcessor::setEditorFactory ([] (VeltroChordsProcessor& p) -> juce::AudioProcessorEditor* {
+        return new VC::VeltroChordsEditor (p);
+    });
+
+    VeltroChordsProcessor processor;
+    auto* editor = dynamic_cast<VC::VeltroChordsEditor*> (processor.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->setTopLeftPosition (40, 40);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    dispatchPendingMessages();
+    ASSERT_EQ (editor->getHeight(), 430);
+    ASSERT_TRUE (editor->getHelpTray().isVisible());
+
+    // A project saved with the tray off at 0.8 of the design size, restored
+    // from the host's own thread while the editor shows.
+    VeltroChordsProcessor source;
+    source.state.helpTrayVisiblity = false;
+    source.state.pluginGUIWidthMultiplier = 0.8;
+    juce::MemoryBlock block;
+    saveStateToBinary (source.state, block, VeltroChordsProcessor::stateRootType);
+
+    MessagePump::runElsewhere ([&] { processor.setStateInformation (block.getData(), (int) block.getSize()); });
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return ! editor->getHelpTray().isVisible(); }));
+    dispatchPendingMessages();
+
+    EXPECT_EQ (editor->getWidth(), 754);
+    EXPECT_EQ (editor->getHeight(), 312);
+    EXPECT_EQ (editor->getMainGUI()->getBounds(), editor->getLocalBounds());
+
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    EXPECT_TRUE (EditorTest::writeSnapshot (image, "mfx-editor-after-load-tray-off").existsAsFile());
+
+    processor.editorBeingDeleted (editor);
+    delete editor;
+    VeltroChordsProcessor::setEditorFactory (nullptr);
 }

@@ -59,15 +59,19 @@ juce::ValueTree soundPresetOfTheFullProduct()
 }
 
 /** Counts what the processor tells its host about changes outside the
-    parameters: a report, or the "dummy" parameter turned on. (A state load
-    notifies every parameter of its value, the dummy's "Off" included.)
+    parameters: a report, and each toggle of the "dummy" parameter (a state
+    load notifies every parameter of its value, which is no toggle when the
+    value stays).
 */
 struct HostReports : public juce::AudioProcessorListener
 {
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
     {
-        if (index == dummyIndex && value >= 0.5f)
-            ++dummyChanges;
+        if (index == dummyIndex && value != lastDummy)
+        {
+            lastDummy = value;
+            ++toggles;
+        }
     }
 
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
@@ -77,7 +81,8 @@ struct HostReports : public juce::AudioProcessorListener
     }
 
     static constexpr int dummyIndex = 3;
-    int dummyChanges = 0, stateChanges = 0;
+    float lastDummy = 0.0f;
+    int toggles = 0, stateChanges = 0;
 };
 } // namespace
 
@@ -123,7 +128,7 @@ TEST_F (StateTest, LoadsAFullProductStateAndLeavesItsSoundOut)
     EXPECT_FALSE (savedTree (edition).getChildWithName ("VeltroChordsSoundPreset").isValid());
 }
 
-TEST_F (StateTest, EditsNeverReportAChangeOrToggleTheDummyParameter)
+TEST_F (StateTest, EditsTellTheHostOnceEachThroughTheDummyParameterButALoadNever)
 {
     ProcessorHarness h;
     auto& processor = h.processor;
@@ -133,20 +138,43 @@ TEST_F (StateTest, EditsNeverReportAChangeOrToggleTheDummyParameter)
     auto* dummy = processor.getParameters()[HostReports::dummyIndex];
     ASSERT_EQ (dynamic_cast<juce::AudioProcessorParameterWithID*> (dummy)->paramID, "dummy");
 
-    processor.state.noReturnBend.toggleForCurrentMode();
-    processor.state.noLastBend.toggleForCurrentMode();
-    h.setChord (3, { 50, 53, 57 });
-    processor.state.chordPreset.initialise();
+    /** Each change is made twice in a row: the host hears of the pair once. */
+    const std::pair<const char*, std::function<void()>> edits[] = {
+        { "chord edit", [&] { h.setChord (3, { 50, 53, 57 }); } },
+        { "per-mode switch", [&] { processor.state.noReturnBend.toggleForCurrentMode(); } },
+        { "chord preset saved", [&] { ASSERT_TRUE (processor.state.chordPreset.saveToFile (userChordFolder().getChildFile ("Pads.VCCPreset").getFullPathName())); } },
+        { "chord preset init", [&] { processor.state.chordPreset.initialise(); } },
+        { "chord preset loaded", [&] { ASSERT_TRUE (processor.state.chordPreset.loadFromFile (userChordFolder().getChildFile ("Pads.VCCPreset").getFullPathName())); } },
+    };
 
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
+    for (auto& [what, edit] : edits)
+    {
+        const auto toggles = reports.toggles, stateChanges = reports.stateChanges;
+        edit();
+        edit();
+        MessagePump::runPending();
+
+        EXPECT_EQ (reports.toggles, toggles + 1) << what;
+        EXPECT_EQ (reports.stateChanges, stateChanges + 1) << what;
+    }
+
+    // A load, on the message thread or from the host's own, is no change to tell.
+    VeltroChordsProcessor other;
+    other.state.noLastBend.toggleForCurrentMode();
+    other.state.chords.getLive().slotAt (5).setNotes ({ 40, 47, 52 });
+    other.state.chords.getLive().notifyChanged (true);
+    auto tree = savedTree (other);
+    setSavedParameter (tree, "dummy", dummy->getCurrentValueAsText());
+    const auto block = blockOf (tree);
+    const auto toggles = reports.toggles, stateChanges = reports.stateChanges;
+
     processor.setStateInformation (block.getData(), (int) block.getSize());
+    MessagePump::runElsewhere ([&] { processor.setStateInformation (block.getData(), (int) block.getSize()); });
+    MessagePump::runPending();
 
-    MessagePump::runUntil ([] { return false; }, 100);
-
-    EXPECT_EQ (reports.stateChanges, 0);
-    EXPECT_EQ (reports.dummyChanges, 0);
-    EXPECT_EQ (dummy->getValue(), 0.0f);
+    EXPECT_TRUE (processor.state.noLastBend.get (1));
+    EXPECT_EQ (reports.toggles, toggles);
+    EXPECT_EQ (reports.stateChanges, stateChanges);
     processor.removeListener (&reports);
 }
 
@@ -160,19 +188,19 @@ TEST_F (StateTest, LoadedValuesAndPastedPathsAreChecked)
     tree.getChildWithName ("VeltroChordsPreset").getChildWithName ("Info").setProperty ("lastSelectedFile", "../../../../../../etc/passwd", nullptr);
 
     VeltroChordsProcessor edition;
-    edition.state.currentEditorKeyboardIdx = 4;
+    edition.state.currentEditorKeyboardIdx.set (4);
     const auto block = blockOf (tree);
     edition.setStateInformation (block.getData(), (int) block.getSize());
 
     EXPECT_EQ (edition.state.pluginGUIWidthMultiplier, 1.0);
-    EXPECT_EQ (edition.state.currentEditorKeyboardIdx, 4);
+    EXPECT_EQ (edition.state.currentEditorKeyboardIdx.get(), 4);
     EXPECT_EQ (edition.state.chordPreset.state.getCurrentFile(), "");
 }
 
 TEST_F (StateTest, StateSetOffTheMessageThreadArrivesFromItsOwnCopy)
 {
     VeltroChordsProcessor source;
-    source.state.currentEditorKeyboardIdx = 7;
+    source.state.currentEditorKeyboardIdx.set (7);
     juce::MemoryBlock block;
     source.getStateInformation (block);
 
@@ -184,7 +212,7 @@ TEST_F (StateTest, StateSetOffTheMessageThreadArrivesFromItsOwnCopy)
         transient.fillWith (0);
     }).join();
 
-    EXPECT_TRUE (MessagePump::runUntil ([&] { return target.state.currentEditorKeyboardIdx == 7; }, 5000));
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return target.state.currentEditorKeyboardIdx.get() == 7; }, 5000));
 
     // A host thread that asks for the state gets a whole block.
     juce::MemoryBlock offThread;

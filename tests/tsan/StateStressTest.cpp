@@ -26,7 +26,7 @@ juce::ValueTree comparable (juce::ValueTree tree)
 juce::MemoryBlock stateWith (int keyboardIndex, int mode, int chordRoot)
 {
     VeltroChordsProcessor source;
-    source.state.currentEditorKeyboardIdx = keyboardIndex;
+    source.state.currentEditorKeyboardIdx.set (keyboardIndex);
     source.state.params.mode->setMode (mode);
     source.state.params.triggerVelocity->setValueNotifyingHost ((float) keyboardIndex / 10.0f);
 

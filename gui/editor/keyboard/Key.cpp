@@ -72,7 +72,7 @@ void Key::setSelected (bool on)
 } // namespace VC
 
 //==============================================================================
-GreyKey::GreyKey (int midiNote, const int* edited)
+GreyKey::GreyKey (int midiNote, const EditedSlot* edited)
     : VC::Key (midiNote)
     , editedSlot (edited)
 {
@@ -85,7 +85,7 @@ GreyKey::GreyKey (int midiNote, const int* edited)
 void GreyKey::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
-    const auto colour = getChordColour (*editedSlot);
+    const auto colour = getChordColour (editedSlot->get());
 
     if (isSelected())
         g.setColour (colour);

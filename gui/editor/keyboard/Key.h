@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/state/EditedSlot.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -50,7 +52,7 @@ class GreyKey : public VC::Key
 {
 public:
     /** editedSlot: the processor state's currentEditorKeyboardIdx, which outlives the key. */
-    GreyKey (int midiNote, const int* editedSlot);
+    GreyKey (int midiNote, const EditedSlot* editedSlot);
     ~GreyKey() override = default;
 
     /** "C1" for note 24 .. "C8" for note 108; empty for every other key. */
@@ -60,7 +62,7 @@ public:
 
 private:
     juce::String label;
-    const int* editedSlot;
+    const EditedSlot* editedSlot;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GreyKey)
 };

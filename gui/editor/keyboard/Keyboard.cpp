@@ -20,11 +20,11 @@ namespace
     constexpr float whiteHeight = 0.3943662f;
 }
 
-Keyboard::Keyboard (int* edited, ChordTable& chordTable, ChordDisplayModel& displayModel)
+Keyboard::Keyboard (EditedSlot* edited, ChordTable& chordTable, ChordDisplayModel& displayModel)
     : editedSlot (edited)
     , table (&chordTable)
     , model (&displayModel)
-    , editedSlotWatcher (edited, [this] { showEditedChord(); })
+    , editedSlotWatcher (edited->getAddress(), [this] { showEditedChord(); })
 {
     buildKeys();
 
@@ -58,7 +58,7 @@ void Keyboard::toggleNote (int note)
         return;
     }
 
-    table->slotAt (juce::jlimit (0, table->getNumSlots() - 1, *editedSlot)).toggleNote (note);
+    table->slotAt (juce::jlimit (0, table->getNumSlots() - 1, editedSlot->get())).toggleNote (note);
     table->notifyChanged (true);
 }
 
@@ -75,10 +75,10 @@ void Keyboard::showEditedChord()
 
     clearSelection();
 
-    if (*editedSlot < 0 || *editedSlot >= table->getNumSlots())
+    if (editedSlot->get() < 0 || editedSlot->get() >= table->getNumSlots())
         return;
 
-    for (auto& note : table->slotAt (*editedSlot).notes)
+    for (auto& note : table->slotAt (editedSlot->get()).notes)
         setKeySelected (note.noteNumber, true);
 }
 

@@ -3,6 +3,7 @@
 #include "gui/editor/ChordDisplayModel.h"
 #include "gui/editor/keyboard/Key.h"
 #include "gui/toolkit/ValueWatcher.h"
+#include "engine/state/EditedSlot.h"
 
 namespace VC
 {
@@ -19,7 +20,7 @@ public:
     static constexpr int highestNote = 108;
 
     /** editedSlot: currentEditorKeyboardIdx; it, the table and the model outlive the keyboard. */
-    Keyboard (int* editedSlot, ChordTable& table, ChordDisplayModel& model);
+    Keyboard (EditedSlot* editedSlot, ChordTable& table, ChordDisplayModel& model);
     ~Keyboard() override = default;
 
     /** Adds the note to the edited chord, or removes it (every entry of that
@@ -43,7 +44,7 @@ private:
     void buildKeys();
 
     juce::OwnedArray<GreyKey> keys;
-    int* editedSlot;
+    EditedSlot* editedSlot;
     ChordTable* table;
     ChordDisplayModel* model;
     float layoutCursor = 0.0f;

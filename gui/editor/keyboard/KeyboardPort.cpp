@@ -43,7 +43,7 @@ void portLookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int x,
 }
 
 //==============================================================================
-KeyboardPort::KeyboardPort (int* editedSlot, ChordTable& table, ChordDisplayModel& model)
+KeyboardPort::KeyboardPort (EditedSlot* editedSlot, ChordTable& table, ChordDisplayModel& model)
     : keyboard (editedSlot, table, model)
 {
     setName ("KeyboardPort");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/editor/keyboard/Keyboard.h"
+#include "engine/state/EditedSlot.h"
 
 /** Draws only the scroll bar's thumb: a light rounded bar, a shade lighter
     under the mouse.
@@ -34,7 +35,7 @@ public:
     */
     static constexpr int smallestMeaningfulWidth = 100;
 
-    KeyboardPort (int* editedSlot, ChordTable& table, ChordDisplayModel& model);
+    KeyboardPort (EditedSlot* editedSlot, ChordTable& table, ChordDisplayModel& model);
     ~KeyboardPort() override;
 
     VC::Keyboard& getKeyboard() noexcept { return keyboard; }

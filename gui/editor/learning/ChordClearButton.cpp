@@ -9,7 +9,7 @@ const juce::Colour greyText { 0xff6f6f6f };
 constexpr float menuItemHeight = 0.85f;
 }
 
-ChordClearButton::ChordClearButton (int* edited, ChordTable& chordTable)
+ChordClearButton::ChordClearButton (EditedSlot* edited, ChordTable& chordTable)
     : editedSlot (edited)
     , table (&chordTable)
     , caption ("CLEAR", juce::Justification::centred, greyText, Fonts::getButtonFont (15.0f),
@@ -33,7 +33,7 @@ void ChordClearButton::clearAll()
         table->slotAt (i).clearNotes();
 
     table->notifyChanged (true);
-    *editedSlot = 0;
+    editedSlot->set (0);
 }
 
 void ChordClearButton::mouseDown (const juce::MouseEvent& e)
@@ -62,7 +62,7 @@ void ChordClearButton::mouseUp (const juce::MouseEvent& e)
     table->notifyBeforeEdit();
 
     if (table->getNumSlots() > 0)
-        table->slotAt (juce::jlimit (0, table->getNumSlots() - 1, *editedSlot)).clearNotes();
+        table->slotAt (juce::jlimit (0, table->getNumSlots() - 1, editedSlot->get())).clearNotes();
 
     table->notifyChanged (true);
     repaint();

@@ -2,6 +2,7 @@
 
 #include "engine/chords/ChordTable.h"
 #include "gui/toolkit/CustomisedLabel.h"
+#include "engine/state/EditedSlot.h"
 
 /** The "CLEAR" button: a click clears the edited chord; its right-click menu
     holds "Clear All". Both stop a learn in progress first (through the
@@ -11,7 +12,7 @@ class ChordClearButton : public juce::Component
 {
 public:
     /** editedSlot: the processor state's currentEditorKeyboardIdx; it and the table outlive the button. */
-    ChordClearButton (int* editedSlot, ChordTable& table);
+    ChordClearButton (EditedSlot* editedSlot, ChordTable& table);
     ~ChordClearButton() override = default;
 
     /** Clears every slot (trigger notes stay); slot 0 becomes the edited one. */
@@ -28,7 +29,7 @@ public:
 private:
     void setPressedLook (bool pressed);
 
-    int* editedSlot;
+    EditedSlot* editedSlot;
     ChordTable* table;
     CustomisedLabel caption;
     juce::PopupMenu menu;

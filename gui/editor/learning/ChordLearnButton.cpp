@@ -10,7 +10,7 @@ const juce::Colour greyText { 0xff6f6f6f };
 constexpr float cornerPerWidth = 4.0f / 33.0f;
 }
 
-ChordLearnButton::ChordLearnButton (int* edited, ChordNamer* chordNamer, LearnState* learnState)
+ChordLearnButton::ChordLearnButton (EditedSlot* edited, ChordNamer* chordNamer, LearnState* learnState)
     : editedSlot (edited)
     , namer (chordNamer)
     , learn (learnState)
@@ -55,10 +55,10 @@ void ChordLearnButton::mouseUp (const juce::MouseEvent&)
         learn->setLearnAll();
 
         // The last slot starts over at the first.
-        if (*editedSlot >= ChordTable::numSlots - 1 || *editedSlot < 0)
-            *editedSlot = 0;
+        if (editedSlot->get() >= ChordTable::numSlots - 1 || editedSlot->get() < 0)
+            editedSlot->set (0);
 
-        learn->startChordLearn (*editedSlot);
+        learn->startChordLearn (editedSlot->get());
     }
 
     repaint();

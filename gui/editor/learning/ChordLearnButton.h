@@ -4,6 +4,7 @@
 #include "engine/voicing/ChordNamer.h"
 #include "gui/toolkit/CustomisedLabel.h"
 #include "gui/toolkit/ValueWatcher.h"
+#include "engine/state/EditedSlot.h"
 
 /** The "LEARN" button: learns every slot in turn from the edited one up to the
     last (the last slot starts over at the first); pressed again it switches
@@ -20,7 +21,7 @@ public:
     /** editedSlot: the processor state's currentEditorKeyboardIdx; it, the
         namer and the learn state outlive the button.
     */
-    ChordLearnButton (int* editedSlot, ChordNamer* namer, LearnState* learn);
+    ChordLearnButton (EditedSlot* editedSlot, ChordNamer* namer, LearnState* learn);
 
     /** Ends any learning: the editor is closing. */
     ~ChordLearnButton() override;
@@ -36,7 +37,7 @@ public:
     void resized() override;
 
 private:
-    int* editedSlot;
+    EditedSlot* editedSlot;
     ChordNamer* namer;
     LearnState* learn;
     CustomisedLabel caption;

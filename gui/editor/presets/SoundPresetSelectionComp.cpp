@@ -160,7 +160,7 @@ std::vector<VC::PresetSelectionBase::Command> SoundPresetSelectionComp::getComma
                 break;
             case SoundCommand::save:
                 c.text = "Save";
-                c.enabled = ! soundPreset.state.getInfo().factory && ! soundPreset.isInitPreset.load();
+                c.enabled = ! soundPreset.state.getInfo().factory && ! soundPreset.isInitPreset();
                 c.run = [this] { savePreset(); showActiveList(); };
                 break;
             case SoundCommand::saveAs:
@@ -243,7 +243,7 @@ void SoundPresetSelectionComp::selectMenuItem()
     if (id == noSoundKey || id == internalSynthKey)
     {
         list.selectedKey = id;
-        soundPreset.isInitPreset = false;
+        soundPreset.setInitPreset (false);
         soundPreset.state.setCurrentFile ({});
 
         const auto internal = id == internalSynthKey;
@@ -256,7 +256,7 @@ void SoundPresetSelectionComp::selectMenuItem()
 
         // A listed file that is gone or unreadable meanwhile: the list is out of date.
         if (list.selectByKey (id))
-            soundPreset.isInitPreset = false;
+            soundPreset.setInitPreset (false);
         else
             requestRefresh();
     }
@@ -286,7 +286,7 @@ void SoundPresetSelectionComp::selectInitEntry (const MPEPluginDescription& chos
     placeWindowBelowMenu();
     auto& list = getActiveList();
     list.selectedKey = key;
-    soundPreset.isInitPreset = false;
+    soundPreset.setInitPreset (false);
     soundPreset.state.setCurrentFile ({});
 
     hostManager.setHostType (HostType::hostedPlugin, true);
@@ -295,7 +295,7 @@ void SoundPresetSelectionComp::selectInitEntry (const MPEPluginDescription& chos
     // why): the preset must say so too, not claim the instrument.
     if (hostManager.getHostType() == HostType::hostedPlugin)
     {
-        soundPreset.isInitPreset = true;
+        soundPreset.setInitPreset (true);
         soundPreset.state.setName (description.name + " - Init");
     }
     else
@@ -330,7 +330,7 @@ void SoundPresetSelectionComp::savePresetAs()
         soundPreset.saveToFile (target.getFullPathName());
 
         if (soundPreset.state.getCurrentFile().equalsIgnoreCase (target.getFullPathName()))
-            soundPreset.isInitPreset = false;
+            soundPreset.setInitPreset (false);
 
         requestRefresh();
     });
@@ -349,7 +349,7 @@ void SoundPresetSelectionComp::importPreset()
             const auto saved = saveIntoFolderUnique (currentFolder);
 
             if (saved != juce::File() && soundPreset.state.getCurrentFile().equalsIgnoreCase (saved.getFullPathName()))
-                soundPreset.isInitPreset = false;
+                soundPreset.setInitPreset (false);
         }
 
         requestRefresh();

@@ -40,7 +40,7 @@ bool isChordLearnTarget (int target) noexcept { return target >= 0 && target <= 
 bool isTriggerLearnTarget (int target) noexcept { return target >= triggerLearnOffset && target <= triggerLearnOffset + 128; }
 }
 
-ChordHolderComp::ChordHolderComp (int* edited, ChordSlot* chordSlot, ChordSlot* rowClipboard, LearnState* learnState,
+ChordHolderComp::ChordHolderComp (EditedSlot* edited, ChordSlot* chordSlot, ChordSlot* rowClipboard, LearnState* learnState,
                                   ChordTable* chordTable, Parameters* params, ChordDisplayModel* displayModel,
                                   VC::PhysicalPitchWheel* pitchWheel, const bool* chordNamesShown)
     : editedSlot (edited)
@@ -57,7 +57,7 @@ ChordHolderComp::ChordHolderComp (int* edited, ChordSlot* chordSlot, ChordSlot* 
     , nameFont (Fonts::fromResource (Zel::Resources::get ("NotoSans-Regular.ttf", "BinaryData"), nameFontHeight))
     , learnTargetWatcher (&learnState->learnTarget, [this] { refreshLearnState(); })
     , seenModelChange (displayModel->getChangeCounter())
-    , editedSlotWatcher (edited, [this] {
+    , editedSlotWatcher (edited->getAddress(), [this] {
         // While the slot is learned its blink owns the look.
         if (! face.isLearning)
             setActive (isEditedSlot());
@@ -134,7 +134,7 @@ void ChordHolderComp::refreshLearnState()
     if (learn->isLearning() && (target == index || target == triggerLearnOffset + index))
     {
         face.isLearning = true;
-        *editedSlot = index;
+        editedSlot->set (index);
         blinkTimer.startTimer (blinkMs);
         setActive (false);
     }
@@ -175,7 +175,7 @@ void ChordHolderComp::refreshPlayState()
 
     // A chord that starts playing becomes the edited chord.
     if (pressed && ! face.isPressed)
-        *editedSlot = index;
+        editedSlot->set (index);
 
     face.isPressed = pressed;
     hitBox.updateHighlight();
@@ -210,7 +210,7 @@ void ChordHolderComp::mouseDown (const juce::MouseEvent& e)
 {
     juce::Desktop::getInstance().beginDragAutoRepeat (dragRepeatMs);
     shadow.setVisible (false);
-    *editedSlot = slot->slotIndex;
+    editedSlot->set (slot->slotIndex);
 
     if (e.mods.isRightButtonDown())
     {
@@ -289,7 +289,7 @@ void ChordHolderComp::retargetLearning()
     if (isChordLearnTarget (target))
     {
         // Chord learning moves to this slot.
-        learn->startChordLearn (*editedSlot);
+        learn->startChordLearn (editedSlot->get());
     }
     else if (isTriggerLearnTarget (target))
     {
@@ -416,7 +416,7 @@ void ChordHolderComp::filesDropped (const juce::StringArray& files, int, int)
 
     slot->setNotes (notes);
     table->notifyChanged (true);
-    *editedSlot = slot->slotIndex;
+    editedSlot->set (slot->slotIndex);
 }
 
 //==============================================================================

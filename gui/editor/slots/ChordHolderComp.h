@@ -8,6 +8,7 @@
 #include "gui/editor/wheel/PhysicalPitchWheel.h"
 #include "gui/toolkit/InstantImage.h"
 #include "gui/toolkit/InstantSVG.h"
+#include "engine/state/EditedSlot.h"
 
 /** One chord slot in the row: its face, shadow, edited-slot indicator,
     transpose counter and chord name.
@@ -28,7 +29,7 @@ public:
         slot one of the live table's slots (kept in place by the table),
         clipboard the row's, showChordNames the "Show Chord Names" setting.
     */
-    ChordHolderComp (int* editedSlot, ChordSlot* slot, ChordSlot* clipboard, LearnState* learn, ChordTable* table,
+    ChordHolderComp (EditedSlot* editedSlot, ChordSlot* slot, ChordSlot* clipboard, LearnState* learn, ChordTable* table,
                      Parameters* parameters, ChordDisplayModel* model, VC::PhysicalPitchWheel* wheel,
                      const bool* showChordNames);
 
@@ -90,10 +91,10 @@ private:
     void retargetLearning();
     void showMenu (juce::Point<int> screenPosition);
     void stopLearning();
-    bool isEditedSlot() const noexcept { return *editedSlot == slot->slotIndex; }
+    bool isEditedSlot() const noexcept { return editedSlot->get() == slot->slotIndex; }
     juce::AudioParameterBool& triggerParameter() const;
 
-    int* editedSlot;
+    EditedSlot* editedSlot;
     ChordSlot* slot;
     ChordSlot* clipboard;
     LearnState* learn;

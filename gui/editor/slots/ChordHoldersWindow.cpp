@@ -4,7 +4,7 @@
 
 #include <numeric>
 
-ChordHoldersWindow::ChordHoldersWindow (int* editedSlot, ChordTable& chordTable, LearnState& learn, Parameters& params,
+ChordHoldersWindow::ChordHoldersWindow (EditedSlot* editedSlot, ChordTable& chordTable, LearnState& learn, Parameters& params,
                                         ChordDisplayModel& displayModel, VC::PhysicalPitchWheel& wheel,
                                         const bool* showChordNames)
     : table (&chordTable)

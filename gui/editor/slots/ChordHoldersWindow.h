@@ -3,6 +3,7 @@
 #include "gui/editor/RTmodeMessageBox.h"
 #include "gui/editor/slots/ChordHolderComp.h"
 #include "gui/editor/slots/RTchordHolderComp.h"
+#include "engine/state/EditedSlot.h"
 
 /** The row of chord slots in the middle of the main panel: eight chord holders
     ordered by trigger note, lowest on the left, with the clipboard they share.
@@ -20,7 +21,7 @@ public:
     /** Every argument outlives the window: editedSlot is currentEditorKeyboardIdx,
         showChordNames the "Show Chord Names" setting.
     */
-    ChordHoldersWindow (int* editedSlot, ChordTable& table, LearnState& learn, Parameters& parameters,
+    ChordHoldersWindow (EditedSlot* editedSlot, ChordTable& table, LearnState& learn, Parameters& parameters,
                         ChordDisplayModel& model, VC::PhysicalPitchWheel& wheel, const bool* showChordNames);
     ~ChordHoldersWindow() override = default;
 

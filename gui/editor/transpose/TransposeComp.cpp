@@ -2,7 +2,7 @@
 
 #include "gui/toolkit/FractionalLayout.h"
 
-TransposeComp::TransposeComp (const int* slot, ChordTable& chordTable, int* edited)
+TransposeComp::TransposeComp (const int* slot, ChordTable& chordTable, EditedSlot* edited)
     : slotIndex (slot)
     , table (&chordTable)
     , editedSlot (edited)
@@ -44,7 +44,7 @@ void TransposeComp::transposeChord (int k)
 
 void TransposeComp::mouseDown (const juce::MouseEvent&)
 {
-    *editedSlot = *slotIndex;
+    editedSlot->set (*slotIndex);
 }
 
 void TransposeComp::resized()

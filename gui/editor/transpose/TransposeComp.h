@@ -5,6 +5,7 @@
 #include "gui/toolkit/CallbackSwitch.h"
 #include "gui/toolkit/InstantSVG.h"
 #include "gui/toolkit/ValueWatcher.h"
+#include "engine/state/EditedSlot.h"
 
 /** One chord slot's transpose counter, a vertical strip: plus at the top, the
     slot's transpose count in the middle, minus at the bottom. A press
@@ -17,7 +18,7 @@ public:
     /** slotIndex: the slot's ChordSlot::slotIndex; editedSlot: the processor
         state's currentEditorKeyboardIdx. Both and the table outlive the counter.
     */
-    TransposeComp (const int* slotIndex, ChordTable& table, int* editedSlot);
+    TransposeComp (const int* slotIndex, ChordTable& table, EditedSlot* editedSlot);
     ~TransposeComp() override;
 
     /** Stops any learn, transposes this counter's slot by k semitones, announces the edit. */
@@ -36,7 +37,7 @@ private:
 
     const int* slotIndex;
     ChordTable* table;
-    int* editedSlot;
+    EditedSlot* editedSlot;
     TransposeLabel label;
     CallbackSwitch minusButton;
     CallbackSwitch plusButton;

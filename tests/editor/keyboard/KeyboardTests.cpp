@@ -50,7 +50,7 @@ struct KeyboardTest : public ::testing::Test
 
     VeltroChordsProcessor processor;
     ChordTable& table = processor.state.chords.getLive();
-    int& edited = processor.state.currentEditorKeyboardIdx;
+    EditedSlot& edited = processor.state.currentEditorKeyboardIdx;
     ChordDisplayModel model { &processor.state.params, &table, nullptr };
     VC::Keyboard keyboard { &edited, table, model };
 };
@@ -130,7 +130,7 @@ TEST_F (KeyboardTest, AKeyAndASlotOnTheSameNoteShowOneName)
 
 TEST_F (KeyboardTest, ClicksAddAndRemoveNotesOfTheEditedChord)
 {
-    edited = 2;
+    edited.set (2);
     EditorTest::tick();
 
     click (60);
@@ -157,7 +157,7 @@ TEST_F (KeyboardTest, ClicksAddAndRemoveNotesOfTheEditedChord)
     EXPECT_EQ (std::count (full.begin(), full.end(), 60), 0) << "the lowest note made room";
 
     // Removing the last note resets the name and the transposition.
-    edited = 3;
+    edited.set (3);
     EditorTest::tick();
     click (50);
     table.slotAt (3).transpose (2);
@@ -194,7 +194,7 @@ TEST_F (KeyboardTest, InRealTimeModeAClickedKeyStaysUnselectedAndTheChordUnchang
 TEST_F (KeyboardTest, KeysTakeTheEditedSlotsColour)
 {
     table.slotAt (4).setNotes ({ 60 });
-    edited = 4;
+    edited.set (4);
     EditorTest::tick();
     ASSERT_EQ (selectedKeys(), (std::vector<int> { 60 }));
 
@@ -211,10 +211,10 @@ TEST_F (KeyboardTest, KeysTakeTheEditedSlotsColour)
 
     for (int slot : { 4, 1 })
     {
-        if (slot != edited)
+        if (slot != edited.get())
         {
             table.slotAt (slot).setNotes ({ 60 });
-            edited = slot;
+            edited.set (slot);
             EditorTest::tick(); // the keys follow the edited slot
         }
 

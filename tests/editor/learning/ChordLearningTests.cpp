@@ -73,7 +73,7 @@ struct LearnRun : public ::testing::Test
     VeltroChordsProcessor processor;
     LearnState& learn = processor.learn;
     ChordTable& table = processor.state.chords.getLive();
-    int& edited = processor.state.currentEditorKeyboardIdx;
+    EditedSlot& edited = processor.state.currentEditorKeyboardIdx;
     MidiInputRouter router { &processor.learn };
     std::unique_ptr<ChordLearnController> controller;
     std::unique_ptr<ChordLearnButton> button;
@@ -86,7 +86,7 @@ TEST_F (LearnRun, LearnAllTakesEveryChordIntoItsOwnSlotEvenWhenReleasedBetweenTw
     table.notifyChanged (true);
     processor.state.chordPreset.state.setDirty (false);
 
-    edited = 3;
+    edited.set (3);
     pressLearn();
     tick();
     EXPECT_EQ (learn.getLearnTarget(), 3);
@@ -232,9 +232,9 @@ TEST_F (LearnRun, TriggerLearnSwapsTriggerNotesAndTheRowReorders)
 
 TEST_F (LearnRun, LearnButtonStartsAtTheEditedSlotWrapsFromTheLastAndStopsWhenPressedAgain)
 {
-    edited = 7;
+    edited.set (7);
     pressLearn();
-    EXPECT_EQ (edited, 0);
+    EXPECT_EQ (edited.get(), 0);
     EXPECT_EQ (learn.getLearnTarget(), 0);
     EXPECT_TRUE (learn.isLearnAll());
     tick();
@@ -253,7 +253,7 @@ TEST_F (LearnRun, LearnButtonStartsAtTheEditedSlotWrapsFromTheLastAndStopsWhenPr
     EXPECT_TRUE (isNamed (1));
 
     // With slot 3 edited it starts at 3.
-    edited = 3;
+    edited.set (3);
     pressLearn();
     EXPECT_EQ (learn.getLearnTarget(), 3);
     button.reset();
@@ -275,7 +275,7 @@ TEST_F (LearnRun, ClearDuringLearningStopsItFirstAndTheChordsAreNamedOnce)
     table.slotAt (5).setNotes ({ 41, 45 });
     table.notifyChanged (true);
 
-    edited = 2;
+    edited.set (2);
     pressLearn();
     tick();
     block ({ on (60), on (64) });
@@ -303,9 +303,9 @@ TEST_F (LearnRun, ClearDuringLearningStopsItFirstAndTheChordsAreNamedOnce)
     EXPECT_EQ (clear.getCaption().findColour (juce::Label::textColourId), juce::Colour (0xff6f6f6f));
 
     // "Clear All" empties every slot, keeps the trigger notes and selects slot 0.
-    edited = 4;
+    edited.set (4);
     clear.clearAll();
-    EXPECT_EQ (edited, 0);
+    EXPECT_EQ (edited.get(), 0);
 
     for (int i = 0; i < table.getNumSlots(); ++i)
     {

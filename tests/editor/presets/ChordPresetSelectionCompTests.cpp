@@ -400,7 +400,7 @@ TEST_F (ChordStripTest, CopyAndPasteCarryTheWholeStateToAnotherInstance)
     chords().notifyChanged (true);
     state.params.mode->setMode (2);
     state.helpTrayVisiblity = false;
-    state.currentEditorKeyboardIdx = 5;
+    state.currentEditorKeyboardIdx.set (5);
     preset().state.setName ("Shared");
 
     chooseMenuCommand (*strip, "Copy Plugin State");
@@ -416,7 +416,7 @@ TEST_F (ChordStripTest, CopyAndPasteCarryTheWholeStateToAnotherInstance)
     EXPECT_EQ (notesOf (other.chords.getLive().slotAt (2)), std::vector<int> ({ 57, 60, 64 }));
     EXPECT_EQ (other.params.mode->getCurrentValue(), 2);
     EXPECT_FALSE (other.helpTrayVisiblity);
-    EXPECT_EQ (other.currentEditorKeyboardIdx, 5);
+    EXPECT_EQ (other.currentEditorKeyboardIdx.get(), 5);
     EXPECT_EQ (other.chordPreset.state.getName(), "Shared");
 }
 

@@ -234,7 +234,7 @@ TEST_F (SoundStripTest, AnInitEntryHostsTheInstrumentAndFilesItsPresetsUnderIt)
 
     ASSERT_EQ (rig.manager->getHostType(), HostType::hostedPlugin);
     EXPECT_EQ (preset().state.getName(), fixture.name + " - Init");
-    EXPECT_TRUE (preset().isInitPreset.load());
+    EXPECT_TRUE (preset().isInitPreset());
     EXPECT_EQ (s.getShownKey(), SoundPresetList::firstInitKey);
     EXPECT_EQ (s.getComboBox().getText(), fixture.name + " - Init");
     EXPECT_FALSE (itemTexts (s.getCommandMenu(), true).contains ("Save"));
@@ -250,7 +250,7 @@ TEST_F (SoundStripTest, AnInitEntryHostsTheInstrumentAndFilesItsPresetsUnderIt)
     fake.answerDialog (instrumentFolder.getChildFile ("Warm"));
     ASSERT_TRUE (waitUntilIdle (s));
     EXPECT_TRUE (instrumentFolder.getChildFile ("Warm.VCSPreset").existsAsFile());
-    EXPECT_FALSE (preset().isInitPreset.load());
+    EXPECT_FALSE (preset().isInitPreset());
     EXPECT_EQ (s.getComboBox().getText(), "Warm");
     EXPECT_TRUE (itemTexts (s.getCommandMenu(), true).contains ("Save"));
 }
@@ -273,7 +273,7 @@ TEST_F (SoundStripTest, AnInstrumentThatCannotBeCreatedLeavesNoSound)
     EXPECT_EQ (rig.manager->getHostType(), HostType::silence);
     EXPECT_EQ (rig.alerts.size(), 1) << "the host manager says why";
     EXPECT_EQ (preset().state.getName(), "No Sound");
-    EXPECT_FALSE (preset().isInitPreset.load());
+    EXPECT_FALSE (preset().isInitPreset());
     EXPECT_EQ (s.getShownKey(), SoundPresetSelectionComp::noSoundKey);
     EXPECT_EQ (s.getComboBox().getText(), "No Sound");
     EXPECT_EQ (s.getHelpText(), SoundPresetSelectionComp::noSoundHelpText);
@@ -425,7 +425,7 @@ TEST_F (SoundStripTest, CopyAndPasteCarryTheHostedInstrumentToAnotherInstance)
     EXPECT_EQ (otherRig.manager->getHostType(), HostType::hostedPlugin);
     EXPECT_EQ (createIdentifierString (otherRig.manager->getSelectedDescription()), createIdentifierString (fixture));
     EXPECT_EQ (other.soundPreset->state.getName(), fixture.name + " - Init");
-    EXPECT_TRUE (other.soundPreset->isInitPreset.load());
+    EXPECT_TRUE (other.soundPreset->isInitPreset());
     EXPECT_EQ (notesOf (other.chords.getLive().slotAt (4)), std::vector<int> ({ 50, 53, 57 }));
 }
 

@@ -73,7 +73,7 @@ TEST_F (SlotsFixture, ALeftClickPlaysTheChordBetweenGesturesAndTheDragBends)
     press (2);
     EXPECT_EQ (params.triggerVelocity.getParameter()->get(), 128);
     EXPECT_TRUE (trigger (2).get());
-    EXPECT_EQ (edited, 2);
+    EXPECT_EQ (edited.get(), 2);
     EXPECT_TRUE (holder (2).getFaceState().isPressed);
     EXPECT_TRUE (holder (2).getFaceState().triggeredByClick);
     EXPECT_FALSE (holder (2).getShadow().isVisible());
@@ -144,12 +144,12 @@ TEST_F (SlotsFixture, ClicksInEachModeAndWhileAChordSounds)
         setMode (c.mode);
         performance.chordSounding = c.chordSounding;
         learn.startChordLearn (1);
-        edited = 0;
+        edited.set (0);
         ParameterRecorder onOff (trigger (c.slot));
         ParameterRecorder velocity (*params.triggerVelocity.getParameter());
 
         press (c.slot);
-        EXPECT_EQ (edited, c.slot);
+        EXPECT_EQ (edited.get(), c.slot);
         EXPECT_EQ (trigger (c.slot).get(), c.plays);
         EXPECT_EQ (holder (c.slot).getFaceState().isPressed, c.pressed);
         EXPECT_EQ (wheel.isDragging(), c.wheelDrags);
@@ -216,7 +216,7 @@ TEST_F (SlotsFixture, TheFacesFollowTheSoundingChordAndItsTargets)
     {
         SCOPED_TRACE (c.name);
         setMode (c.mode);
-        edited = 0;
+        edited.set (0);
         performance.soundingTrigger = c.sounding;
         performance.upTrigger = c.up;
         performance.downTrigger = c.down;
@@ -235,7 +235,7 @@ TEST_F (SlotsFixture, TheFacesFollowTheSoundingChordAndItsTargets)
         }
 
         if (c.sounding >= 0)
-            EXPECT_NE (edited, 0) << "a chord that starts playing becomes the edited one";
+            EXPECT_NE (edited.get(), 0) << "a chord that starts playing becomes the edited one";
     }
 }
 
@@ -249,7 +249,7 @@ TEST_F (SlotsFixture, ChordsOnTheLowestAndHighestKeysShowAsPlayingOnTheirSlots)
         SCOPED_TRACE (c.what);
         setTriggerNote (table, 2, c.trigger);
         setMode (c.mode);
-        edited = 0;
+        edited.set (0);
 
         if (c.asTarget)
             playBlock ({ on (38), on (c.trigger) });
@@ -263,7 +263,7 @@ TEST_F (SlotsFixture, ChordsOnTheLowestAndHighestKeysShowAsPlayingOnTheirSlots)
         if (c.asTarget)
             EXPECT_EQ (holder (1).getFaceState().highlight, Highlight::sounding);
         else
-            EXPECT_EQ (edited, 2) << "a chord that starts playing becomes the edited one";
+            EXPECT_EQ (edited.get(), 2) << "a chord that starts playing becomes the edited one";
 
         playBlock ({ off (c.trigger), off (38) });
         EXPECT_FALSE (face.isPressed);
@@ -278,7 +278,7 @@ TEST_F (SlotsFixture, TheSlotMenuLearnsCutsCopiesPastesAndTransposes)
     holder (5).mouseDown (onFace (5, {}, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
     juce::PopupMenu::dismissAllActiveMenus();
     EXPECT_EQ (learn.getLearnTarget(), 5);
-    EXPECT_EQ (edited, 5);
+    EXPECT_EQ (edited.get(), 5);
     EXPECT_EQ (itemTexts (holder (5).getMenu()),
                juce::StringArray ({ "Finish Chord Learn", "Learn Trigger Note", "-", "Cut Chord", "Copy Chord", "Paste Chord",
                                     "-", "Transpose +12", "Transpose -12", "Transpose +1", "Transpose -1" }));
@@ -332,14 +332,14 @@ TEST_F (SlotsFixture, ALearnedSlotIsTheEditedSlotAndBlinks)
     learn.startChordLearn (4);
     EditorTest::tick();
     EXPECT_TRUE (holder (4).getFaceState().isLearning);
-    EXPECT_EQ (edited, 4);
+    EXPECT_EQ (edited.get(), 4);
     EXPECT_FALSE (holder (4).getActiveIndicator().isVisible()) << "the blink starts dark";
 
     learn.startTriggerLearn (6);
     EditorTest::tick();
     EXPECT_FALSE (holder (4).getFaceState().isLearning);
     EXPECT_TRUE (holder (6).getFaceState().isLearning);
-    EXPECT_EQ (edited, 6);
+    EXPECT_EQ (edited.get(), 6);
 
     learn.stopLearn();
     EditorTest::tick (2);

@@ -118,7 +118,7 @@ TEST_F (SlotsFixture, TheRowAsSeen)
     store (7, { 60, 63, 67, 70 });
     model.refresh();
     EditorTest::tick();
-    edited = 3;
+    edited.set (3);
     row->showTranspose = true;
     row->applyShowTranspose();
     EditorTest::tick();

@@ -130,7 +130,7 @@ TEST_F (SlotsFixture, DroppedMidiFilesBecomeTheSlotsChord)
     {
         SCOPED_TRACE (c.name);
         store (5, { 50, 53 });
-        edited = 0;
+        edited.set (0);
         const auto changes = table.changeCount;
 
         EXPECT_TRUE (holder (5).isInterestedInFileDrag (c.files));
@@ -139,13 +139,13 @@ TEST_F (SlotsFixture, DroppedMidiFilesBecomeTheSlotsChord)
         if (c.chord.empty())
         {
             EXPECT_EQ (notesOf (5), (std::vector<int> { 50, 53 }));
-            EXPECT_EQ (edited, 0);
+            EXPECT_EQ (edited.get(), 0);
             EXPECT_EQ (table.changeCount, changes);
         }
         else
         {
             EXPECT_EQ (notesOf (5), c.chord);
-            EXPECT_EQ (edited, 5);
+            EXPECT_EQ (edited.get(), 5);
             EXPECT_GT (table.changeCount, changes);
             EXPECT_TRUE (table.slotAt (5).chordName.isNotEmpty()) << "the drop is announced and named";
         }

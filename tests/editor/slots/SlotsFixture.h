@@ -82,7 +82,7 @@ struct SlotsFixture : public ::testing::Test
 
     VeltroChordsProcessor processor;
     ChordTable& table = processor.state.chords.getLive();
-    int& edited = processor.state.currentEditorKeyboardIdx;
+    EditedSlot& edited = processor.state.currentEditorKeyboardIdx;
     LearnState& learn = processor.learn;
     Parameters& params = processor.state.params;
     PerformanceState& performance = params.performance;

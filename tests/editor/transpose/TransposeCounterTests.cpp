@@ -26,7 +26,7 @@ struct TransposeTest : public ::testing::Test
     ChordTable table;
     LearnState learn;
     ChordLearnController controller { learn, table };
-    int edited = 0;
+    EditedSlot edited;
 };
 } // namespace
 
@@ -119,7 +119,7 @@ TEST_F (TransposeTest, ASlotCounterPressTransposesItsSlotMakesItEditedAndStopsLe
     window.click (window.centreOf (counter.getPlusButton()));
 
     EXPECT_EQ (numbers (table.slotAt (5)), (std::vector<int> { 61, 65 }));
-    EXPECT_EQ (edited, 5);
+    EXPECT_EQ (edited.get(), 5);
     EXPECT_FALSE (learn.isLearning());
     EXPECT_FALSE (learn.isLearnAll());
     EXPECT_EQ (learn.getLearnTarget(), -1);
@@ -135,7 +135,7 @@ TEST_F (TransposeTest, ASlotCounterPressTransposesItsSlotMakesItEditedAndStopsLe
     EXPECT_EQ (counter.getLabel().getText(), "-1");
 
     // An empty slot stays as it is, and the press still announces an edit.
-    edited = 0;
+    edited.set (0);
     TransposeComp emptyCounter (&table.slotAt (3).slotIndex, table, &edited);
     const auto changes = table.changeCount;
     emptyCounter.transposeChord (1);

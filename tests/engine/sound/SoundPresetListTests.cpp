@@ -85,7 +85,7 @@ TEST_F (SoundPresetListTest, SoundPresetStartsAsInternalSynth)
     EXPECT_EQ (preset->state.getName(), "Internal Synth");
     EXPECT_EQ (preset->getFileExtension(), "VCSPreset");
     EXPECT_EQ (preset->state.getFolder ("User"), userRoot.getChildFile ("Presets/Sound/User").getFullPathName());
-    EXPECT_FALSE (preset->isInitPreset.load());
+    EXPECT_FALSE (preset->isInitPreset());
 }
 
 TEST_F (SoundPresetListTest, EachSynthGetsASubMenuEndingWithItsInitEntry)
@@ -149,7 +149,7 @@ TEST_F (SoundPresetListTest, InitPresetOfTheCurrentSynthIsSelected)
     auto b = addSynth ("Beta", 0x2222);
     addSynth ("Alpha", 0x1111);
     rig.manager->selectKnownPlugin (createIdentifierString (b));
-    preset->isInitPreset = true;
+    preset->setInitPreset (true);
 
     list->refresh ([] { return false; });
     EXPECT_EQ (list->selectedKey, 2000000001);
@@ -199,7 +199,7 @@ TEST_F (SoundPresetListTest, SynthNamesCannotLeaveThePresetFolder)
 
 TEST_F (SoundPresetListTest, SoundPresetFileHasNoWindowKeysAndStateKeepsInitFlag)
 {
-    preset->isInitPreset = true;
+    preset->setInitPreset (true);
     const auto file = userRoot.getChildFile ("Presets/Sound/User/x/Mine.VCSPreset");
     ASSERT_TRUE (preset->saveToFile (file.getFullPathName()));
 
@@ -215,8 +215,8 @@ TEST_F (SoundPresetListTest, SoundPresetFileHasNoWindowKeysAndStateKeepsInitFlag
     EXPECT_TRUE ((bool) saver.tree["isInitPreset"]);
     EXPECT_TRUE (saver.tree.getChildWithName ("hostManager").hasProperty ("savedPluginWindowPosX"));
 
-    preset->isInitPreset = false;
+    preset->setInitPreset (false);
     Zel::Serializing::TreeLoader loader (saver.tree);
     ASSERT_TRUE (preset->reflectState (loader));
-    EXPECT_TRUE (preset->isInitPreset.load());
+    EXPECT_TRUE (preset->isInitPreset());
 }

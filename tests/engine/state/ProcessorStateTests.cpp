@@ -7,7 +7,7 @@ TEST (ProcessorState, ConstructionPublishesTheFirstSnapshot)
     ProcessorState state (nullptr);
     EXPECT_EQ (state.pluginGUIWidthMultiplier, 1.0);
     EXPECT_FALSE (state.duplicateNotesNearby.load());
-    EXPECT_EQ (state.currentEditorKeyboardIdx, 0);
+    EXPECT_EQ (state.currentEditorKeyboardIdx.get(), 0);
     EXPECT_TRUE (state.helpTrayVisiblity);
     EXPECT_TRUE (state.chordNameVisibility);
     EXPECT_EQ (state.hostManager, nullptr);
