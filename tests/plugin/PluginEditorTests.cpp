@@ -333,18 +333,28 @@ TEST_P (BuiltProductEditor, KeyboardNamesAndStartMatchThisTreesEditorAlsoAfterAT
     EXPECT_EQ (differingPixels (pixels.grab(), expected, keyboardArea), 0);
 
     // A host lays the plug-in's window out at 1 x 1 while it embeds it, then
-    // at its real size: the keyboard is still at its start. Only the VST2 shows
-    // that the tiny size reached its editor (the saved scale follows it): this
-    // host's own embedding of a VST3 view sizes the window back before that
-    // plug-in, whose events run in this host's loop, has seen it.
-    if (GetParam() != PluginKind::vst2)
-        return;
-
+    // at its real size: the keyboard is still at its start. The saved scale
+    // follows the tiny size, which shows that it reached the editor. A VST3
+    // view sits in this host's embedding component, which sizes the plug-in's
+    // window with itself; a VST2 window is sized directly.
     const auto pluginWindow = XWindowProperties::deepestWindowAt (nativeWindow (*window), { 471, 200 });
     ASSERT_NE (pluginWindow, nativeWindow (*window));
-    XWindowProperties::resize (pluginWindow, 1, 1);
+
+    const auto layOutAt = [&] (int w, int h) {
+        if (GetParam() == PluginKind::vst3)
+        {
+            if (auto* embedding = window->getEditor().getChildComponent (0))
+                embedding->setSize (w, h);
+        }
+        else
+        {
+            XWindowProperties::resize (pluginWindow, w, h);
+        }
+    };
+
+    layOutAt (1, 1);
     ASSERT_TRUE (waitUntil ([&] { return savedMultiplier (GetParam(), plugin) < 0.01; })) << "the tiny layout reached the editor";
-    XWindowProperties::resize (pluginWindow, 942, 430);
+    layOutAt (942, 430);
     ASSERT_TRUE (waitUntil ([&] { return savedMultiplier (GetParam(), plugin) == 1.0; }));
     ASSERT_TRUE (showsThePanel (*window, true));
 
