@@ -122,6 +122,46 @@ public:
         XSync (display, False);
     }
 
+    /** A click of one button at a screen position while a key is held, e.g. Alt and the right button. */
+    void clickHolding (KeySym key, int button, juce::Point<int> screen)
+    {
+        const auto code = XKeysymToKeycode (display, key);
+        moveTo (screen);
+        XTestFakeKeyEvent (display, code, True, CurrentTime);
+        XTestFakeButtonEvent (display, (unsigned) button, True, CurrentTime);
+        XTestFakeButtonEvent (display, (unsigned) button, False, CurrentTime);
+        XTestFakeKeyEvent (display, code, False, CurrentTime);
+        XSync (display, False);
+    }
+
+    /** Makes a window the active one, as a window manager announces it (_NET_ACTIVE_WINDOW on the root). */
+    void makeActive (Window window)
+    {
+        const Window value[] = { window };
+        XChangeProperty (display, DefaultRootWindow (display), XInternAtom (display, "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 32,
+                         PropModeReplace, reinterpret_cast<const unsigned char*> (value), 1);
+        XSync (display, False);
+    }
+
+    /** A window standing for another application's: a top-level window that names another process as its owner. */
+    Window makeOtherApplicationsWindow (long otherProcess)
+    {
+        const auto window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 10, 10, 0, 0, 0);
+        const long pid[] = { otherProcess };
+        XChangeProperty (display, window, XInternAtom (display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                         reinterpret_cast<const unsigned char*> (pid), 1);
+        XMapWindow (display, window);
+        XSync (display, False);
+        return window;
+    }
+
+    /** Whether a window is mapped and so drawn. */
+    bool isViewable (Window window)
+    {
+        XWindowAttributes attributes {};
+        return XGetWindowAttributes (display, window, &attributes) && attributes.map_state == IsViewable;
+    }
+
     /** Gives the keyboard to a window. */
     void focus (Window window)
     {
