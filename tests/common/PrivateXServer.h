@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -61,4 +62,19 @@ public:
 private:
     pid_t pid = 0;
     juce::String name;
+};
+
+/** A test program's own X server made the program's display: a static of
+    this type sets DISPLAY before JUCE opens one (statics run before main).
+*/
+struct OwnDisplay
+{
+    explicit OwnDisplay (const char* screen)
+        : server (screen)
+    {
+        if (server.getDisplayName().isNotEmpty())
+            ::setenv ("DISPLAY", server.getDisplayName().toRawUTF8(), 1);
+    }
+
+    PrivateXServer server;
 };

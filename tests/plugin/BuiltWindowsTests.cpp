@@ -14,19 +14,8 @@
 // program's own, so that no other test's windows or focus are touched.
 namespace
 {
-/** The program's own display, set before JUCE opens one (statics run before main). */
-struct OwnDisplay
-{
-    OwnDisplay()
-    {
-        if (server.getDisplayName().isNotEmpty())
-            ::setenv ("DISPLAY", server.getDisplayName().toRawUTF8(), 1);
-    }
-
-    PrivateXServer server { "1280x1024x24" };
-};
-
-const OwnDisplay ownDisplay;
+/** The program's own display. */
+const OwnDisplay ownDisplay { "1280x1024x24" };
 
 // Where the panel takes Alt + right clicks for the MIDI monitor (design { 19, 20, 122, 37 }).
 const juce::Point<int> monitorSpot { 19 + 61, 20 + 18 };

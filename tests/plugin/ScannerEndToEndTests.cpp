@@ -23,19 +23,8 @@
 // Clicks and keys are real X input, on an X server of this program's own.
 namespace
 {
-/** The program's own display, set before JUCE opens one (statics run before main). */
-struct OwnDisplay
-{
-    OwnDisplay()
-    {
-        if (server.getDisplayName().isNotEmpty())
-            ::setenv ("DISPLAY", server.getDisplayName().toRawUTF8(), 1);
-    }
-
-    PrivateXServer server { "1280x1024x24" };
-};
-
-const OwnDisplay ownDisplay;
+/** The program's own display. */
+const OwnDisplay ownDisplay { "1280x1024x24" };
 
 // Where the sound menu's synth box lies in the editor at its design size: the
 // strip { 222, 24, 147, 30 }, the box its 6/49 to 32/49.
