@@ -212,18 +212,6 @@ TEST (ScannerEndToEnd, WelcomeScanSaveThenNekobiFromTheOpenMenuSounds)
     ASSERT_TRUE (seen (MessagePump::runUntil ([&] { return hostedIdentifier (plugin).startsWith ("VST-Nekobi-vst-"); }, 20000), x, "nekobi"))
         << hostedIdentifier (plugin);
 
-    juce::MidiBuffer trigger;
-    trigger.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 0);
-    juce::AudioBuffer<float> audio;
-    runBlock (plugin, trigger, 512, &audio);
-    auto peak = audio.getMagnitude (0, audio.getNumSamples());
-
-    for (int i = 0; i < 16 && peak < 0.001f; ++i)
-    {
-        runBlock (plugin, {}, 512, &audio);
-        peak = audio.getMagnitude (0, audio.getNumSamples());
-    }
-
-    EXPECT_GT (peak, 0.001f);
+    EXPECT_GT (peakAfterNote (plugin, 36), 0.001f);
     window.reset();
 }
