@@ -117,7 +117,9 @@ TEST (ScannerEndToEnd, WelcomeScanSaveThenNekobiFromTheOpenMenuSounds)
     folder.add (nekobi);
     folder.add (getFixtureFile (true));
 
-    // The set-up's install step, into this program's temporary home.
+    // The set-up's install step, into this program's temporary home (also for
+    // the scanner, which an XDG_DATA_HOME of the machine would send elsewhere).
+    ::unsetenv ("XDG_DATA_HOME");
     juce::ChildProcess install;
     ASSERT_TRUE (install.start (juce::StringArray { "bash", VELTRO_SOURCE_DIR "/scripts/install.sh", VELTRO_BINARY_DIR }));
     const auto installOutput = install.readAllProcessOutput();
