@@ -8,6 +8,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xcomposite.h>
+
+#include "common/XWindowProperties.h"
+#include "engine/VeltroChordsProcessor.h"
+#include "gui/editor/VeltroChordsEditor.h"
 #endif
 
 // The built plug-ins' editors, opened in a desktop window as a host opens them.
@@ -176,6 +180,55 @@ void removeScannedList()
 {
     knownListOptions().getDefaultFile().deleteFile();
 }
+
+unsigned long nativeWindow (juce::Component& c)
+{
+    return (unsigned long) (juce::pointer_sized_uint) c.getPeer()->getNativeHandle();
+}
+
+double savedMultiplier (PluginKind kind, juce::AudioPluginInstance& plugin)
+{
+    if (auto xml = stateXml (getOwnState (kind, plugin)))
+        if (auto* element = xml->getChildByName ("pluginGUIWidthMultiplier"))
+            return element->getDoubleAttribute ("value", -1.0);
+
+    return -1.0;
+}
+
+/** The keyboard under the chord slots (its place on the 942 x 390 panel at design size). */
+const juce::Rectangle<int> keyboardArea { 80, 293, 698, 76 };
+
+/** Pixels of two pictures that differ by more than a shade, in an area. */
+int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int count = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += near (a.getPixelAt (x, y), b.getPixelAt (x, y), 8) ? 0 : 1;
+
+    return count;
+}
+
+/** The editor of this source tree, opened in this program: what the built files must draw. */
+struct ReferenceEditor
+{
+    ReferenceEditor()
+    {
+        window = std::make_unique<HostWindow> (new VC::VeltroChordsEditor (processor), juce::Point<int> { 960, 600 });
+    }
+
+    juce::Image pixels()
+    {
+        if (! showsThePanel (*window, true))
+            return {};
+
+        return WindowPixels (*window).grab();
+    }
+
+    VeltroChordsProcessor processor;
+    std::unique_ptr<HostWindow> window;
+};
 #endif
 } // namespace
 
@@ -253,6 +306,104 @@ TEST_P (BuiltPluginEditor, TwoInstancesShowTheirEditorsAtOnce)
     firstWindow.reset();
     EXPECT_TRUE (showsThePanel (*secondWindow, true));
 }
+#endif
+
+#if JUCE_LINUX
+// The full product's editor in both formats: what the musician sees stays
+// true in a host.
+class BuiltProductEditor : public BuiltPluginEditor
+{
+};
+
+TEST_P (BuiltProductEditor, KeyboardNamesAndStartMatchThisTreesEditorAlsoAfterATinyLayout)
+{
+    auto loaded = loadPlugin (GetParam());
+    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+    auto& plugin = *loaded.instance;
+
+    auto window = openEditor (plugin, { 40, 40 }, { 942, 430 });
+    ASSERT_NE (window, nullptr);
+    ASSERT_TRUE (showsThePanel (*window, true));
+
+    // Octave names ("C1" for note 36) and the start position are those of the
+    // editor that the editor tests check.
+    ReferenceEditor reference;
+    const auto expected = reference.pixels();
+    WindowPixels pixels (*window);
+    EXPECT_EQ (differingPixels (pixels.grab(), expected, keyboardArea), 0);
+
+    // A host lays the plug-in's window out at 1 x 1 while it embeds it, then
+    // at its real size: the keyboard is still at its start. Only the VST2 shows
+    // that the tiny size reached its editor (the saved scale follows it): this
+    // host's own embedding of a VST3 view sizes the window back before that
+    // plug-in, whose events run in this host's loop, has seen it.
+    if (GetParam() != PluginKind::vst2)
+        return;
+
+    const auto pluginWindow = XWindowProperties::deepestWindowAt (nativeWindow (*window), { 471, 200 });
+    ASSERT_NE (pluginWindow, nativeWindow (*window));
+    XWindowProperties::resize (pluginWindow, 1, 1);
+    ASSERT_TRUE (waitUntil ([&] { return savedMultiplier (GetParam(), plugin) < 0.01; })) << "the tiny layout reached the editor";
+    XWindowProperties::resize (pluginWindow, 942, 430);
+    ASSERT_TRUE (waitUntil ([&] { return savedMultiplier (GetParam(), plugin) == 1.0; }));
+    ASSERT_TRUE (showsThePanel (*window, true));
+
+    juce::Image after;
+    EXPECT_TRUE (waitUntil ([&] {
+        after = pixels.grab();
+        return differingPixels (after, expected, keyboardArea) == 0;
+    })) << differingPixels (after, expected, keyboardArea) << " pixels of the keyboard differ";
+}
+
+TEST_P (BuiltProductEditor, ACornerDragStopsAtTheScreensRightEdge)
+{
+    auto loaded = loadPlugin (GetParam());
+    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+    auto& plugin = *loaded.instance;
+
+    // At x 900 on the 1920 x 1080 display, dragged 400 pixels down by its corner.
+    auto window = openEditor (plugin, { 900, 100 }, { 942, 430 });
+    ASSERT_NE (window, nullptr);
+    ASSERT_TRUE (showsThePanel (*window, true));
+
+    const auto corner = juce::Point<int> { 942 - 5, 430 - 5 };
+    const auto pluginWindow = XWindowProperties::deepestWindowAt (nativeWindow (*window), corner);
+    ASSERT_NE (pluginWindow, nativeWindow (*window));
+    XWindowProperties::sendLeftDrag (pluginWindow, corner, { corner + juce::Point<int> { 0, 200 }, corner + juce::Point<int> { 0, 400 } });
+
+    // The room right of the editor is 1020 pixels: the ratio gives 466 high.
+    EXPECT_TRUE (waitUntil ([&] { return window->getWidth() == 1020; })) << window->getWidth() << " x " << window->getHeight();
+    EXPECT_EQ (window->getHeight(), 466);
+    EXPECT_TRUE (waitUntil ([&] { return std::abs (savedMultiplier (GetParam(), plugin) - 1020.0 / 942.0) < 1.0e-9; }));
+}
+
+TEST_P (BuiltProductEditor, TheWelcomeQuestionOpensAsADialogOfTheHostsWindow)
+{
+    // No instrument scanned yet: the sound strip asks to scan as the editor
+    // opens. It is answered ("Cancel", by Escape) before the editor closes.
+    removeScannedList();
+    auto loaded = loadPlugin (GetParam());
+    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+
+    {
+        auto window = openEditor (*loaded.instance, { 60, 60 }, { 942, 430 });
+        ASSERT_NE (window, nullptr);
+        const auto host = nativeWindow (*window);
+
+        std::vector<unsigned long> dialogs;
+        EXPECT_TRUE (waitUntil ([&] { return ! (dialogs = XWindowProperties::windowsTransientFor (host)).empty(); }));
+        ASSERT_EQ (dialogs.size(), 1u);
+        EXPECT_TRUE (XWindowProperties::windowTypes (dialogs[0]).contains ("_NET_WM_WINDOW_TYPE_DIALOG"));
+
+        XWindowProperties::pressEscape (dialogs[0]);
+        EXPECT_TRUE (waitUntil ([&] { return XWindowProperties::windowsTransientFor (host).empty(); }));
+    }
+
+    writeScannedList();
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, BuiltProductEditor, ::testing::Values (PluginKind::vst2, PluginKind::vst3),
+                          [] (const auto& info) { return kindName (info.param).toStdString(); });
 #endif
 
 INSTANTIATE_TEST_SUITE_P (Formats, BuiltPluginEditor, ::testing::Values (PluginKind::vst2, PluginKind::vst3, PluginKind::mfx),
