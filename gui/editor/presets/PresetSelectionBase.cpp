@@ -470,6 +470,8 @@ void PresetSelectionBase::showAlert (std::unique_ptr<juce::AlertWindow> alert, s
     // waits for the editor's window, looked for on every timer tick.
     if (editor != nullptr && editor->getPeer() == nullptr)
     {
+        // No window of it exists meanwhile, not even a hidden one.
+        activeAlert->removeFromDesktop();
         alertWaiting = true;
         return;
     }
@@ -495,6 +497,9 @@ void PresetSelectionBase::presentAlert()
 
     if (window == nullptr)
         return;
+
+    if (! window->isOnDesktop())
+        window->addToDesktop (window->getLookAndFeel().getAlertBoxWindowFlags());
 
     // In front of the editor (a dialog of the host's window holding it), not
     // somewhere behind it: set before the alert is first shown.
