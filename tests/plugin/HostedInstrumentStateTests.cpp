@@ -123,24 +123,13 @@ TEST_P (HostedInstrumentState, ARestoredHostedInstrumentSoundsTheChord)
     plugin.prepareToPlay (48000.0, 512);
     EXPECT_TRUE (runBlock (plugin, {}, 512).isEmpty());
 
-    juce::MidiBuffer trigger;
-    trigger.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 0);
-    juce::AudioBuffer<float> audio;
-    const auto out = runBlock (plugin, trigger, 512, &audio);
+    juce::MidiBuffer out;
+    const auto peak = peakAfterNote (plugin, 36, 512, &out);
 
     // With a hosted instrument the MIDI out is that instrument's own output, and
     // the fixture sends none; the internal synth would pass the chord on instead,
     // so silence here together with sound below shows the fixture played it.
     EXPECT_TRUE (out.isEmpty()) << describeMidi (out);
-
-    auto peak = audio.getMagnitude (0, audio.getNumSamples());
-
-    for (int i = 0; i < 8 && peak < 0.001f; ++i)
-    {
-        runBlock (plugin, {}, 512, &audio);
-        peak = juce::jmax (peak, audio.getMagnitude (0, audio.getNumSamples()));
-    }
-
     EXPECT_GT (peak, 0.001f);
     plugin.releaseResources();
 }

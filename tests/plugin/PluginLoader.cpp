@@ -87,3 +87,27 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
 
     return nullptr;
 }
+
+float peakAfterNote (juce::AudioPluginInstance& plugin, int note, int blockSize, juce::MidiBuffer* firstBlockMidi)
+{
+    constexpr int laterBlocks = 16;
+    constexpr float audible = 0.001f;
+
+    juce::MidiBuffer trigger;
+    trigger.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+    juce::AudioBuffer<float> audio;
+    const auto out = runBlock (plugin, trigger, blockSize, &audio);
+
+    if (firstBlockMidi != nullptr)
+        *firstBlockMidi = out;
+
+    auto peak = audio.getMagnitude (0, audio.getNumSamples());
+
+    for (int i = 0; i < laterBlocks && peak < audible; ++i)
+    {
+        runBlock (plugin, {}, blockSize, &audio);
+        peak = juce::jmax (peak, audio.getMagnitude (0, audio.getNumSamples()));
+    }
+
+    return peak;
+}

@@ -36,3 +36,11 @@ juce::MidiBuffer runBlock (juce::AudioPluginInstance& plugin, const juce::MidiBu
 
 /** The plug-in's parameter with that name, as the host lists it; null when there is none. */
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);
+
+/** Plays a note-on (channel 1, velocity 100) and returns the loudest sample of
+    the block that carries it and of the blocks after it, up to the first that
+    sounds (a hosted instrument may start a few blocks late). The first
+    block's MIDI output goes into firstBlockMidi when given.
+*/
+float peakAfterNote (juce::AudioPluginInstance& plugin, int note, int blockSize = 512,
+                     juce::MidiBuffer* firstBlockMidi = nullptr);

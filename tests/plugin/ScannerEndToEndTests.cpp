@@ -106,7 +106,9 @@ TEST (ScannerEndToEnd, WelcomeScanSaveThenNekobiFromTheOpenMenuSounds)
     folder.add (nekobi);
     folder.add (getFixtureFile (true));
 
-    // The set-up's install step, into this program's temporary home.
+    // The set-up's install step, into this program's temporary home (also for
+    // the scanner, which an XDG_DATA_HOME of the machine would send elsewhere).
+    ::unsetenv ("XDG_DATA_HOME");
     juce::ChildProcess install;
     ASSERT_TRUE (install.start (juce::StringArray { "bash", VELTRO_SOURCE_DIR "/scripts/install.sh", VELTRO_BINARY_DIR }));
     const auto installOutput = install.readAllProcessOutput();
@@ -201,18 +203,6 @@ TEST (ScannerEndToEnd, WelcomeScanSaveThenNekobiFromTheOpenMenuSounds)
     ASSERT_TRUE (seen (MessagePump::runUntil ([&] { return hostedIdentifier (plugin).startsWith ("VST-Nekobi-vst-"); }, 20000), x, "nekobi"))
         << hostedIdentifier (plugin);
 
-    juce::MidiBuffer trigger;
-    trigger.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 0);
-    juce::AudioBuffer<float> audio;
-    runBlock (plugin, trigger, 512, &audio);
-    auto peak = audio.getMagnitude (0, audio.getNumSamples());
-
-    for (int i = 0; i < 16 && peak < 0.001f; ++i)
-    {
-        runBlock (plugin, {}, 512, &audio);
-        peak = audio.getMagnitude (0, audio.getNumSamples());
-    }
-
-    EXPECT_GT (peak, 0.001f);
+    EXPECT_GT (peakAfterNote (plugin, 36), 0.001f);
     window.reset();
 }

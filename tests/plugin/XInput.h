@@ -40,13 +40,16 @@ public:
 
     bool isUsable() const noexcept { return usable; }
 
-    /** The first window, in stacking order from the root, whose WM_NAME is name; 0 when none. */
+    /** The first shown window, in stacking order from the root, whose WM_NAME
+        is name; 0 when none. A window that exists but is not mapped (yet) does
+        not count: it can take no input.
+    */
     Window findWindow (const juce::String& name)
     {
         return findIn (DefaultRootWindow (display), name);
     }
 
-    /** How many windows have WM_NAME name. */
+    /** How many shown windows have WM_NAME name. */
     int countWindows (const juce::String& name)
     {
         return countIn (DefaultRootWindow (display), name);
@@ -231,9 +234,15 @@ private:
         return name;
     }
 
+    bool isShown (Window window)
+    {
+        XWindowAttributes attributes {};
+        return XGetWindowAttributes (display, window, &attributes) && attributes.map_state == IsViewable;
+    }
+
     Window findIn (Window window, const juce::String& name)
     {
-        if (getName (window) == name)
+        if (getName (window) == name && isShown (window))
             return window;
 
         Window root = 0, parent = 0;
@@ -255,7 +264,7 @@ private:
 
     int countIn (Window window, const juce::String& name)
     {
-        int count = getName (window) == name ? 1 : 0;
+        int count = getName (window) == name && isShown (window) ? 1 : 0;
         Window root = 0, parent = 0;
         Window* children = nullptr;
         unsigned int n = 0;

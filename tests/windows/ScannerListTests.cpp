@@ -104,19 +104,7 @@ TEST (WindowsScanner, ScansTheFixtureIntoAListThatThePluginReads)
     ASSERT_NE (setOwnStateAndWait (PluginKind::vst3, plugin, stateBlock (*state)), nullptr);
 
     plugin.prepareToPlay (48000.0, 512);
-    juce::MidiBuffer trigger;
-    trigger.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 0);
-    juce::AudioBuffer<float> audio;
-    runBlock (plugin, trigger, 512, &audio);
-    auto peak = audio.getMagnitude (0, audio.getNumSamples());
-
-    for (int i = 0; i < 8 && peak < 0.001f; ++i)
-    {
-        runBlock (plugin, {}, 512, &audio);
-        peak = audio.getMagnitude (0, audio.getNumSamples());
-    }
-
-    EXPECT_GT (peak, 0.001f);
+    EXPECT_GT (peakAfterNote (plugin, 36), 0.001f);
     loaded.instance.reset();
     listFile.deleteFile();
 }
