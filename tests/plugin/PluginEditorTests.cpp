@@ -201,6 +201,9 @@ const juce::Rectangle<int> keyboardArea { 80, 293, 698, 76 };
 /** Pixels of two pictures that differ by more than a shade, in an area. */
 int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
 {
+    if (! a.getBounds().contains (area) || ! b.getBounds().contains (area))
+        return area.getWidth() * area.getHeight();
+
     int count = 0;
 
     for (int y = area.getY(); y < area.getBottom(); ++y)
@@ -216,14 +219,7 @@ struct ReferenceEditor
     ReferenceEditor()
     {
         window = std::make_unique<HostWindow> (new VC::VeltroChordsEditor (processor), juce::Point<int> { 960, 600 });
-    }
-
-    juce::Image pixels()
-    {
-        if (! showsThePanel (*window, true))
-            return {};
-
-        return WindowPixels (*window).grab();
+        showsThePanel (*window, true);
     }
 
     VeltroChordsProcessor processor;
@@ -328,9 +324,25 @@ TEST_P (BuiltProductEditor, KeyboardNamesAndStartMatchThisTreesEditorAlsoAfterAT
     // Octave names ("C1" for note 36) and the start position are those of the
     // editor that the editor tests check.
     ReferenceEditor reference;
-    const auto expected = reference.pixels();
-    WindowPixels pixels (*window);
-    EXPECT_EQ (differingPixels (pixels.grab(), expected, keyboardArea), 0);
+    WindowPixels pixels (*window), referencePixels (*reference.window);
+    juce::Image expected, shown;
+
+    // Both settle on the same picture, once the keys (0xffdbdbdb) are drawn.
+    const auto keysDrawn = [] (const juce::Image& image) {
+        int keys = 0;
+
+        for (int y = keyboardArea.getY(); y < keyboardArea.getBottom(); y += 2)
+            for (int x = keyboardArea.getX(); x < keyboardArea.getRight(); x += 2)
+                keys += image.getBounds().contains (x, y) && near (image.getPixelAt (x, y), juce::Colour (0xffdbdbdb), 4) ? 1 : 0;
+
+        return keys > 1000;
+    };
+
+    EXPECT_TRUE (waitUntil ([&] {
+        expected = referencePixels.grab();
+        shown = pixels.grab();
+        return keysDrawn (shown) && differingPixels (shown, expected, keyboardArea) == 0;
+    })) << differingPixels (shown, expected, keyboardArea) << " pixels of the keyboard differ";
 
     // A host lays the plug-in's window out at 1 x 1 while it embeds it, then
     // at its real size: the keyboard is still at its start. The saved scale
@@ -361,7 +373,7 @@ TEST_P (BuiltProductEditor, KeyboardNamesAndStartMatchThisTreesEditorAlsoAfterAT
     juce::Image after;
     EXPECT_TRUE (waitUntil ([&] {
         after = pixels.grab();
-        return differingPixels (after, expected, keyboardArea) == 0;
+        return keysDrawn (after) && differingPixels (after, expected, keyboardArea) == 0;
     })) << differingPixels (after, expected, keyboardArea) << " pixels of the keyboard differ";
 }
 
