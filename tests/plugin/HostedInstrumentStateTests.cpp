@@ -1,4 +1,5 @@
 #include "HostWindow.h"
+#include "HostedState.h"
 #include "OwnStateAccess.h"
 #include "common/FixtureInstrument.h"
 #include "common/UniqueFolder.h"
@@ -48,36 +49,6 @@ struct ScopedTemporaryHome
     juce::File folder;
     std::string previous;
 };
-
-/** The state block of a processor that hosts the fixture with C major on
-    trigger 36 and D minor on trigger 38 in FIXED mode. The known-plug-in list
-    file (under the temporary home) is written with the fixture in it, as a
-    scan would.
-*/
-juce::MemoryBlock buildHostedState (const MPEPluginDescription& fixture)
-{
-    VeltroChordsProcessor processor;
-    auto& manager = processor.hostManager;
-    manager.getKnownPlugins().addType (fixture);
-
-    if (! manager.getKnownPlugins().saveToSettings() || ! manager.selectKnownPlugin (createIdentifierString (fixture)))
-        return {};
-
-    manager.setHostType (HostType::hostedPlugin, true);
-
-    if (manager.getHostType() != HostType::hostedPlugin)
-        return {};
-
-    processor.state.params.mode->setMode (0);
-    auto& live = processor.state.chords.getLive();
-    live.slotAt (0).setNotes ({ 60, 64, 67 });
-    live.slotAt (1).setNotes ({ 62, 65, 69 });
-    live.notifyChanged (true);
-
-    juce::MemoryBlock block;
-    saveStateToBinary (processor.state, block, "VeltroChordsState");
-    return block;
-}
 
 std::string describeMidi (const juce::MidiBuffer& midi)
 {
