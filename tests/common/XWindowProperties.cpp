@@ -12,7 +12,10 @@ namespace
     /** One connection and a reply freed with it. */
     struct Connection
     {
-        Connection() : c (xcb_connect (nullptr, nullptr)) {}
+        Connection()
+            : c (xcb_connect (nullptr, nullptr))
+        {
+        }
         ~Connection() { xcb_disconnect (c); }
 
         bool ok() const { return xcb_connection_has_error (c) == 0; }
@@ -166,8 +169,8 @@ void pressEscape (unsigned long window)
         event.event = (xcb_window_t) window;
         event.same_screen = 1;
         std::free (xcb_request_check (x.c, xcb_send_event_checked (x.c, 1, (xcb_window_t) window,
-                                                                    type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
-                                                                    reinterpret_cast<const char*> (&event))));
+                                                                   type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+                                                                   reinterpret_cast<const char*> (&event))));
     }
 }
 

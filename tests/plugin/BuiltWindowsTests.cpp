@@ -99,7 +99,7 @@ TEST_P (BuiltWindows, TheHostedInstrumentsWindowAndItsLinkingWindowStepAsideForA
     // window, beside "?"): a toggle, clicked once.
     const auto bounds = x.getScreenBounds (hosted);
     const auto linkButton = bounds.getWidth() < narrowTitleWidth ? juce::Point<int> { titleBarHeight + 2 + 20, 12 }
-                                                                  : juce::Point<int> { 86 + 52, 12 };
+                                                                 : juce::Point<int> { 86 + 52, 12 };
     x.click (bounds.getTopLeft() + linkButton);
 
     const auto linkTitle = "Choose which " + fixture.name + " parameters to forward";

@@ -342,7 +342,8 @@ TEST_P (BuiltProductEditor, KeyboardNamesAndStartMatchThisTreesEditorAlsoAfterAT
         expected = referencePixels.grab();
         shown = pixels.grab();
         return keysDrawn (shown) && differingPixels (shown, expected, keyboardArea) == 0;
-    })) << differingPixels (shown, expected, keyboardArea) << " pixels of the keyboard differ";
+    })) << differingPixels (shown, expected, keyboardArea)
+        << " pixels of the keyboard differ";
 
     // A host lays the plug-in's window out at 1 x 1 while it embeds it, then
     // at its real size: the keyboard is still at its start. The saved scale
@@ -374,7 +375,8 @@ TEST_P (BuiltProductEditor, KeyboardNamesAndStartMatchThisTreesEditorAlsoAfterAT
     EXPECT_TRUE (waitUntil ([&] {
         after = pixels.grab();
         return keysDrawn (after) && differingPixels (after, expected, keyboardArea) == 0;
-    })) << differingPixels (after, expected, keyboardArea) << " pixels of the keyboard differ";
+    })) << differingPixels (after, expected, keyboardArea)
+        << " pixels of the keyboard differ";
 }
 
 TEST_P (BuiltProductEditor, ACornerDragStopsAtTheScreensRightEdge)

@@ -65,9 +65,8 @@ public:
         long pid = 0;
 
         if (XGetWindowProperty (display, window, XInternAtom (display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
-                                &type, &format, &count, &remaining, &data)
-                == Success
-            && data != nullptr)
+                                &type, &format, &count, &remaining, &data) == Success &&
+            data != nullptr)
         {
             if (count == 1)
                 pid = *reinterpret_cast<long*> (data);
@@ -85,8 +84,7 @@ public:
         int x = 0, y = 0;
         Window child = 0;
 
-        if (! XGetWindowAttributes (display, window, &attributes)
-            || ! XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child))
+        if (! XGetWindowAttributes (display, window, &attributes) || ! XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child))
             return {};
 
         return { x, y, attributes.width, attributes.height };

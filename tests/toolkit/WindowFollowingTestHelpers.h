@@ -39,7 +39,10 @@ inline void expectHidesBehindOtherApplications (juce::Component& window, Foregro
 */
 struct RepaintLog : juce::CachedComponentImage
 {
-    explicit RepaintLog (bool passOnToWindow = false) : passOn (passOnToWindow) {}
+    explicit RepaintLog (bool passOnToWindow = false)
+        : passOn (passOnToWindow)
+    {
+    }
 
     void paint (juce::Graphics&) override {}
     bool invalidateAll() override { return invalidate ({ 0, 0, 100000, 100000 }); }
