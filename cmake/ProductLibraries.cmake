@@ -8,6 +8,7 @@
 #   veltro_hosting_gui  hosting/gui/        its windows, on hosting and toolkit
 #   veltro_engine       engine/             processor and chord engine, on hosting and foundation
 #   veltro_editor       gui/editor/         the editor and its views, on engine and toolkit
+#   veltro_scanner      scanner/            the plug-in scanner program's scan and window, on hosting_gui
 #
 # The MIDI-effect edition compiles engine/ and gui/editor/ once more with the
 # definition VELTRO_MFX_EDITION (veltro_engine_mfx without the hosting library
@@ -50,3 +51,4 @@ add_subdirectory (hosting)
 add_subdirectory (engine)
 add_subdirectory (gui/editor)
 add_subdirectory (editions/mfx)
+add_subdirectory (scanner)

@@ -1,4 +1,5 @@
 #include "CustomKnownPluginList.h"
+#include "KnownPluginListFile.h"
 #include "foundation/platform/Platform.h"
 #include "foundation/serializing/Reflector.h"
 
@@ -6,8 +7,6 @@
 
 namespace
 {
-const juce::Identifier pluginListKey ("pluginList");
-
 // Far above any real list; a larger file is not read at all.
 constexpr juce::int64 maxListFileSize = 64 * 1024 * 1024;
 
@@ -46,18 +45,7 @@ CustomKnownPluginList::~CustomKnownPluginList()
 
 juce::PropertiesFile::Options CustomKnownPluginList::getPropertiesOptions (bool readOnly)
 {
-    juce::PropertiesFile::Options o;
-    o.applicationName = "Plugin Scanner";
-    o.filenameSuffix = "settings";
-    o.folderName = "Tessaro/Veltro Chords";
-    o.osxLibrarySubFolder = "Application Support";
-    o.commonToAllUsers = false;
-    o.ignoreCaseOfKeyNames = false;
-    o.doNotSave = readOnly;
-    o.millisecondsBeforeSaving = 3000;
-    o.storageFormat = juce::PropertiesFile::storeAsXML;
-    o.processLock = nullptr;
-    return o;
+    return KnownPluginListFile::getOptions (readOnly);
 }
 
 juce::File CustomKnownPluginList::getListFile() const
@@ -65,7 +53,7 @@ juce::File CustomKnownPluginList::getListFile() const
     if (listFileOverride != juce::File())
         return listFileOverride;
 
-    return getPropertiesOptions (true).getDefaultFile();
+    return KnownPluginListFile::getDefaultFile();
 }
 
 // Reading and writing go through here, so that a scan writes exactly the file that is read.
@@ -117,7 +105,7 @@ bool CustomKnownPluginList::reloadIfChanged()
 
 void CustomKnownPluginList::loadFromSettings()
 {
-    const auto text = propertiesFile != nullptr ? propertiesFile->getValue (pluginListKey.toString())
+    const auto text = propertiesFile != nullptr ? propertiesFile->getValue (KnownPluginListFile::listKey)
                                                 : juce::String();
 
     if (auto xml = Zel::Serializing::parseUntrustedXml (text))
@@ -158,19 +146,7 @@ void CustomKnownPluginList::sortTypes()
 
 std::unique_ptr<juce::XmlElement> CustomKnownPluginList::createXml() const
 {
-    auto e = std::make_unique<juce::XmlElement> ("KNOWNPLUGINS");
-
-    {
-        const juce::ScopedLock sl (typesLock);
-
-        for (auto& d : types)
-            e->addChildElement (pluginDescriptionToXml (d).release());
-    }
-
-    for (auto& b : blacklist)
-        e->createNewChildElement ("BLACKLISTED")->setAttribute ("id", b);
-
-    return e;
+    return KnownPluginListFile::createXml (getTypes(), blacklist);
 }
 
 bool CustomKnownPluginList::saveToSettings()
@@ -187,11 +163,10 @@ bool CustomKnownPluginList::writeMerged()
         return false;
 
     auto merged = createXml();
-    auto writer = openPropertiesFile (false);
 
     // Keep what the scanner wrote that this list does not hold: instruments
     // without MPE support and its blacklist.
-    if (auto existing = Zel::Serializing::parseUntrustedXml (writer->getValue (pluginListKey.toString())))
+    if (auto existing = Zel::Serializing::parseUntrustedXml (openPropertiesFile (true)->getValue (KnownPluginListFile::listKey)))
     {
         if (existing->getTagName().equalsIgnoreCase ("KNOWNPLUGINS"))
         {
@@ -250,10 +225,7 @@ bool CustomKnownPluginList::writeMerged()
         }
     }
 
-    writer->setValue (pluginListKey.toString(), merged.get());
-    const auto saved = writer->save();
-    writer->setNeedsToBeSaved (false);
-    return saved;
+    return KnownPluginListFile::write (file, *merged).wasOk();
 }
 
 juce::Array<MPEPluginDescription> CustomKnownPluginList::getTypes() const

@@ -16,10 +16,11 @@ namespace Zel::Platform
 */
 juce::String getInstallLocation();
 
-/** Where the product is installed when the installer left no usable install
-    location: Windows "C:\Program Files\Tessaro\Veltro Chords"; Linux the
-    maker's and product's folder in the public documents folder, where the
-    factory content falls back to as well.
+/** Where the product's programs are installed when the installer left no
+    usable install location: Windows "C:\Program Files\Tessaro\Veltro Chords";
+    Linux, which has no installer, the maker's and product's folder in the
+    user's XDG data folder ($XDG_DATA_HOME, else ~/.local/share), where the
+    set-up installs them without root, beside the plug-ins in ~/.vst and ~/.vst3.
 */
 juce::File getDefaultInstallFolder();
 
@@ -60,6 +61,12 @@ bool isLinkEntry (const juce::File& fileOrFolder);
     (Windows: ShellExecuteW). False when the file is missing or the start failed.
 */
 bool startProgram (const juce::File& program, const juce::StringArray& arguments);
+
+/** Lets this process crash quietly: no core file (Linux), no system error
+    dialog (Windows: SetErrorMode). For child processes that run foreign code
+    which may crash.
+*/
+void suppressCrashReports();
 
 /** Opens a fixed "https:" or "mailto:" link, or an existing folder, in the
     system's handler (Windows: ShellExecuteW; Linux: xdg-open with an argument

@@ -43,8 +43,8 @@ void BorderBoundsConstrainer::checkBounds (juce::Rectangle<int>& bounds, const j
         return;
 
     const auto room = juce::Rectangle<int>::leftTopRightBottom (juce::jmax (area.getX(), topLeft->x),
-                                                               juce::jmax (area.getY(), topLeft->y),
-                                                               area.getRight(), area.getBottom());
+                                                                juce::jmax (area.getY(), topLeft->y),
+                                                                area.getRight(), area.getBottom());
     const auto smallest = VC::EditorSizing::smallestSizeFor (getMinimumWidth(), getMinimumHeight(), ratio);
     const auto fitted = VC::EditorSizing::fitToArea (bounds, room.isEmpty() ? juce::Rectangle<int>() : room, ratio);
 

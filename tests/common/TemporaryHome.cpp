@@ -1,3 +1,5 @@
+#include "common/UniqueFolder.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
@@ -13,9 +15,7 @@ class TemporaryHome : public ::testing::Environment
 public:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("veltro-test-home", {}, false);
-        folder.createDirectory();
+        folder = makeUniqueTemporaryFolder ("veltro-test-home");
         ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
     }
 

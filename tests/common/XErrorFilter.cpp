@@ -1,5 +1,6 @@
 #include "common/XErrorFilter.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -19,8 +20,13 @@
 // Any other error still stops the run.
 namespace
 {
-int onXError (Display*, XErrorEvent* event)
+std::atomic<Display*> toleratedDisplay { nullptr };
+
+int onXError (Display* display, XErrorEvent* event)
 {
+    if (display != nullptr && display == toleratedDisplay.load())
+        return 0;
+
     if (event->error_code == BadAtom && (event->request_code == X_ChangeProperty || event->request_code == X_GetProperty))
         return 0;
 
@@ -37,4 +43,9 @@ void installXErrorFilter()
     if (auto* lib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL))
         if (auto set = (XErrorHandler (*) (XErrorHandler)) dlsym (lib, "XSetErrorHandler"))
             set (onXError);
+}
+
+void tolerateXErrorsOn (void* display)
+{
+    toleratedDisplay = static_cast<Display*> (display);
 }

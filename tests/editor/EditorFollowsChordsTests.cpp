@@ -1,4 +1,5 @@
 #include "EditorTestKit.h"
+#include "EditorTestHelpers.h"
 #include "common/ChordNotes.h"
 #include "engine/playing/MidiInputRouter.h"
 #include "gui/editor/keyboard/KeyboardPort.h"
@@ -76,19 +77,20 @@ TEST_F (ShownChords, TheNameUnderASlotFollowsEveryTransposition)
     struct Case
     {
         const char* path;
+        const char* snapshot;
         std::function<void()> transpose;
     };
 
     const Case cases[] = {
-        { "the slot's menu", [&] {
+        { "the slot's menu", "slots-transposed-by-menu", [&] {
              holder (0).rebuildMenu();
 
              for (juce::PopupMenu::MenuItemIterator it (holder (0).getMenu()); it.next();)
                  if (it.getItem().text == "Transpose +1")
                      it.getItem().action();
          } },
-        { "the slot's counter", [&] { holder (0).getTransposeComp().transposeChord (1); } },
-        { "the global counter", [&] {
+        { "the slot's counter", "slots-transposed-by-counter", [&] { holder (0).getTransposeComp().transposeChord (1); } },
+        { "the global counter", "slots-transposed-by-global-counter", [&] {
              open.click (open.child ("settingsButton"));
              auto* counter = dynamic_cast<GlobalTranspose*> (EditorTest::findByName (*open.panel(), "GlobalTranspose"));
              ASSERT_NE (counter, nullptr);
@@ -110,6 +112,10 @@ TEST_F (ShownChords, TheNameUnderASlotFollowsEveryTransposition)
         EXPECT_EQ (noteNumbersOf (table.slotAt (0).notes), (std::vector<int> { 61, 65, 68 }));
         EXPECT_NE (tableName (0), before);
         EXPECT_EQ (holder (0).getDisplayedName(), tableName (0));
+
+        // To look at: the name under the transposed slot, on the panel's row.
+        auto& row = open.child ("ChordHoldersWindow");
+        EditorTest::writeSnapshot (EditorTest::snapshot (row, juce::Colour (0xfffdfdfd), 2.0f), c.snapshot);
     }
 }
 

@@ -1,12 +1,11 @@
 #include "editor/DisplayTestKit.h"
-#include "toolkit/ToolkitTestHelpers.h"
+#include "toolkit/WindowFollowingTestHelpers.h"
 #include "foundation/events/SharedTimer.h"
 #include "gui/editor/MainChordSliderSection.h"
 #include "gui/toolkit/FontManager.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 
 using namespace DisplayTest;
 
@@ -66,33 +65,13 @@ TEST (MainChordSliderSection, TheGuidanceLineIsRedrawnWhenThePedalMovesAlone)
     f.play (40, 41, -1, 40);
     f.model.refresh();
 
-    // The section's repaints as they leave it: a cached image that only notes
-    // the areas it is told to redraw (the section owns it).
-    struct RepaintLog : juce::CachedComponentImage
-    {
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { return invalidate ({ 0, 0, 100000, 100000 }); }
-        bool invalidate (const juce::Rectangle<int>& area) override
-        {
-            areas.push_back (area);
-            return false;
-        }
-        void releaseResources() override {}
-        std::vector<juce::Rectangle<int>> areas;
-    };
-
+    // The section's repaints as they leave it.
     MainChordSliderSection section (f.model);
     section.setSize (697, 94);
     section.setVisible (true);
-    auto* log = new RepaintLog();
+    auto* log = new ToolkitTest::RepaintLog();
     section.setCachedComponentImage (log);
-
-    const auto drawnNow = [&] {
-        const auto line = section.getGuidanceArea();
-        const auto hits = std::count_if (log->areas.begin(), log->areas.end(), [&] (auto a) { return a.intersects (line); });
-        log->areas.clear();
-        return (int) hits;
-    };
+    const auto drawnNow = [&] { return log->takeHits (section.getGuidanceArea()); };
 
     drawnNow();
     EXPECT_EQ (MainChordSliderSection::getGuidanceText (f.model),

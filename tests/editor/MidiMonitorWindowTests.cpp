@@ -1,6 +1,7 @@
 #include "common/AllocationCounter.h"
 #include "common/MessagePump.h"
 #include "gui/editor/MidiMonitorWindow.h"
+#include "toolkit/WindowFollowingTestHelpers.h"
 
 #include "common/Snapshot.h"
 #include "common/ProcessorHarness.h"
@@ -82,21 +83,8 @@ TEST (MidiMonitorWindow, RecordsWhileOpenAndStopsWhenClosed)
 TEST (MidiMonitorWindow, HidesBehindOtherApplicationsAndComesBackWithTheHost)
 {
     MonitorRig rig;
-    auto& window = *rig.monitor;
-    bool ours = true;
-    window.getForeground().isForegroundOurs = [&] { return ours; };
-    ASSERT_TRUE (window.isVisible());
-    EXPECT_TRUE (window.isAlwaysOnTop());
-
-    ours = false;
-    tick();
-    EXPECT_FALSE (window.isVisible());
+    ToolkitTest::expectHidesBehindOtherApplications (*rig.monitor, rig.monitor->getForeground());
     EXPECT_TRUE (rig.harness.processor.monitorEnabled.load()) << "hidden, not closed";
-
-    ours = true;
-    tick();
-    EXPECT_TRUE (window.isVisible());
-    EXPECT_TRUE (window.isOnDesktop());
 }
 
 TEST (MidiMonitorWindow, ThreeGroupsSideBySide)

@@ -220,9 +220,9 @@ TEST (VeltroChordsEditor, ACornerDragStaysBetweenTheEditorsPositionAndTheScreens
     };
 
     const Case cases[] = {
-        { { 40, 40 }, { 0, 400 }, { 1818, 830 } },    // room enough: the drag as asked
-        { { 900, 100 }, { 0, 400 }, { 1020, 466 } },  // the right edge stops it
-        { { 300, 700 }, { 600, 0 }, { 832, 380 } },   // the bottom edge stops it
+        { { 40, 40 }, { 0, 400 }, { 1818, 830 } },   // room enough: the drag as asked
+        { { 900, 100 }, { 0, 400 }, { 1020, 466 } }, // the right edge stops it
+        { { 300, 700 }, { 600, 0 }, { 832, 380 } },  // the bottom edge stops it
         { { 1300, 600 }, { 400, 400 }, { 620, 283 } },
         { { 1500, 900 }, { 100, 100 }, { 600, 274 } }, // less room than the minimum: the minimum
     };

@@ -1,8 +1,10 @@
+#include "common/PrivateXServer.h"
 #include "foundation/platform/Platform.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <csignal>
 #include <dlfcn.h>
 #include <spawn.h>
@@ -186,30 +188,6 @@ struct Xlib
     _exit (0);
 }
 
-/** Starts "Xvfb -displayfd" and returns its display name, or empty. */
-juce::String startPrivateServer (pid_t& serverPid)
-{
-    int fds[2];
-
-    if (pipe (fds) != 0)
-        return {};
-
-    const auto fdText = std::to_string (fds[1]);
-    const char* argv[] = { "Xvfb", "-displayfd", fdText.c_str(), "-nolisten", "tcp", "-screen", "0", "64x64x24", nullptr };
-
-    if (posix_spawnp (&serverPid, "Xvfb", nullptr, nullptr, const_cast<char**> (argv), environ) != 0)
-    {
-        close (fds[0]);
-        close (fds[1]);
-        return {};
-    }
-
-    close (fds[1]);
-    char buffer[32] = {};
-    const auto got = read (fds[0], buffer, sizeof (buffer) - 1);
-    close (fds[0]);
-    return got > 0 ? ":" + juce::String (buffer).trim() : juce::String();
-}
 }
 
 TEST (PlatformLinux, ForegroundCheckComparesTheActiveWindowsProcess)
@@ -217,34 +195,60 @@ TEST (PlatformLinux, ForegroundCheckComparesTheActiveWindowsProcess)
     // The scenario runs in a re-started copy of this program (fresh statics),
     // which finds the private server through this variable.
     static constexpr const char* variable = "VELTRO_TEST_PRIVATE_DISPLAY";
-    pid_t serverPid = 0;
+    std::optional<PrivateXServer> server;
 
     if (getenv (variable) == nullptr)
     {
-        const auto name = startPrivateServer (serverPid);
+        server.emplace();
 
-        if (name.isEmpty())
+        if (server->getDisplayName().isEmpty())
             GTEST_SKIP() << "Xvfb is not available";
 
-        setenv (variable, name.toRawUTF8(), 1);
+        setenv (variable, server->getDisplayName().toRawUTF8(), 1);
     }
 
     GTEST_FLAG_SET (death_test_style, "threadsafe");
     EXPECT_EXIT ({ setenv ("DISPLAY", getenv (variable), 1); foregroundScenario(); },
                  ::testing::ExitedWithCode (0), "");
 
-    if (serverPid > 0)
-    {
+    if (server.has_value())
         unsetenv (variable);
-        kill (serverPid, SIGTERM);
-        waitpid (serverPid, nullptr, 0);
-    }
 }
 
-TEST (PlatformLinux, TheScannerIsSoughtWithoutExeInTheFactoryFallbackFolder)
+TEST (PlatformLinux, TheScannerIsSoughtWithoutExeInTheUsersDataFolder)
 {
     EXPECT_EQ (getScannerProgramFileName(), "Veltro Chords - Plugin Scanner");
-    EXPECT_EQ (getDefaultInstallFolder(), getPublicDocumentsFolder().getChildFile ("Tessaro").getChildFile ("Veltro Chords"));
+    const auto* const previous = getenv ("XDG_DATA_HOME");
+    const std::string kept = previous != nullptr ? previous : "";
+
+    struct Case
+    {
+        const char* dataHome; // XDG_DATA_HOME, or null when unset
+        juce::File expected;
+    };
+
+    const auto home = juce::File ("~").getChildFile (".local/share/Tessaro/Veltro Chords");
+    const Case cases[] = {
+        { nullptr, home },
+        { "", home },
+        { "relative/data", home }, // only an absolute folder counts, as XDG says
+        { "/srv/data", juce::File ("/srv/data/Tessaro/Veltro Chords") },
+    };
+
+    for (auto& c : cases)
+    {
+        if (c.dataHome != nullptr)
+            setenv ("XDG_DATA_HOME", c.dataHome, 1);
+        else
+            unsetenv ("XDG_DATA_HOME");
+
+        EXPECT_EQ (getDefaultInstallFolder(), c.expected) << (c.dataHome != nullptr ? c.dataHome : "unset");
+    }
+
+    if (previous != nullptr)
+        setenv ("XDG_DATA_HOME", kept.c_str(), 1);
+    else
+        unsetenv ("XDG_DATA_HOME");
 }
 
 TEST (PlatformLinux, WriteAccessIsAddedForTheOwnerOnlyAndNeverThroughALink)

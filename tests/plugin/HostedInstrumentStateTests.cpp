@@ -1,6 +1,8 @@
 #include "HostWindow.h"
+#include "HostedState.h"
 #include "OwnStateAccess.h"
 #include "common/FixtureInstrument.h"
+#include "common/UniqueFolder.h"
 
 #include "engine/VeltroChordsProcessor.h"
 
@@ -30,9 +32,7 @@ struct ScopedTemporaryHome
         if (const auto* old = std::getenv ("HOME"))
             previous = old;
 
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("veltro-plugin-home", {}, false);
-        folder.createDirectory();
+        folder = makeUniqueTemporaryFolder ("veltro-plugin-home");
         ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
     }
 
@@ -49,36 +49,6 @@ struct ScopedTemporaryHome
     juce::File folder;
     std::string previous;
 };
-
-/** The state block of a processor that hosts the fixture with C major on
-    trigger 36 and D minor on trigger 38 in FIXED mode. The known-plug-in list
-    file (under the temporary home) is written with the fixture in it, as a
-    scan would.
-*/
-juce::MemoryBlock buildHostedState (const MPEPluginDescription& fixture)
-{
-    VeltroChordsProcessor processor;
-    auto& manager = processor.hostManager;
-    manager.getKnownPlugins().addType (fixture);
-
-    if (! manager.getKnownPlugins().saveToSettings() || ! manager.selectKnownPlugin (createIdentifierString (fixture)))
-        return {};
-
-    manager.setHostType (HostType::hostedPlugin, true);
-
-    if (manager.getHostType() != HostType::hostedPlugin)
-        return {};
-
-    processor.state.params.mode->setMode (0);
-    auto& live = processor.state.chords.getLive();
-    live.slotAt (0).setNotes ({ 60, 64, 67 });
-    live.slotAt (1).setNotes ({ 62, 65, 69 });
-    live.notifyChanged (true);
-
-    juce::MemoryBlock block;
-    saveStateToBinary (processor.state, block, "VeltroChordsState");
-    return block;
-}
 
 std::string describeMidi (const juce::MidiBuffer& midi)
 {
@@ -124,24 +94,13 @@ TEST_P (HostedInstrumentState, ARestoredHostedInstrumentSoundsTheChord)
     plugin.prepareToPlay (48000.0, 512);
     EXPECT_TRUE (runBlock (plugin, {}, 512).isEmpty());
 
-    juce::MidiBuffer trigger;
-    trigger.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 0);
-    juce::AudioBuffer<float> audio;
-    const auto out = runBlock (plugin, trigger, 512, &audio);
+    juce::MidiBuffer out;
+    const auto peak = peakAfterNote (plugin, 36, 512, &out);
 
     // With a hosted instrument the MIDI out is that instrument's own output, and
     // the fixture sends none; the internal synth would pass the chord on instead,
     // so silence here together with sound below shows the fixture played it.
     EXPECT_TRUE (out.isEmpty()) << describeMidi (out);
-
-    auto peak = audio.getMagnitude (0, audio.getNumSamples());
-
-    for (int i = 0; i < 8 && peak < 0.001f; ++i)
-    {
-        runBlock (plugin, {}, 512, &audio);
-        peak = juce::jmax (peak, audio.getMagnitude (0, audio.getNumSamples()));
-    }
-
     EXPECT_GT (peak, 0.001f);
     plugin.releaseResources();
 }

@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <set>
 
+#if ! JUCE_WINDOWS
+#include "common/UniqueFolder.h"
+#endif
+
 namespace
 {
 #if ! JUCE_WINDOWS
@@ -17,8 +21,7 @@ class TemporaryHome : public ::testing::Environment
 public:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("veltro-plugin-home", {}, false);
-        folder.createDirectory();
+        folder = makeUniqueTemporaryFolder ("veltro-plugin-home");
         ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
     }
 

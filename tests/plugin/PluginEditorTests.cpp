@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #if JUCE_LINUX
-#include "EditorInput.h"
 #include "common/MessagePump.h"
 
 #include <X11/Xlib.h>
@@ -13,6 +12,10 @@
 #include <X11/extensions/Xcomposite.h>
 #include <X11/keysym.h>
 #include <sys/stat.h>
+
+#include "common/XWindowProperties.h"
+#include "engine/VeltroChordsProcessor.h"
+#include "gui/editor/VeltroChordsEditor.h"
 #endif
 
 // The built plug-ins' editors, opened in a desktop window as a host opens them.
@@ -181,6 +184,51 @@ void removeScannedList()
 {
     knownListOptions().getDefaultFile().deleteFile();
 }
+
+unsigned long nativeWindow (juce::Component& c)
+{
+    return (unsigned long) (juce::pointer_sized_uint) c.getPeer()->getNativeHandle();
+}
+
+double savedMultiplier (PluginKind kind, juce::AudioPluginInstance& plugin)
+{
+    if (auto xml = stateXml (getOwnState (kind, plugin)))
+        if (auto* element = xml->getChildByName ("pluginGUIWidthMultiplier"))
+            return element->getDoubleAttribute ("value", -1.0);
+
+    return -1.0;
+}
+
+/** The keyboard under the chord slots (its place on the 942 x 390 panel at design size). */
+const juce::Rectangle<int> keyboardArea { 80, 293, 698, 76 };
+
+/** Pixels of two pictures that differ by more than a shade, in an area. */
+int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    if (! a.getBounds().contains (area) || ! b.getBounds().contains (area))
+        return area.getWidth() * area.getHeight();
+
+    int count = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += near (a.getPixelAt (x, y), b.getPixelAt (x, y), 8) ? 0 : 1;
+
+    return count;
+}
+
+/** The editor of this source tree, opened in this program: what the built files must draw. */
+struct ReferenceEditor
+{
+    ReferenceEditor()
+    {
+        window = std::make_unique<HostWindow> (new VC::VeltroChordsEditor (processor), juce::Point<int> { 960, 600 });
+        showsThePanel (*window, true);
+    }
+
+    VeltroChordsProcessor processor;
+    std::unique_ptr<HostWindow> window;
+};
 
 /** A stand-in for the desktop's file dialog, on PATH while it lives (JUCE's
     dialogs on Linux run "zenity" when there is one): it answers with a file of
@@ -388,16 +436,17 @@ TEST_P (BuiltPluginEditor, AChordPresetSavedAsReopensOnItsNameFromAHostThreadsSa
 
     // The strip's command menu with a right click, then "Save as a new Chord
     // Preset", fifth from the bottom, with the keys.
-    EditorInput input (*window, { 942, 430 });
-    ASSERT_TRUE (input.isValid());
-    const auto windowsBefore = input.countShownWindowsOfThisProcess();
-    input.click (chordPresetStrip (kind), true);
-    ASSERT_TRUE (waitUntil ([&] { return input.countShownWindowsOfThisProcess() > windowsBefore; })) << "no menu opened";
+    // The input goes to the plug-in's own window, as the server delivers it.
+    const auto editorWindow = XWindowProperties::deepestWindowAt (nativeWindow (*window), chordPresetStrip (kind));
+    ASSERT_NE (editorWindow, nativeWindow (*window));
+    const auto windowsBefore = XWindowProperties::countShownWindowsOfThisProcess();
+    XWindowProperties::clickAt (nativeWindow (*window), chordPresetStrip (kind), true);
+    ASSERT_TRUE (waitUntil ([&] { return XWindowProperties::countShownWindowsOfThisProcess() > windowsBefore; })) << "no menu opened";
 
     for (int i = 0; i < 5; ++i)
-        input.pressKey (XK_Up);
+        XWindowProperties::pressKey (editorWindow, XK_Up);
 
-    input.pressKey (XK_Return);
+    XWindowProperties::pressKey (editorWindow, XK_Return);
 
     // The preset is written once the plug-in has taken the file's name; the
     // host saves when the editor is closed.
@@ -429,8 +478,6 @@ TEST (BuiltMidiEffectEditor, TellsTheHostOfAChordEditAndASwitchOnceEachAndOfALoa
     auto window = openEditor (plugin, { 80, 60 }, { 942, 430 });
     ASSERT_NE (window, nullptr);
     ASSERT_TRUE (showsThePanel (*window, true));
-    EditorInput input (*window, { 942, 430 });
-    ASSERT_TRUE (input.isValid());
 
     // A state to load later: another chord and switch. Its "dummy" is the one
     // the two toggles below come back to (a load tells the host every
@@ -445,9 +492,9 @@ TEST (BuiltMidiEffectEditor, TellsTheHostOfAChordEditAndASwitchOnceEachAndOfALoa
 
     // A key of the on-screen keyboard (in its upper row) edits the chord; NO
     // RETURN toggles the switch.
-    input.click ({ 300, 300 });
+    XWindowProperties::clickAt (nativeWindow (*window), { 300, 300 });
     EXPECT_TRUE (waitUntil ([&] { return host.toggles.load() >= 1; })) << "no report of the chord edit";
-    input.click ({ 871, 315 });
+    XWindowProperties::clickAt (nativeWindow (*window), { 871, 315 });
     EXPECT_TRUE (waitUntil ([&] { return host.toggles.load() >= 2; })) << "no report of the switch";
 
     // With the editor closed the plug-in's message thread is its own again, and
@@ -465,6 +512,132 @@ TEST (BuiltMidiEffectEditor, TellsTheHostOfAChordEditAndASwitchOnceEachAndOfALoa
     EXPECT_TRUE (restored->getChildByName ("noReturnBend")->getBoolAttribute ("noReturnBend1"));
     plugin.removeListener (&host);
 }
+#endif
+
+#if JUCE_LINUX
+// The full product's editor in both formats: what the musician sees stays
+// true in a host.
+class BuiltProductEditor : public BuiltPluginEditor
+{
+};
+
+TEST_P (BuiltProductEditor, KeyboardNamesAndStartMatchThisTreesEditorAlsoAfterATinyLayout)
+{
+    auto loaded = loadPlugin (GetParam());
+    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+    auto& plugin = *loaded.instance;
+
+    auto window = openEditor (plugin, { 40, 40 }, { 942, 430 });
+    ASSERT_NE (window, nullptr);
+    ASSERT_TRUE (showsThePanel (*window, true));
+
+    // Octave names ("C1" for note 36) and the start position are those of the
+    // editor that the editor tests check.
+    ReferenceEditor reference;
+    WindowPixels pixels (*window), referencePixels (*reference.window);
+    juce::Image expected, shown;
+
+    // Both settle on the same picture, once the keys (0xffdbdbdb) are drawn.
+    const auto keysDrawn = [] (const juce::Image& image) {
+        int keys = 0;
+
+        for (int y = keyboardArea.getY(); y < keyboardArea.getBottom(); y += 2)
+            for (int x = keyboardArea.getX(); x < keyboardArea.getRight(); x += 2)
+                keys += image.getBounds().contains (x, y) && near (image.getPixelAt (x, y), juce::Colour (0xffdbdbdb), 4) ? 1 : 0;
+
+        return keys > 1000;
+    };
+
+    EXPECT_TRUE (waitUntil ([&] {
+        expected = referencePixels.grab();
+        shown = pixels.grab();
+        return keysDrawn (shown) && differingPixels (shown, expected, keyboardArea) == 0;
+    })) << differingPixels (shown, expected, keyboardArea)
+        << " pixels of the keyboard differ";
+
+    // A host lays the plug-in's window out at 1 x 1 while it embeds it, then
+    // at its real size: the keyboard is still at its start. The saved scale
+    // follows the tiny size, which shows that it reached the editor. A VST3
+    // view sits in this host's embedding component, which sizes the plug-in's
+    // window with itself; a VST2 window is sized directly.
+    const auto pluginWindow = XWindowProperties::deepestWindowAt (nativeWindow (*window), { 471, 200 });
+    ASSERT_NE (pluginWindow, nativeWindow (*window));
+
+    const auto layOutAt = [&] (int w, int h) {
+        if (GetParam() == PluginKind::vst3)
+        {
+            if (auto* embedding = window->getEditor().getChildComponent (0))
+                embedding->setSize (w, h);
+        }
+        else
+        {
+            XWindowProperties::resize (pluginWindow, w, h);
+        }
+    };
+
+    layOutAt (1, 1);
+    ASSERT_TRUE (waitUntil ([&] { return savedMultiplier (GetParam(), plugin) < 0.01; })) << "the tiny layout reached the editor";
+    layOutAt (942, 430);
+    ASSERT_TRUE (waitUntil ([&] { return savedMultiplier (GetParam(), plugin) == 1.0; }));
+    ASSERT_TRUE (showsThePanel (*window, true));
+
+    juce::Image after;
+    EXPECT_TRUE (waitUntil ([&] {
+        after = pixels.grab();
+        return keysDrawn (after) && differingPixels (after, expected, keyboardArea) == 0;
+    })) << differingPixels (after, expected, keyboardArea)
+        << " pixels of the keyboard differ";
+}
+
+TEST_P (BuiltProductEditor, ACornerDragStopsAtTheScreensRightEdge)
+{
+    auto loaded = loadPlugin (GetParam());
+    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+    auto& plugin = *loaded.instance;
+
+    // At x 900 on the 1920 x 1080 display, dragged 400 pixels down by its corner.
+    auto window = openEditor (plugin, { 900, 100 }, { 942, 430 });
+    ASSERT_NE (window, nullptr);
+    ASSERT_TRUE (showsThePanel (*window, true));
+
+    const auto corner = juce::Point<int> { 942 - 5, 430 - 5 };
+    const auto pluginWindow = XWindowProperties::deepestWindowAt (nativeWindow (*window), corner);
+    ASSERT_NE (pluginWindow, nativeWindow (*window));
+    XWindowProperties::sendLeftDrag (pluginWindow, corner, { corner + juce::Point<int> { 0, 200 }, corner + juce::Point<int> { 0, 400 } });
+
+    // The room right of the editor is 1020 pixels: the ratio gives 466 high.
+    EXPECT_TRUE (waitUntil ([&] { return window->getWidth() == 1020; })) << window->getWidth() << " x " << window->getHeight();
+    EXPECT_EQ (window->getHeight(), 466);
+    EXPECT_TRUE (waitUntil ([&] { return std::abs (savedMultiplier (GetParam(), plugin) - 1020.0 / 942.0) < 1.0e-9; }));
+}
+
+TEST_P (BuiltProductEditor, TheWelcomeQuestionOpensAsADialogOfTheHostsWindow)
+{
+    // No instrument scanned yet: the sound strip asks to scan as the editor
+    // opens. It is answered ("Cancel", by Escape) before the editor closes.
+    removeScannedList();
+    auto loaded = loadPlugin (GetParam());
+    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+
+    {
+        auto window = openEditor (*loaded.instance, { 60, 60 }, { 942, 430 });
+        ASSERT_NE (window, nullptr);
+        const auto host = nativeWindow (*window);
+
+        std::vector<unsigned long> dialogs;
+        EXPECT_TRUE (waitUntil ([&] { return ! (dialogs = XWindowProperties::windowsTransientFor (host)).empty(); }));
+        ASSERT_EQ (dialogs.size(), 1u);
+        EXPECT_TRUE (XWindowProperties::windowTypes (dialogs[0]).contains ("_NET_WM_WINDOW_TYPE_DIALOG"));
+
+        XWindowProperties::pressEscape (dialogs[0]);
+        EXPECT_TRUE (waitUntil ([&] { return XWindowProperties::windowsTransientFor (host).empty(); }));
+    }
+
+    writeScannedList();
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, BuiltProductEditor, ::testing::Values (PluginKind::vst2, PluginKind::vst3),
+                          [] (const auto& info) { return kindName (info.param).toStdString(); });
 #endif
 
 INSTANTIATE_TEST_SUITE_P (Formats, BuiltPluginEditor, ::testing::Values (PluginKind::vst2, PluginKind::vst3, PluginKind::mfx),

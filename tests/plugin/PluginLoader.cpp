@@ -36,20 +36,25 @@ juce::File getBuiltPluginFile (PluginKind kind)
 
 LoadedPlugin loadPlugin (PluginKind kind, double sampleRate, int blockSize)
 {
+    return loadPluginFile (getBuiltPluginFile (kind), ! isVst2 (kind), sampleRate, blockSize);
+}
+
+LoadedPlugin loadPluginFile (const juce::File& file, bool vst3, double sampleRate, int blockSize)
+{
     LoadedPlugin result;
     std::unique_ptr<juce::AudioPluginFormat> format;
 
-    if (isVst2 (kind))
-        format = std::make_unique<juce::VSTPluginFormat>();
-    else
+    if (vst3)
         format = std::make_unique<juce::VST3PluginFormat>();
+    else
+        format = std::make_unique<juce::VSTPluginFormat>();
 
     juce::OwnedArray<juce::PluginDescription> found;
-    format->findAllTypesForFile (found, getBuiltPluginFile (kind).getFullPathName());
+    format->findAllTypesForFile (found, file.getFullPathName());
 
     if (found.isEmpty())
     {
-        result.error = "no plug-in found in " + getBuiltPluginFile (kind).getFullPathName();
+        result.error = "no plug-in found in " + file.getFullPathName();
         return result;
     }
 
@@ -81,4 +86,28 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
             return p;
 
     return nullptr;
+}
+
+float peakAfterNote (juce::AudioPluginInstance& plugin, int note, int blockSize, juce::MidiBuffer* firstBlockMidi)
+{
+    constexpr int laterBlocks = 16;
+    constexpr float audible = 0.001f;
+
+    juce::MidiBuffer trigger;
+    trigger.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+    juce::AudioBuffer<float> audio;
+    const auto out = runBlock (plugin, trigger, blockSize, &audio);
+
+    if (firstBlockMidi != nullptr)
+        *firstBlockMidi = out;
+
+    auto peak = audio.getMagnitude (0, audio.getNumSamples());
+
+    for (int i = 0; i < laterBlocks && peak < audible; ++i)
+    {
+        runBlock (plugin, {}, blockSize, &audio);
+        peak = juce::jmax (peak, audio.getMagnitude (0, audio.getNumSamples()));
+    }
+
+    return peak;
 }

@@ -25,6 +25,9 @@ juce::File getBuiltPluginFile (PluginKind kind);
 
 LoadedPlugin loadPlugin (PluginKind kind, double sampleRate = 48000.0, int blockSize = 512);
 
+/** Loads a plug-in file of either format, as installed somewhere (a VST3 as its bundle folder). */
+LoadedPlugin loadPluginFile (const juce::File& file, bool vst3, double sampleRate = 48000.0, int blockSize = 512);
+
 juce::String kindName (PluginKind kind);
 
 /** One block through the plug-in; returns the MIDI that came out. */
@@ -33,3 +36,11 @@ juce::MidiBuffer runBlock (juce::AudioPluginInstance& plugin, const juce::MidiBu
 
 /** The plug-in's parameter with that name, as the host lists it; null when there is none. */
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);
+
+/** Plays a note-on (channel 1, velocity 100) and returns the loudest sample of
+    the block that carries it and of the blocks after it, up to the first that
+    sounds (a hosted instrument may start a few blocks late). The first
+    block's MIDI output goes into firstBlockMidi when given.
+*/
+float peakAfterNote (juce::AudioPluginInstance& plugin, int note, int blockSize = 512,
+                     juce::MidiBuffer* firstBlockMidi = nullptr);

@@ -10,7 +10,10 @@ juce::String getInstallLocation()
 
 juce::File getDefaultInstallFolder()
 {
-    return getPublicDocumentsFolder().getChildFile ("Tessaro").getChildFile ("Veltro Chords");
+    const auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+    const auto base = juce::File::isAbsolutePath (dataHome) ? juce::File (dataHome)
+                                                            : juce::File ("~/.local/share");
+    return base.getChildFile ("Tessaro").getChildFile ("Veltro Chords");
 }
 
 juce::String getScannerProgramFileName()

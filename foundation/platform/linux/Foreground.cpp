@@ -214,8 +214,7 @@ bool keepInFrontOf (void* window, void* owner)
     const uint32_t transientFor[] = { ownerTop };
     const uint32_t dialog[] = { dialogType };
 
-    return x.setProperty (w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, transientFor, 1)
-           && (windowType == XCB_ATOM_NONE || dialogType == XCB_ATOM_NONE || x.setProperty (w, windowType, XCB_ATOM_ATOM, dialog, 1));
+    return x.setProperty (w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, transientFor, 1) && (windowType == XCB_ATOM_NONE || dialogType == XCB_ATOM_NONE || x.setProperty (w, windowType, XCB_ATOM_ATOM, dialog, 1));
 }
 
 } // namespace Zel::Platform

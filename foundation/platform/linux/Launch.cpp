@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -128,6 +129,12 @@ bool startProgram (const juce::File& program, const juce::StringArray& arguments
         return false;
 
     return spawnDetached (program.getFullPathName(), arguments, false);
+}
+
+void suppressCrashReports()
+{
+    const rlimit noCore { 0, 0 };
+    setrlimit (RLIMIT_CORE, &noCore);
 }
 
 bool openLinkOrFolder (const juce::String& linkOrFolderPath)

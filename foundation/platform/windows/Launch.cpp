@@ -67,6 +67,11 @@ bool startProgram (const juce::File& program, const juce::StringArray& arguments
     return shellOpen (program.getFullPathName(), quoted.joinIntoString (" "));
 }
 
+void suppressCrashReports()
+{
+    SetErrorMode (SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+}
+
 bool openLinkOrFolder (const juce::String& linkOrFolderPath)
 {
     if (! isFixedLink (linkOrFolderPath))

@@ -63,6 +63,8 @@ PresetSelectionBase::PresetSelectionBase (const juce::String& threadName,
             requestRefresh();
         }
     });
+
+    Zel::Events::SharedTimer::addCallback (alertWait, [this] { presentAlertOnceTheEditorShows(); });
 }
 
 PresetSelectionBase::~PresetSelectionBase()
@@ -461,18 +463,54 @@ void PresetSelectionBase::showAlert (std::unique_ptr<juce::AlertWindow> alert, s
     }
 
     activeAlert = std::move (alert);
+    alertDone = std::move (done);
+
+    // An editor that a host has made but not yet put in its window (a VST3
+    // view before it is attached) has nothing to stand in front of: the alert
+    // waits for the editor's window, looked for on every timer tick.
+    if (editor != nullptr && editor->getPeer() == nullptr)
+    {
+        // No window of it exists meanwhile, not even a hidden one.
+        activeAlert->removeFromDesktop();
+        alertWaiting = true;
+        return;
+    }
+
+    presentAlert();
+}
+
+void PresetSelectionBase::presentAlertOnceTheEditorShows()
+{
+    if (! alertWaiting)
+        return;
+
+    auto* editor = getEditorComponent();
+
+    if (editor == nullptr || editor->getPeer() != nullptr)
+        presentAlert();
+}
+
+void PresetSelectionBase::presentAlert()
+{
+    alertWaiting = false;
     auto* window = activeAlert.get();
+
+    if (window == nullptr)
+        return;
+
+    if (! window->isOnDesktop())
+        window->addToDesktop (window->getLookAndFeel().getAlertBoxWindowFlags());
 
     // In front of the editor (a dialog of the host's window holding it), not
     // somewhere behind it: set before the alert is first shown.
-    if (editor != nullptr && window->getPeer() != nullptr)
+    if (auto* editor = getEditorComponent(); editor != nullptr && window->getPeer() != nullptr)
         if (auto* editorPeer = editor->getPeer())
             Zel::Platform::keepInFrontOf (window->getPeer()->getNativeHandle(), editorPeer->getNativeHandle());
 
     // Answers reach the strip only while it exists; the window closes with it.
     const SafePointer<PresetSelectionBase> safe (this);
 
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, window, done = std::move (done)] (int result) {
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, window, done = std::move (alertDone)] (int result) {
                                  if (safe == nullptr)
                                      return;
 

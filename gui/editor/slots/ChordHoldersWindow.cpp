@@ -12,13 +12,11 @@ ChordHoldersWindow::ChordHoldersWindow (EditedSlot* editedSlot, ChordTable& chor
     , model (&displayModel)
     , messageBox (&displayModel)
     , triggerListWatcher (&chordTable.triggerListCount, [this] { resized(); })
+    , pedalWatcher (displayModel.getSustainPedalFlag(), [this] { messageBox.repaint(); })
 {
     setName ("ChordHoldersWindow");
     setInterceptsMouseClicks (false, true);
     addAndMakeVisible (messageBox);
-
-    if (auto* pedal = displayModel.getSustainPedalFlag())
-        pedalWatcher = std::make_unique<ValueWatcher<bool>> (pedal, [this] { messageBox.repaint(); });
 
     for (auto& slot : chordTable.getSlots())
         addAndMakeVisible (holders.add (new ChordHolderComp (editedSlot, &slot, &chordClipboard, &learn, &chordTable,

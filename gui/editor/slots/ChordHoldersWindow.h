@@ -59,7 +59,7 @@ private:
     RTchordHolderComp targetFace { false };
     RTmodeMessageBox messageBox;
     ValueWatcher<int> triggerListWatcher;
-    std::unique_ptr<ValueWatcher<bool>> pedalWatcher; ///< null without the engine's pedal flag
+    ValueWatcher<bool> pedalWatcher;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChordHoldersWindow)
 };

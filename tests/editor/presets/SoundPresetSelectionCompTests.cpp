@@ -4,6 +4,7 @@
 #include "gui/editor/presets/SoundPresetSelectionComp.h"
 #include "hosting/HostingTestHelpers.h"
 #include "common/XWindowProperties.h"
+#include "toolkit/WindowFollowingTestHelpers.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -432,19 +433,6 @@ TEST_F (SoundStripTest, AlertsOpenAsDialogsOfTheEditorsWindowAndAReplacedOneGoes
 {
     // The strip with its own services, in a window standing for the editor:
     // the alerts are real windows.
-    struct RepaintLog : juce::CachedComponentImage
-    {
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { return invalidate ({ 0, 0, 100000, 100000 }); }
-        bool invalidate (const juce::Rectangle<int>& area) override
-        {
-            areas.push_back (area);
-            return true;
-        }
-        void releaseResources() override {}
-        std::vector<juce::Rectangle<int>> areas;
-    };
-
     juce::Component editor;
     editor.setBounds (100, 100, 942, 430);
     strip = std::make_unique<SoundPresetSelectionComp> (state);
@@ -452,7 +440,7 @@ TEST_F (SoundStripTest, AlertsOpenAsDialogsOfTheEditorsWindowAndAReplacedOneGoes
     editor.addAndMakeVisible (*strip);
     editor.addToDesktop (0);
     editor.setVisible (true);
-    auto* log = new RepaintLog();
+    auto* log = new ToolkitTest::RepaintLog (true);
     editor.setCachedComponentImage (log);
 
     const auto modalAlert = [] { return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()); };

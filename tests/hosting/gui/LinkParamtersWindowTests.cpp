@@ -1,6 +1,7 @@
 #include "WindowTestHelpers.h"
 
 #include "hosting/gui/LinkParamtersWindow.h"
+#include "toolkit/WindowFollowingTestHelpers.h"
 #include "common/Snapshot.h"
 
 #include <gtest/gtest.h>
@@ -206,22 +207,7 @@ TEST (LinkParamtersWindow, CloseButtonAndEscapeAskTheOwnerLater)
 TEST (LinkParamtersWindow, HidesBehindOtherApplicationsAndComesBackWithTheHost)
 {
     LinkRig rig;
-    auto& window = *rig.window;
-    bool ours = true;
-    window.getForeground().isForegroundOurs = [&] { return ours; };
-    ASSERT_TRUE (window.isVisible());
-    EXPECT_TRUE (window.isAlwaysOnTop());
-
-    ours = false;
-    tick();
-    EXPECT_FALSE (window.isVisible());
-    tick();
-    EXPECT_FALSE (window.isVisible());
-
-    ours = true;
-    tick();
-    EXPECT_TRUE (window.isVisible());
-    EXPECT_TRUE (window.isOnDesktop());
+    ToolkitTest::expectHidesBehindOtherApplications (*rig.window, rig.window->getForeground());
 }
 
 TEST (LinkParamtersWindow, Snapshot)

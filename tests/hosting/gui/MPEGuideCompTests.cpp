@@ -108,7 +108,8 @@ TEST (MPEGuideComp, DismissesItselfAfterFiveSecondsByTheClockOrOnAClickOnce)
     int dismissals = 0;
 
     {
-        MPEGuideComp guide ("Vital", [&] { ++dismissals; }, clock);
+        MPEGuideComp guide (
+            "Vital", [&] { ++dismissals; }, clock);
         tick (2000); // a long idle stretch in ticks, but no time passes
         EXPECT_EQ (dismissals, 0);
         now += MPEGuideComp::dismissDelayMs - 1;
@@ -127,7 +128,8 @@ TEST (MPEGuideComp, DismissesItselfAfterFiveSecondsByTheClockOrOnAClickOnce)
     dismissals = 0;
 
     {
-        MPEGuideComp guide ("Vital", [&] { ++dismissals; }, clock);
+        MPEGuideComp guide (
+            "Vital", [&] { ++dismissals; }, clock);
         now += 8900.0;
         tick();
         EXPECT_EQ (dismissals, 1);
@@ -136,7 +138,8 @@ TEST (MPEGuideComp, DismissesItselfAfterFiveSecondsByTheClockOrOnAClickOnce)
     dismissals = 0;
 
     {
-        MPEGuideComp guide ("Vital", [&] { ++dismissals; }, clock);
+        MPEGuideComp guide (
+            "Vital", [&] { ++dismissals; }, clock);
         guide.mouseDown ({ juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &guide, &guide, juce::Time(), {}, juce::Time(), 1, false });
         EXPECT_EQ (dismissals, 1);
         now += MPEGuideComp::dismissDelayMs;
@@ -145,7 +148,8 @@ TEST (MPEGuideComp, DismissesItselfAfterFiveSecondsByTheClockOrOnAClickOnce)
     }
 
     // A panel that is gone is never reached by its timer.
-    auto guide = std::make_unique<MPEGuideComp> ("Vital", [&] { ++dismissals; }, clock);
+    auto guide = std::make_unique<MPEGuideComp> (
+        "Vital", [&] { ++dismissals; }, clock);
     guide.reset();
     now += MPEGuideComp::dismissDelayMs;
     tick();
@@ -156,7 +160,8 @@ TEST (MPEGuideComp, APanelMayBeDeletedByItsOwnDismissal)
 {
     double now = 0.0;
     std::unique_ptr<MPEGuideComp> guide;
-    guide = std::make_unique<MPEGuideComp> ("Vital", [&guide] { guide.reset(); }, [&] { return now; });
+    guide = std::make_unique<MPEGuideComp> (
+        "Vital", [&guide] { guide.reset(); }, [&] { return now; });
     now += MPEGuideComp::dismissDelayMs;
     tick();
     EXPECT_EQ (guide, nullptr);

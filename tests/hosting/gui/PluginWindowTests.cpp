@@ -1,3 +1,4 @@
+#include "toolkit/WindowFollowingTestHelpers.h"
 #include "WindowTestHelpers.h"
 
 #include "common/Snapshot.h"
@@ -234,18 +235,7 @@ TEST_P (FixtureWindow, AWindowOpenedFromTheMenuShowsTheGuideAtOnce)
 TEST_P (FixtureWindow, HidesBehindOtherApplicationsAndComesBackWithTheHost)
 {
     WindowRig rig (*instance);
-    auto& window = *rig.window;
-
-    rig.foregroundOurs = false;
-    tick();
-    EXPECT_FALSE (window.isVisible());
-    tick();
-    EXPECT_FALSE (window.isVisible());
-
-    rig.foregroundOurs = true;
-    tick();
-    EXPECT_TRUE (window.isVisible());
-    EXPECT_TRUE (window.isOnDesktop());
+    ToolkitTest::expectHidesBehindOtherApplications (*rig.window, rig.window->getForeground());
 }
 
 TEST_P (FixtureWindow, ASavedPositionOffEveryDisplayIsBroughtOnScreen)

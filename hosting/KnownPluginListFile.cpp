@@ -1,0 +1,65 @@
+#include "KnownPluginListFile.h"
+
+namespace KnownPluginListFile
+{
+
+juce::PropertiesFile::Options getOptions (bool readOnly)
+{
+    juce::PropertiesFile::Options o;
+    o.applicationName = "Plugin Scanner";
+    o.filenameSuffix = "settings";
+    o.folderName = "Tessaro/Veltro Chords";
+    o.osxLibrarySubFolder = "Application Support";
+    o.commonToAllUsers = false;
+    o.ignoreCaseOfKeyNames = false;
+    o.doNotSave = readOnly;
+    o.millisecondsBeforeSaving = 3000;
+    o.storageFormat = juce::PropertiesFile::storeAsXML;
+    o.processLock = nullptr;
+    return o;
+}
+
+juce::File getDefaultFile()
+{
+    return getOptions (true).getDefaultFile();
+}
+
+std::unique_ptr<juce::XmlElement> createXml (const juce::Array<MPEPluginDescription>& plugins,
+                                             const juce::StringArray& blacklist)
+{
+    auto e = std::make_unique<juce::XmlElement> ("KNOWNPLUGINS");
+
+    for (auto& d : plugins)
+        e->addChildElement (pluginDescriptionToXml (d).release());
+
+    for (auto& b : blacklist)
+        e->createNewChildElement ("BLACKLISTED")->setAttribute ("id", b);
+
+    return e;
+}
+
+juce::Result write (const juce::File& listFile, const juce::XmlElement& knownPlugins)
+{
+    // The document that juce::PropertiesFile writes for this one key.
+    juce::XmlElement document ("PROPERTIES");
+    auto* value = document.createNewChildElement ("VALUE");
+    value->setAttribute ("name", listKey);
+    value->addChildElement (new juce::XmlElement (knownPlugins));
+
+    const auto folder = listFile.getParentDirectory();
+
+    if (listFile.getFullPathName().isEmpty() || listFile.isDirectory())
+        return juce::Result::fail ("There is no place for the plug-in list (\"" + listFile.getFullPathName() + "\").");
+
+    if (! folder.createDirectory())
+        return juce::Result::fail ("The folder \"" + folder.getFullPathName() + "\" cannot be created, so the plug-in list was not saved.");
+
+    // writeTo fills a temporary file beside the list and renames it over the
+    // list only once it is complete; a failure deletes the temporary file.
+    if (! document.writeTo (listFile, {}))
+        return juce::Result::fail ("The folder \"" + folder.getFullPathName() + "\" cannot be written to, so the plug-in list was not saved. The earlier list is unchanged.");
+
+    return juce::Result::ok();
+}
+
+} // namespace KnownPluginListFile

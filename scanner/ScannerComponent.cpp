@@ -1,0 +1,300 @@
+#include "ScannerComponent.h"
+#include "hosting/KnownPluginListFile.h"
+#include "hosting/gui/LinkParametersStyle.h"
+
+namespace
+{
+// The window's parts: the heading, lines of text, rows of the instrument list.
+constexpr int headingHeight = 28;
+constexpr float headingFontHeight = 19.0f;
+constexpr int lineHeight = 22;
+constexpr int rowHeight = 44;
+constexpr int tickWidth = 130;
+constexpr int countWidth = 90;
+constexpr int uiRefreshMs = 40;
+// How long closing may wait for the scan thread, which kills its child at once.
+constexpr int threadStopLimitMs = 10000;
+
+void styleLabel (juce::Label& label, juce::Colour colour, juce::Justification justification = juce::Justification::centredLeft)
+{
+    label.setFont (LinkParametersStyle::getFont());
+    label.setColour (juce::Label::textColourId, colour);
+    label.setJustificationType (justification);
+    label.setMinimumHorizontalScale (1.0f);
+}
+} // namespace
+
+//==============================================================================
+/** Runs the scan; the component reads its progress on its timer. */
+class ScannerComponent::ScanThread : public juce::Thread
+{
+public:
+    ScanThread (PluginScan::Settings s, std::vector<PluginScan::Target> t)
+        : juce::Thread ("PluginScan")
+        , scan (std::move (s))
+        , targets (std::move (t))
+    {
+    }
+
+    void run() override
+    {
+        auto result = scan.run (
+            targets,
+            [this] (int index, int total, const juce::String& file) {
+                const juce::ScopedLock sl (lock);
+                current = { index, total, file };
+            },
+            [this] { return threadShouldExit(); });
+
+        const juce::ScopedLock sl (lock);
+        outcome = std::move (result);
+        done = true;
+    }
+
+    struct Progress
+    {
+        int index = 0;
+        int total = 0;
+        juce::String file;
+    };
+
+    Progress getProgress() const
+    {
+        const juce::ScopedLock sl (lock);
+        return current;
+    }
+
+    /** The outcome once the scan has ended, else nothing. */
+    std::optional<PluginScan::Outcome> takeOutcome()
+    {
+        const juce::ScopedLock sl (lock);
+
+        if (! done)
+            return std::nullopt;
+
+        done = false;
+        return std::move (outcome);
+    }
+
+private:
+    const PluginScan scan;
+    const std::vector<PluginScan::Target> targets;
+    juce::CriticalSection lock;
+    Progress current;
+    PluginScan::Outcome outcome;
+    bool done = false;
+};
+
+//==============================================================================
+/** One instrument: its "supports MPE" tick, its name and where it comes from. */
+class ScannerComponent::InstrumentRow : public juce::Component
+{
+public:
+    explicit InstrumentRow (const MPEPluginDescription& d)
+        : description (d)
+    {
+        tick.setToggleState (true, juce::dontSendNotification);
+        tick.setColour (juce::ToggleButton::textColourId, LinkParametersStyle::captionColour);
+        tick.setColour (juce::ToggleButton::tickColourId, LinkParametersStyle::captionColour);
+        tick.setColour (juce::ToggleButton::tickDisabledColourId, LinkParametersStyle::grey);
+        styleLabel (name, LinkParametersStyle::captionColour);
+        styleLabel (details, LinkParametersStyle::grey);
+        name.setText (d.name + " (" + d.pluginFormatName + ")", juce::dontSendNotification);
+        details.setText ((d.manufacturerName.isNotEmpty() ? d.manufacturerName + " - " : juce::String()) + d.fileOrIdentifier,
+                         juce::dontSendNotification);
+        addAndMakeVisible (tick);
+        addAndMakeVisible (name);
+        addAndMakeVisible (details);
+    }
+
+    void resized() override
+    {
+        auto area = getLocalBounds();
+        tick.setBounds (area.removeFromRight (tickWidth).reduced (0, (rowHeight - lineHeight) / 2));
+        name.setBounds (area.removeFromTop (area.getHeight() / 2));
+        details.setBounds (area);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.setColour (LinkParametersStyle::grey.withAlpha (0.3f));
+        g.fillRect (0, getHeight() - 1, getWidth(), 1);
+    }
+
+    MPEPluginDescription description;
+    juce::ToggleButton tick { "supports MPE" };
+    juce::Label name, details;
+};
+
+//==============================================================================
+ScannerComponent::ScannerComponent (PluginScan::Settings settings, std::vector<PluginScan::Target> targets,
+                                    juce::File fileToWrite, std::function<void()> savedCallback)
+    : listFile (std::move (fileToWrite))
+    , onSaved (std::move (savedCallback))
+    , thread (std::make_unique<ScanThread> (std::move (settings), std::move (targets)))
+{
+    setName ("ScannerComponent");
+    styleLabel (heading, LinkParametersStyle::captionColour);
+    heading.setFont (LinkParametersStyle::getFont().withHeight (headingFontHeight));
+    heading.setText ("Searching for instruments...", juce::dontSendNotification);
+    styleLabel (fileLabel, LinkParametersStyle::grey);
+    styleLabel (countLabel, LinkParametersStyle::grey, juce::Justification::centredRight);
+    styleLabel (explanation, LinkParametersStyle::captionColour);
+    explanation.setText ("Untick the instruments that do not support MPE. Veltro Chords offers the ticked ones in its sound menu.",
+                         juce::dontSendNotification);
+    styleLabel (blacklistLabel, LinkParametersStyle::grey);
+    styleLabel (messageLabel, LinkParametersStyle::red);
+
+    progressBar.setColour (juce::ProgressBar::foregroundColourId, LinkParametersStyle::orange);
+    progressBar.setColour (juce::ProgressBar::backgroundColourId, juce::Colours::white);
+    progressBar.setPercentageDisplay (false);
+
+    saveButton.setColour (juce::TextButton::buttonColourId, LinkParametersStyle::orange);
+    saveButton.setColour (juce::TextButton::textColourOffId, LinkParametersStyle::captionColour);
+    saveButton.setEnabled (false);
+    saveButton.onClick = [this] { save(); };
+
+    viewport.setViewedComponent (&rowHolder, false);
+    viewport.setScrollBarsShown (true, false);
+
+    for (auto* c : std::initializer_list<juce::Component*> { &heading, &fileLabel, &countLabel, &progressBar, &saveButton })
+        addAndMakeVisible (c);
+
+    for (auto* c : std::initializer_list<juce::Component*> { &explanation, &viewport, &blacklistLabel, &messageLabel })
+        addChildComponent (c);
+
+    setSize (defaultWidth, defaultHeight);
+    thread->startThread();
+    startTimer (uiRefreshMs);
+}
+
+ScannerComponent::~ScannerComponent()
+{
+    stopTimer();
+    // The scan polls this request while a child runs and kills the child.
+    thread->stopThread (threadStopLimitMs);
+}
+
+const MPEPluginDescription& ScannerComponent::getInstrument (int index) const
+{
+    return rows.at ((size_t) index)->description;
+}
+
+juce::ToggleButton& ScannerComponent::getMpeTick (int index)
+{
+    return rows.at ((size_t) index)->tick;
+}
+
+void ScannerComponent::timerCallback()
+{
+    if (auto result = thread->takeOutcome())
+    {
+        stopTimer();
+        outcome = std::move (*result);
+        showOutcome();
+        return;
+    }
+
+    const auto p = thread->getProgress();
+
+    if (p.total > 0)
+    {
+        progress = (double) p.index / (double) p.total;
+        countLabel.setText (juce::String (p.index + 1) + " of " + juce::String (p.total), juce::dontSendNotification);
+        fileLabel.setText (p.file, juce::dontSendNotification);
+    }
+}
+
+void ScannerComponent::showOutcome()
+{
+    finished = true;
+    progress = 1.0;
+
+    for (auto& d : outcome.instruments)
+    {
+        rows.push_back (std::make_unique<InstrumentRow> (d));
+        rowHolder.addAndMakeVisible (*rows.back());
+    }
+
+    heading.setText (rows.empty() ? "No instruments found" : "Instruments found", juce::dontSendNotification);
+
+    if (! outcome.blacklisted.isEmpty())
+        blacklistLabel.setText (juce::String (outcome.blacklisted.size())
+                                    + (outcome.blacklisted.size() == 1 ? " file" : " files")
+                                    + " crashed or did not answer in time and " + (outcome.blacklisted.size() == 1 ? "is" : "are")
+                                    + " left out: " + outcome.blacklisted.joinIntoString (", "),
+                                juce::dontSendNotification);
+
+    for (auto* c : std::initializer_list<juce::Component*> { &fileLabel, &countLabel, &progressBar })
+        c->setVisible (false);
+
+    explanation.setVisible (! rows.empty());
+    viewport.setVisible (true);
+    blacklistLabel.setVisible (! outcome.blacklisted.isEmpty());
+    messageLabel.setVisible (true);
+    saveButton.setEnabled (true);
+    resized();
+}
+
+void ScannerComponent::save()
+{
+    juce::Array<MPEPluginDescription> instruments;
+
+    for (auto& row : rows)
+    {
+        auto d = row->description;
+        d.doesSupportMPE = row->tick.getToggleState();
+        instruments.add (d);
+    }
+
+    const auto result = KnownPluginListFile::write (listFile, *KnownPluginListFile::createXml (instruments, outcome.blacklisted));
+
+    if (result.failed())
+    {
+        messageLabel.setText (result.getErrorMessage(), juce::dontSendNotification);
+        return;
+    }
+
+    messageLabel.setText ({}, juce::dontSendNotification);
+
+    if (onSaved != nullptr)
+        onSaved();
+}
+
+void ScannerComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (LinkParametersStyle::background);
+}
+
+void ScannerComponent::resized()
+{
+    auto area = getLocalBounds().reduced (margin);
+    heading.setBounds (area.removeFromTop (headingHeight));
+    area.removeFromTop (margin / 2);
+
+    auto bottom = area.removeFromBottom (buttonHeight);
+    saveButton.setBounds (bottom.removeFromRight (buttonWidth));
+    bottom.removeFromRight (margin);
+    messageLabel.setBounds (bottom);
+    area.removeFromBottom (margin / 2);
+
+    // Scanning: the bar with the file and the count under it.
+    auto scanning = area;
+    progressBar.setBounds (scanning.removeFromTop (lineHeight));
+    scanning.removeFromTop (margin / 2);
+    auto line = scanning.removeFromTop (lineHeight);
+    countLabel.setBounds (line.removeFromRight (countWidth));
+    fileLabel.setBounds (line);
+
+    // Scanned: the explanation, the list, and the files left out under it.
+    explanation.setBounds (area.removeFromTop (lineHeight * 2));
+    if (blacklistLabel.isVisible())
+        blacklistLabel.setBounds (area.removeFromBottom (lineHeight * 2));
+    viewport.setBounds (area);
+
+    const auto rowWidth = viewport.getMaximumVisibleWidth();
+    rowHolder.setSize (rowWidth, rowHeight * (int) rows.size());
+
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i]->setBounds (0, rowHeight * (int) i, rowWidth, rowHeight);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "PluginScan.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
+
+/** The scanner window's content. It scans at once on a thread of its own and
+    shows a progress bar, the file being examined and "n of N"; then the
+    instruments found, each with a "supports MPE" tick (all ticked at first:
+    no plug-in format tells reliably), and a button that saves the list.
+    Nothing is written before that button: deleting the component before it
+    (closing the window) stops the scan, kills the child that examines a
+    file, and leaves any earlier list as it was. A save that fails says why in
+    the window and writes nothing. Message thread only.
+*/
+class ScannerComponent : public juce::Component,
+                         private juce::Timer
+{
+public:
+    /** listFile: where the list is saved; onSaved: called once it was saved. */
+    ScannerComponent (PluginScan::Settings settings, std::vector<PluginScan::Target> targets,
+                      juce::File listFile, std::function<void()> onSaved);
+    ~ScannerComponent() override;
+
+    static constexpr int defaultWidth = 600;
+    static constexpr int defaultHeight = 440;
+    /** The space round everything; the save button sits in the bottom-right corner inside it. */
+    static constexpr int margin = 16;
+    static constexpr int buttonWidth = 120;
+    static constexpr int buttonHeight = 32;
+
+    bool isScanFinished() const noexcept { return finished; }
+
+    /** "n of N" while scanning. */
+    juce::String getProgressText() const { return countLabel.getText(); }
+    juce::String getCurrentFileText() const { return fileLabel.getText(); }
+
+    /** The instruments found, in list order, with their ticks. */
+    int getNumInstruments() const { return (int) rows.size(); }
+    const MPEPluginDescription& getInstrument (int index) const;
+    juce::ToggleButton& getMpeTick (int index);
+
+    juce::Button& getSaveButton() noexcept { return saveButton; }
+
+    /** Why the last save failed; empty otherwise. */
+    juce::String getMessage() const { return messageLabel.getText(); }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    class ScanThread;
+    class InstrumentRow;
+
+    void timerCallback() override;
+    void showOutcome();
+    void save();
+
+    const juce::File listFile;
+    const std::function<void()> onSaved;
+    std::unique_ptr<ScanThread> thread;
+    bool finished = false;
+    PluginScan::Outcome outcome;
+
+    double progress = 0.0;
+    juce::Label heading, fileLabel, countLabel, explanation, blacklistLabel, messageLabel;
+    juce::ProgressBar progressBar { progress };
+    juce::Viewport viewport;
+    juce::Component rowHolder;
+    std::vector<std::unique_ptr<InstrumentRow>> rows;
+    juce::TextButton saveButton { "Save" };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScannerComponent)
+};

@@ -1,0 +1,284 @@
+#pragma once
+
+#include "common/XErrorFilter.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+/** A user's hands on the X server: finds windows of any process by name, and
+    clicks and types through the XTEST extension, as real input arrives. Only
+    for a display of the test's own (PrivateXServer), where no other test's
+    window is in the way. Its own connection; any thread.
+*/
+class XInput
+{
+public:
+    XInput()
+        : display (XOpenDisplay (nullptr))
+    {
+        int event = 0, error = 0, major = 0, minor = 0;
+        usable = display != nullptr && XTestQueryExtension (display, &event, &error, &major, &minor);
+
+        // Other programs' windows come and go: every call's result is checked here.
+        if (display != nullptr)
+            tolerateXErrorsOn (display);
+    }
+
+    ~XInput()
+    {
+        if (display != nullptr)
+        {
+            tolerateXErrorsOn (nullptr);
+            XCloseDisplay (display);
+        }
+    }
+
+    bool isUsable() const noexcept { return usable; }
+
+    /** The first shown window, in stacking order from the root, whose WM_NAME
+        is name; 0 when none. A window that exists but is not mapped (yet) does
+        not count: it can take no input.
+    */
+    Window findWindow (const juce::String& name)
+    {
+        return findIn (DefaultRootWindow (display), name);
+    }
+
+    /** How many shown windows have WM_NAME name. */
+    int countWindows (const juce::String& name)
+    {
+        return countIn (DefaultRootWindow (display), name);
+    }
+
+    /** The process that owns a window (its _NET_WM_PID), or 0. */
+    long getProcess (Window window)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        long pid = 0;
+
+        if (XGetWindowProperty (display, window, XInternAtom (display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                                &type, &format, &count, &remaining, &data) == Success &&
+            data != nullptr)
+        {
+            if (count == 1)
+                pid = *reinterpret_cast<long*> (data);
+
+            XFree (data);
+        }
+
+        return pid;
+    }
+
+    /** A window's area in screen coordinates. */
+    juce::Rectangle<int> getScreenBounds (Window window)
+    {
+        XWindowAttributes attributes {};
+        int x = 0, y = 0;
+        Window child = 0;
+
+        if (! XGetWindowAttributes (display, window, &attributes) || ! XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child))
+            return {};
+
+        return { x, y, attributes.width, attributes.height };
+    }
+
+    /** The deepest first child under window (an embedded plug-in's own window under its host's). */
+    Window getInnermostChild (Window window)
+    {
+        for (;;)
+        {
+            Window root = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+
+            if (! XQueryTree (display, window, &root, &parent, &children, &count) || count == 0)
+                return window;
+
+            const auto next = children[0];
+            XFree (children);
+            window = next;
+        }
+    }
+
+    void moveTo (juce::Point<int> screen)
+    {
+        XTestFakeMotionEvent (display, -1, screen.x, screen.y, CurrentTime);
+        XSync (display, False);
+    }
+
+    /** A left click at a screen position. */
+    void click (juce::Point<int> screen)
+    {
+        moveTo (screen);
+        XTestFakeButtonEvent (display, 1, True, CurrentTime);
+        XTestFakeButtonEvent (display, 1, False, CurrentTime);
+        XSync (display, False);
+    }
+
+    /** A click of one button at a screen position while a key is held, e.g. Alt and the right button. */
+    void clickHolding (KeySym key, int button, juce::Point<int> screen)
+    {
+        const auto code = XKeysymToKeycode (display, key);
+        moveTo (screen);
+        XTestFakeKeyEvent (display, code, True, CurrentTime);
+        XTestFakeButtonEvent (display, (unsigned) button, True, CurrentTime);
+        XTestFakeButtonEvent (display, (unsigned) button, False, CurrentTime);
+        XTestFakeKeyEvent (display, code, False, CurrentTime);
+        XSync (display, False);
+    }
+
+    /** Makes a window the active one, as a window manager announces it (_NET_ACTIVE_WINDOW on the root). */
+    void makeActive (Window window)
+    {
+        const Window value[] = { window };
+        XChangeProperty (display, DefaultRootWindow (display), XInternAtom (display, "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 32,
+                         PropModeReplace, reinterpret_cast<const unsigned char*> (value), 1);
+        XSync (display, False);
+    }
+
+    /** A window standing for another application's: a top-level window that names another process as its owner. */
+    Window makeOtherApplicationsWindow (long otherProcess)
+    {
+        const auto window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 10, 10, 0, 0, 0);
+        const long pid[] = { otherProcess };
+        XChangeProperty (display, window, XInternAtom (display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                         reinterpret_cast<const unsigned char*> (pid), 1);
+        XMapWindow (display, window);
+        XSync (display, False);
+        return window;
+    }
+
+    /** Whether a window is mapped and so drawn. */
+    bool isViewable (Window window)
+    {
+        XWindowAttributes attributes {};
+        return XGetWindowAttributes (display, window, &attributes) && attributes.map_state == IsViewable;
+    }
+
+    /** Gives the keyboard to a window. */
+    void focus (Window window)
+    {
+        XSetInputFocus (display, window, RevertToParent, CurrentTime);
+        XSync (display, False);
+    }
+
+    /** Presses and releases one key, e.g. XK_Return. */
+    void press (KeySym key)
+    {
+        const auto code = XKeysymToKeycode (display, key);
+        XTestFakeKeyEvent (display, code, True, CurrentTime);
+        XTestFakeKeyEvent (display, code, False, CurrentTime);
+        XSync (display, False);
+    }
+
+    /** The colour on screen at a point. */
+    juce::Colour getPixel (juce::Point<int> screen)
+    {
+        juce::Colour colour;
+
+        if (auto* x = XGetImage (display, DefaultRootWindow (display), screen.x, screen.y, 1, 1, AllPlanes, ZPixmap))
+        {
+            colour = juce::Colour ((juce::uint32) XGetPixel (x, 0, 0) | 0xff000000u);
+            XDestroyImage (x);
+        }
+
+        return colour;
+    }
+
+    /** The whole screen's pixels, to show what a failing test saw. */
+    juce::Image grabScreen()
+    {
+        const auto root = DefaultRootWindow (display);
+        const auto area = getScreenBounds (root);
+        juce::Image image;
+
+        if (auto* x = XGetImage (display, root, 0, 0, (unsigned) area.getWidth(), (unsigned) area.getHeight(), AllPlanes, ZPixmap))
+        {
+            image = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+
+            for (int y = 0; y < area.getHeight(); ++y)
+                for (int xx = 0; xx < area.getWidth(); ++xx)
+                    image.setPixelAt (xx, y, juce::Colour ((juce::uint32) XGetPixel (x, xx, y) | 0xff000000u));
+
+            XDestroyImage (x);
+        }
+
+        return image;
+    }
+
+    XInput (const XInput&) = delete;
+    XInput& operator= (const XInput&) = delete;
+
+private:
+    juce::String getName (Window window)
+    {
+        XTextProperty property {};
+        juce::String name;
+
+        if (XGetWMName (display, window, &property) && property.value != nullptr)
+        {
+            name = juce::String::fromUTF8 (reinterpret_cast<const char*> (property.value), (int) property.nitems);
+            XFree (property.value);
+        }
+
+        return name;
+    }
+
+    bool isShown (Window window)
+    {
+        XWindowAttributes attributes {};
+        return XGetWindowAttributes (display, window, &attributes) && attributes.map_state == IsViewable;
+    }
+
+    Window findIn (Window window, const juce::String& name)
+    {
+        if (getName (window) == name && isShown (window))
+            return window;
+
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        Window found = 0;
+
+        if (XQueryTree (display, window, &root, &parent, &children, &count))
+        {
+            for (unsigned int i = 0; i < count && found == 0; ++i)
+                found = findIn (children[i], name);
+
+            if (children != nullptr)
+                XFree (children);
+        }
+
+        return found;
+    }
+
+    int countIn (Window window, const juce::String& name)
+    {
+        int count = getName (window) == name && isShown (window) ? 1 : 0;
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int n = 0;
+
+        if (XQueryTree (display, window, &root, &parent, &children, &n))
+        {
+            for (unsigned int i = 0; i < n; ++i)
+                count += countIn (children[i], name);
+
+            if (children != nullptr)
+                XFree (children);
+        }
+
+        return count;
+    }
+
+    Display* display;
+    bool usable = false;
+};

@@ -1,0 +1,152 @@
+#include "ScannerTestKit.h"
+#include "common/MessagePump.h"
+#include "common/PermissionsObeyed.h"
+#include "hosting/CustomKnownPluginList.h"
+#include "scanner/ScannerComponent.h"
+
+// The scanner's window content, scanning in-process with the real program as
+// its examining child: progress, the instruments with their ticks, saving,
+// closing half-way and a folder that cannot be written.
+using namespace ScannerTestKit;
+
+namespace
+{
+struct Rig
+{
+    explicit Rig (juce::File list = KnownPluginListFile::getDefaultFile())
+        : listFile (list)
+        , scanner (std::make_unique<ScannerComponent> (settings(), PluginScan::findTargets(), listFile, [this] { ++saves; }))
+    {
+    }
+
+    bool waitForFinish()
+    {
+        return MessagePump::runUntil ([this] { return scanner->isScanFinished(); }, 60000);
+    }
+
+    juce::File listFile;
+    int saves = 0;
+    std::unique_ptr<ScannerComponent> scanner;
+};
+
+/** Saves an image of the component into the snapshot folder, for looking at. */
+void keepSnapshot (juce::Component& c, const juce::String& name)
+{
+    const juce::File folder (VELTRO_SCANNER_SNAPSHOT_FOLDER);
+    folder.createDirectory();
+    juce::PNGImageFormat png;
+    juce::FileOutputStream out (folder.getChildFile (name + ".png"));
+
+    if (out.openedOk() && out.setPosition (0) && out.truncate().wasOk())
+        png.writeImageToStream (c.createComponentSnapshot (c.getLocalBounds()), out);
+}
+} // namespace
+
+TEST (ScannerComponent, ShowsTheFileAndCountThenTheInstrumentsTickedAndSavesTheTicks)
+{
+    PluginFolder folder;
+    const auto hanging = folder.add (hangingFixture());
+    const auto nekobi = folder.add (debianPlugin ("Nekobi-vst.so"));
+    const auto fixture = folder.add (getFixtureFile (false));
+
+    Rig rig;
+    auto& s = *rig.scanner;
+    EXPECT_FALSE (s.getSaveButton().isEnabled());
+
+    // Held at the hanging file (the first by name) until the time limit.
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return s.getCurrentFileText() == hanging; }));
+    EXPECT_EQ (s.getProgressText(), "1 of 3");
+    keepSnapshot (s, "scanning");
+
+    ASSERT_TRUE (rig.waitForFinish());
+    ASSERT_EQ (s.getNumInstruments(), 2);
+    EXPECT_EQ (s.getInstrument (0).name, "Nekobi-vst");
+    EXPECT_EQ (s.getInstrument (1).fileOrIdentifier, fixture);
+    EXPECT_TRUE (s.getMpeTick (0).getToggleState());
+    EXPECT_TRUE (s.getMpeTick (1).getToggleState());
+    EXPECT_TRUE (s.getSaveButton().isEnabled());
+    keepSnapshot (s, "scanned");
+
+    // Nothing is written before the button.
+    EXPECT_FALSE (rig.listFile.exists());
+
+    s.getMpeTick (0).setToggleState (false, juce::sendNotificationSync);
+    s.getSaveButton().triggerClick();
+    MessagePump::runPending();
+    EXPECT_EQ (rig.saves, 1);
+    EXPECT_TRUE (s.getMessage().isEmpty());
+
+    const auto known = readKnownPlugins (rig.listFile);
+    ASSERT_NE (known, nullptr);
+    ASSERT_EQ (known->getNumChildElements(), 3);
+    EXPECT_EQ (known->getChildElement (0)->getStringAttribute ("file"), nekobi);
+    EXPECT_EQ (known->getChildElement (0)->getStringAttribute ("doesSupportMPE"), "0");
+    EXPECT_EQ (known->getChildElement (1)->getStringAttribute ("file"), fixture);
+    EXPECT_EQ (known->getChildElement (1)->getStringAttribute ("doesSupportMPE"), "1");
+    EXPECT_EQ (blacklisted (*known), juce::StringArray (hanging));
+
+    // The plug-in offers only the ticked instrument.
+    CustomKnownPluginList list (rig.listFile);
+    ASSERT_TRUE (list.reloadIfChanged());
+    ASSERT_EQ (list.getNumTypes(), 1);
+    EXPECT_EQ (list.getType (0).fileOrIdentifier, fixture);
+    rig.listFile.deleteFile();
+}
+
+TEST (ScannerComponent, ClosingHalfWayLeavesTheEarlierListByteForByte)
+{
+    PluginFolder folder;
+    const auto hanging = folder.add (hangingFixture());
+    folder.add (debianPlugin ("Nekobi-vst.so"));
+
+    const auto listFile = KnownPluginListFile::getDefaultFile();
+    ASSERT_TRUE (listFile.getParentDirectory().createDirectory());
+    const juce::String earlier ("<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"pluginList\"><KNOWNPLUGINS/></VALUE>\n</PROPERTIES>\n");
+    ASSERT_TRUE (listFile.replaceWithText (earlier));
+    juce::MemoryBlock before;
+    ASSERT_TRUE (listFile.loadFileAsData (before));
+
+    {
+        Rig rig (listFile);
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return rig.scanner->getCurrentFileText() == hanging; }));
+        rig.scanner.reset(); // the window closed: the hanging child is killed, nothing saved
+        EXPECT_EQ (rig.saves, 0);
+    }
+
+    juce::MemoryBlock after;
+    ASSERT_TRUE (listFile.loadFileAsData (after));
+    EXPECT_EQ (after, before);
+    EXPECT_EQ (listFile.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    listFile.deleteFile();
+}
+
+TEST (ScannerComponent, AFolderThatCannotBeWrittenGivesAClearMessageAndNoPartialFile)
+{
+    PluginFolder folder;
+    folder.add (getFixtureFile (false));
+
+    const auto listFile = KnownPluginListFile::getDefaultFile();
+    const auto listFolder = listFile.getParentDirectory();
+    ASSERT_TRUE (listFolder.createDirectory());
+    ASSERT_TRUE (listFile.replaceWithText ("the earlier list"));
+
+    Rig rig (listFile);
+    ASSERT_TRUE (rig.waitForFinish());
+    ASSERT_EQ (rig.scanner->getNumInstruments(), 1);
+
+    ASSERT_TRUE (listFolder.setReadOnly (true));
+    {
+        ScopedPermissionsObeyed obeyed;
+        rig.scanner->getSaveButton().triggerClick();
+        MessagePump::runPending();
+    }
+    listFolder.setReadOnly (false);
+
+    EXPECT_EQ (rig.saves, 0);
+    EXPECT_EQ (rig.scanner->getMessage(),
+               "The folder \"" + listFolder.getFullPathName() + "\" cannot be written to, so the plug-in list was not saved. The earlier list is unchanged.");
+    keepSnapshot (*rig.scanner, "read-only");
+    EXPECT_EQ (listFile.loadFileAsString(), "the earlier list");
+    EXPECT_EQ (listFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    listFile.deleteFile();
+}
