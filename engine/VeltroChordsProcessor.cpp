@@ -117,7 +117,7 @@ void VeltroChordsProcessor::connectSoundSource()
     createForwardingParameters (state.params.forwarding, *this);
 
     // A new sound source has to learn the bend range, and the next save holds
-    // the switch even when the host is not told of it.
+    // it even when the host is not told of the swap.
     hostManager.setOnSourceChanged ([this] {
         requestBendRangeAnnouncement();
         savedState.markChanged();

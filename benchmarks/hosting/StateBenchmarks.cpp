@@ -64,7 +64,10 @@ void BM_SaveStateOnMessageThread (benchmark::State& state)
     state.counters["bytes"] = (double) block.getSize();
 }
 
-void BM_RestoreStateOnMessageThread (benchmark::State& state)
+/** A processor to restore into and the block of another one's full state;
+    null (the benchmark skipped) when Kars cannot be hosted.
+*/
+std::unique_ptr<VeltroChordsProcessor> makeRestoreTarget (benchmark::State& state, juce::MemoryBlock& block)
 {
     auto source = makeFullState();
     auto p = makeFullState();
@@ -72,11 +75,20 @@ void BM_RestoreStateOnMessageThread (benchmark::State& state)
     if (source == nullptr || p == nullptr)
     {
         state.SkipWithError ("Kars could not be hosted");
-        return;
+        return nullptr;
     }
 
-    juce::MemoryBlock block;
     source->getStateInformation (block);
+    return p;
+}
+
+void BM_RestoreStateOnMessageThread (benchmark::State& state)
+{
+    juce::MemoryBlock block;
+    auto p = makeRestoreTarget (state, block);
+
+    if (p == nullptr)
+        return;
 
     for (auto _ : state)
         p->setStateInformation (block.getData(), (int) block.getSize());
@@ -112,22 +124,18 @@ void BM_SaveUnchangedStateFromHostThread (benchmark::State& state)
     host.join();
     state.counters["bytes"] = (double) block.getSize();
 }
+
 void BM_RestoreStateFromHostThread (benchmark::State& state)
 {
     // A host's thread restores while the message thread waits for messages (a
     // Linux plug-in's own message thread, idle): each call returns as soon as
     // the message thread has loaded the block, far within the longest wait.
-    auto source = makeFullState();
-    auto p = makeFullState();
-
-    if (source == nullptr || p == nullptr)
-    {
-        state.SkipWithError ("Kars could not be hosted");
-        return;
-    }
-
     juce::MemoryBlock block;
-    source->getStateInformation (block);
+    auto p = makeRestoreTarget (state, block);
+
+    if (p == nullptr)
+        return;
+
     const auto requestsBefore = p->savedState.getCaptureRequestCount();
     std::atomic<bool> finished { false };
     std::int64_t restores = 0;
