@@ -178,6 +178,37 @@ TEST_F (StateTest, EditsTellTheHostOnceEachThroughTheDummyParameterButALoadNever
     processor.removeListener (&reports);
 }
 
+TEST_F (StateTest, EveryChangeIsInTheStateAHostThreadTakesRightAfterIt)
+{
+    VeltroChordsProcessor processor;
+
+    const auto savedElsewhere = [&] {
+        juce::MemoryBlock block;
+        MessagePump::runElsewhere ([&] { processor.getStateInformation (block); });
+        return treeOf (block);
+    };
+
+    /** A change on the message thread, and the part of the saved tree it shows in. */
+    const std::tuple<const char*, std::function<void()>, const char*> changes[] = {
+        { "edited slot", [&] { processor.state.currentEditorKeyboardIdx.set (6); }, "currentEditorKeyboardIdx" },
+        { "per-mode switch", [&] { processor.state.noLastBend.toggleForCurrentMode(); }, "noLastBend" },
+        { "chord preset saved as", [&] { ASSERT_TRUE (processor.state.chordPreset.saveToFile (userChordFolder().getChildFile ("Pads.VCCPreset").getFullPathName())); },
+          "VeltroChordsPreset" },
+    };
+
+    for (auto& [what, change, child] : changes)
+    {
+        const auto before = savedElsewhere().getChildWithName (child).createCopy();
+        change();
+        const auto after = savedElsewhere().getChildWithName (child);
+
+        EXPECT_FALSE (after.isEquivalentTo (before)) << what;
+        EXPECT_TRUE (after.isEquivalentTo (savedTree (processor).getChildWithName (child))) << what;
+    }
+
+    EXPECT_EQ (processor.savedState.getFallbackCount(), 0);
+}
+
 // The checks of the shared state code hold in the edition as well.
 TEST_F (StateTest, LoadedValuesAndPastedPathsAreChecked)
 {
