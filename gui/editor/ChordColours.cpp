@@ -1,5 +1,7 @@
 #include "gui/editor/ChordColours.h"
 
+#include "gui/toolkit/Palette.h"
+
 #include <array>
 
 namespace
@@ -8,8 +10,8 @@ constexpr std::array<juce::uint32, 8> slotColours { 0xffff7393, 0xff8ada96, 0xff
                                                     0xff4fb5ff, 0xffbac9ff, 0xffffc5c5, 0xffc09ff5 };
 
 constexpr int greyIndex = -2;
-constexpr juce::uint32 grey = 0xff6f6f6f;
-constexpr juce::uint32 noSlot = 0xfff0f0f0;
+constexpr juce::uint32 grey = Palette::grey;
+constexpr juce::uint32 noSlot = Palette::light;
 }
 
 juce::Colour getChordColour (int slotIndex) noexcept

@@ -19,7 +19,7 @@ DisplayComp::DisplayComp (const juce::String& baseText, const juce::String& supe
     , superscript (superscriptText)
     , suffix (suffixText)
     , slotIndex (slotIndexToUse)
-    , font (Fonts::fromResource (Zel::Resources::get ("RobotoMono-Light.ttf", "BinaryData"), 13.0f))
+    , font (Fonts::embedded (Palette::monoFont, 13.0f))
 {
     setInterceptsMouseClicks (false, false);
 }

@@ -3,6 +3,7 @@
 #include "gui/editor/ChordColours.h"
 #include "gui/toolkit/FontManager.h"
 #include "gui/toolkit/FractionalLayout.h"
+#include "gui/toolkit/Palette.h"
 
 namespace
 {
@@ -12,7 +13,6 @@ constexpr const char* downArrowPath = "M6 9 L12 3.5 L8.2 3.5 L8.2 0 L3.8 0 L3.8 
 constexpr const char* housePath = "M6 0 L12 5.2 L10.4 5.2 L10.4 10.5 L7.3 10.5 L7.3 7.2 L4.7 7.2 L4.7 10.5 "
                                   "L1.6 10.5 L1.6 5.2 L0 5.2 Z";
 
-constexpr juce::uint32 red = 0xffeb4145;
 
 /** A position on the 697 x 27 design, as shares of the window's width and height. */
 struct Box
@@ -49,8 +49,8 @@ ChordNameDisplayWindow::ChordNameDisplayWindow (ChordDisplayModel& modelToShow)
     , downNameComp (&modelToShow.getDownSlot())
     , upNameComp (&modelToShow.getUpSlot())
     , currentNameComp (&modelToShow.getCurrentSlot())
-    , sustainLamp ("Sustain", 0.6f, juce::Justification::centred, juce::Colour (red),
-                   Fonts::fromResource (Zel::Resources::get ("RobotoMono-Light.ttf", "BinaryData"), 15.0f))
+    , sustainLamp ("Sustain", 0.6f, juce::Justification::centred, juce::Colour (Palette::red),
+                   Fonts::embedded (Palette::monoFont, Palette::textHeight))
     , upArrow (juce::Drawable::parseSVGPath (upArrowPath))
     , house (juce::Drawable::parseSVGPath (housePath))
     , downArrow (juce::Drawable::parseSVGPath (downArrowPath))

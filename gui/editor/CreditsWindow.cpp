@@ -3,6 +3,7 @@
 #include "EditorDesign.h"
 #include "gui/toolkit/FontManager.h"
 #include "gui/toolkit/FractionalLayout.h"
+#include "gui/toolkit/Palette.h"
 #include "foundation/platform/Platform.h"
 #include "foundation/resources/ProductInfo.h"
 
@@ -12,14 +13,12 @@ namespace VC
 namespace
 {
     constexpr float labelHeightFactor = 0.6f;
-    constexpr float fontHeight = 15.0f;
-
-    const juce::Colour textColour (0xff666666);
+    const juce::Colour textColour (Palette::softGrey);
     const juce::Colour linkHoverColour (0xff999999);
 
     juce::Font embeddedFont (const char* fileName, int styleFlags = juce::Font::plain)
     {
-        return Fonts::fromResource (Zel::Resources::get (fileName, "BinaryData"), fontHeight).withStyle (styleFlags);
+        return Fonts::embedded (fileName, Palette::textHeight).withStyle (styleFlags);
     }
 
     // Each role with the maker who filled it.
@@ -62,19 +61,19 @@ CreditsWindow::CreditsWindow (juce::String formatName, std::function<void()> cli
     : openLink (Zel::Platform::openLinkOrFolder)
     , creditLines (makeCreditLines())
     , versionLabel ("Version : " + Zel::getProductVersion() + " " + formatName, labelHeightFactor,
-                    juce::Justification::centred, textColour, embeddedFont ("Roboto-Medium.ttf"))
+                    juce::Justification::centred, textColour, embeddedFont (Palette::mediumFont))
     , creditList (creditLines)
     , manualLink (
           "Open Manual", [this] {
               if (openLink != nullptr)
                   openLink (Zel::ProductLinks::manualPage);
           },
-          labelHeightFactor, juce::Justification::centred, embeddedFont ("Roboto-Bold.ttf", juce::Font::underlined), textColour, linkHoverColour)
-    , separator1 ("|", labelHeightFactor, juce::Justification::centred, textColour, embeddedFont ("Roboto-Bold.ttf"))
-    , learnLink ("Learn Veltro Chords", Zel::ProductLinks::learnPage, labelHeightFactor, juce::Justification::centred, embeddedFont ("Roboto-Bold.ttf", juce::Font::underlined), textColour, linkHoverColour)
-    , separator2 ("|", labelHeightFactor, juce::Justification::centred, textColour, embeddedFont ("Roboto-Bold.ttf"))
-    , websiteLink ("Website", Zel::ProductLinks::website, labelHeightFactor, juce::Justification::centred, embeddedFont ("Roboto-Bold.ttf", juce::Font::underlined), textColour, linkHoverColour)
-    , supportLink ("Tech Support : " + juce::String (Zel::ProductLinks::supportAddress), "mailto:" + juce::String (Zel::ProductLinks::supportAddress), labelHeightFactor, juce::Justification::centred, embeddedFont ("Roboto-Bold.ttf"), textColour, textColour)
+          labelHeightFactor, juce::Justification::centred, embeddedFont (Palette::boldFont, juce::Font::underlined), textColour, linkHoverColour)
+    , separator1 ("|", labelHeightFactor, juce::Justification::centred, textColour, embeddedFont (Palette::boldFont))
+    , learnLink ("Learn Veltro Chords", Zel::ProductLinks::learnPage, labelHeightFactor, juce::Justification::centred, embeddedFont (Palette::boldFont, juce::Font::underlined), textColour, linkHoverColour)
+    , separator2 ("|", labelHeightFactor, juce::Justification::centred, textColour, embeddedFont (Palette::boldFont))
+    , websiteLink ("Website", Zel::ProductLinks::website, labelHeightFactor, juce::Justification::centred, embeddedFont (Palette::boldFont, juce::Font::underlined), textColour, linkHoverColour)
+    , supportLink ("Tech Support : " + juce::String (Zel::ProductLinks::supportAddress), "mailto:" + juce::String (Zel::ProductLinks::supportAddress), labelHeightFactor, juce::Justification::centred, embeddedFont (Palette::boldFont), textColour, textColour)
     , background ("MainFrameCredits.svg")
     , onClick (std::move (clickAction))
 {

@@ -45,7 +45,7 @@ MainChordSliderSection::MainChordSliderSection (ChordDisplayModel& modelToShow)
     : model (&modelToShow)
     , visualiser (modelToShow)
     , nameDisplay (modelToShow)
-    , guidanceFont (Fonts::getButtonFont (15.0f))
+    , guidanceFont (Fonts::getButtonFont())
     , pedalWatcher (modelToShow.getSustainPedalFlag(), [this] {
         if (model->getMode() == PlayMode::veltro)
             repaint (guidanceArea);

@@ -2,6 +2,7 @@
 
 #include "gui/editor/ChordNameDisplayWindow.h"
 #include "gui/editor/TriggeredNotesSliderDisplay.h"
+#include "gui/toolkit/Palette.h"
 #include "gui/toolkit/ValueWatcher.h"
 
 /** The section above the chord slots: the chord-name strip over the bend
@@ -30,7 +31,7 @@ public:
     /** Where the instruction line is drawn, after the last resize. */
     juce::Rectangle<int> getGuidanceArea() const noexcept { return guidanceArea; }
 
-    static constexpr juce::uint32 guidanceColour = 0xffeb4145;
+    static constexpr juce::uint32 guidanceColour = Palette::red;
 
 private:
     ChordDisplayModel* model;

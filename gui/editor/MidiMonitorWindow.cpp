@@ -1,13 +1,14 @@
 #include "MidiMonitorWindow.h"
 
 #include "engine/VeltroChordsProcessor.h"
+#include "gui/toolkit/Palette.h"
 
 namespace
 {
-const juce::Colour background (0xfff0f0f0);
-const juce::Colour groupOutline (0xff323232);
-const juce::Colour greyText (0xff6f6f6f);
-const juce::Colour caret (0xffeb4145);
+const juce::Colour background (Palette::light);
+const juce::Colour groupOutline (Palette::charcoal);
+const juce::Colour greyText (Palette::grey);
+const juce::Colour caret (Palette::red);
 } // namespace
 
 MidiMonitorWindow::MidiMonitorWindow (VeltroChordsProcessor* processorToMonitor, std::function<void()> closeRequest)

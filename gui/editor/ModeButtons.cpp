@@ -1,20 +1,19 @@
 #include "ModeButtons.h"
 
+#include "PanelGeometry.h"
 #include "gui/toolkit/FontManager.h"
 #include "gui/toolkit/FractionalLayout.h"
 
 namespace
 {
-constexpr float captionFontHeight = 15.0f;
-constexpr juce::uint32 captionColour = 0xff6f6f6f;
-
 /** Corner radius of the selected fill and of the switch outline, per unit of width. */
 constexpr float cornerPerWidth = 0.08f;
 constexpr float outlinePerWidth = 0.02f;
 
-/** The mode column on its 21 rows: each button 5 rows high, one every 8 rows. */
-constexpr float buttonRows = 5.0f / 21.0f;
-constexpr float buttonPitch = 8.0f / 21.0f;
+/** The mode column's buttons: their height and pitch as shares of the column's. */
+constexpr auto columnHeight = (float) VC::PanelGeometry::areaOf (VC::PanelGeometry::Control::modeButtons).height;
+constexpr float buttonRows = (float) VC::PanelGeometry::modeButtonHeight / columnHeight;
+constexpr float buttonPitch = (float) VC::PanelGeometry::modeButtonPitch / columnHeight;
 
 struct ModeButtonText
 {
@@ -39,9 +38,7 @@ constexpr ModeButtonText modeButtonTexts[] = {
 
 //==============================================================================
 ParameterChoiceButton::ParameterChoiceButton (const juce::String& captionText, ModeBoxParameter& p, int modeValue)
-    : caption (captionText, juce::Justification::centred, juce::Colour (captionColour),
-               Fonts::getButtonFont (captionFontHeight), juce::Colours::transparentBlack,
-               juce::Colours::transparentBlack)
+    : caption (captionText, juce::Justification::centred, Fonts::getButtonFont())
     , parameter (p)
     , value (modeValue)
 {
@@ -152,9 +149,7 @@ void ModeButtons::resized()
 
 //==============================================================================
 ValuePerModeButton::ValuePerModeButton (const juce::String& captionText, ValuePerMode& s)
-    : caption (captionText, juce::Justification::centred, juce::Colour (captionColour),
-               Fonts::getButtonFont (captionFontHeight), juce::Colours::transparentBlack,
-               juce::Colours::transparentBlack)
+    : caption (captionText, juce::Justification::centred, Fonts::getButtonFont())
     , perModeSwitch (&s)
 {
     setName (captionText);

@@ -3,6 +3,7 @@
 #include "engine/state/ModeBoxParameter.h"
 #include "engine/state/ValuePerMode.h"
 #include "gui/toolkit/CustomisedLabel.h"
+#include "gui/toolkit/Palette.h"
 #include "gui/toolkit/ValueWatcher.h"
 
 /** One mode button: selects its mode value of the "Mode" parameter on mouse
@@ -31,9 +32,9 @@ public:
     const CustomisedLabel& getCaption() const noexcept { return caption; }
     bool isPressed() const noexcept { return pressed; }
 
-    static constexpr juce::uint32 selectedFill = 0xffec9d3e;
-    static constexpr juce::uint32 selectedText = 0xffffffff;
-    static constexpr juce::uint32 idleText = 0xff6f6f6f;
+    static constexpr juce::uint32 selectedFill = Palette::orange;
+    static constexpr juce::uint32 selectedText = Palette::white;
+    static constexpr juce::uint32 idleText = Palette::grey;
 
 private:
     CustomisedLabel caption;
@@ -85,7 +86,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    static constexpr juce::uint32 outlineColour = 0xfffcc692;
+    static constexpr juce::uint32 outlineColour = Palette::peach;
 
 private:
     CustomisedLabel caption;

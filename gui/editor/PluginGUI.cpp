@@ -9,38 +9,6 @@ namespace VC
 
 namespace
 {
-    struct Placement
-    {
-        PluginGUI::Child child;
-        int x, y, width, height;
-    };
-
-    /** Every placed child on the 942 x 390 design. */
-    constexpr Placement layout[] = {
-#if VELTRO_MFX_EDITION
-        { PluginGUI::Child::bendRangeBox, 162, 19, 158, 39 },
-        { PluginGUI::Child::chordPresetMenu, 409, 24, 179, 30 },
-        { PluginGUI::Child::settingsPopup, 764, 135, 170, 224 },
-#else
-        { PluginGUI::Child::soundPresetMenu, 222, 24, 147, 30 },
-        { PluginGUI::Child::chordPresetMenu, 457, 24, 147, 30 },
-        { PluginGUI::Child::settingsPopup, 764, 97, 170, 265 },
-#endif
-        { PluginGUI::Child::learnButton, 648, 24, 66, 30 },
-        { PluginGUI::Child::clearButton, 731, 24, 66, 30 },
-        { PluginGUI::Child::creditsButton, 821, 27, 94, 21 },
-        { PluginGUI::Child::monitorButton, 19, 20, 122, 37 },
-        { PluginGUI::Child::wheelSection, 1, 78, 59, 311 },
-        { PluginGUI::Child::modeButtons, 821, 94, 100, 126 },
-        { PluginGUI::Child::noLastButton, 821, 252, 100, 30 },
-        { PluginGUI::Child::noReturnButton, 821, 300, 100, 30 },
-        { PluginGUI::Child::settingsButton, 815, 347, 100, 42 },
-        { PluginGUI::Child::keyboardPort, 80, 293, 698, 76 },
-        { PluginGUI::Child::sliderSection, 82, 97, 697, 94 },
-        { PluginGUI::Child::chordSlots, 57, 200, 744, 92 },
-        { PluginGUI::Child::background, 0, 0, 942, 390 },
-    };
-
     /** Back to front; the settings button stays above the pop-up. */
     constexpr PluginGUI::Child stackingOrder[] = {
         PluginGUI::Child::background,
@@ -230,8 +198,10 @@ juce::Component& PluginGUI::getChild (Child child) noexcept
     {
 #if VELTRO_MFX_EDITION
         case Child::bendRangeBox: return bendRangeBox;
+        case Child::soundPresetMenu: break;
 #else
         case Child::soundPresetMenu: return soundPresetMenu;
+        case Child::bendRangeBox: break;
 #endif
         case Child::chordPresetMenu: return chordPresetMenu;
         case Child::settingsPopup: return settingsPopup;
@@ -255,11 +225,8 @@ juce::Component& PluginGUI::getChild (Child child) noexcept
 
 juce::Rectangle<int> PluginGUI::getDesignBounds (Child child)
 {
-    for (const auto& place : layout)
-        if (place.child == child)
-            return { place.x, place.y, place.width, place.height };
-
-    return {};
+    const auto area = PanelGeometry::areaOf (child);
+    return { area.x, area.y, area.width, area.height };
 }
 
 juce::String PluginGUI::backgroundImageFor (int panelWidth, int mode)
@@ -292,15 +259,13 @@ void PluginGUI::resized()
     const auto sx = (float) getWidth() / (float) EditorDesign::width;
     const auto sy = (float) getHeight() / (float) EditorDesign::panelHeight;
 
-    for (const auto& place : layout)
-    {
-        auto& child = getChild (place.child);
+    PanelGeometry::forEachPlacement (PanelGeometry::builtEdition, [&] (const PanelGeometry::Placement& place) {
+        auto& child = getChild (place.control);
 
         // The pop-up moves between parents; only a child that has one is placed.
         if (child.getParentComponent() != nullptr)
-            setFractionalBounds (child, { (float) place.x * sx, (float) place.y * sy,
-                                          (float) place.width * sx, (float) place.height * sy });
-    }
+            setFractionalBounds (child, place.area.scaled<juce::Rectangle<float>> (sx, sy));
+    });
 }
 
 void PluginGUI::updateBackgroundImage()

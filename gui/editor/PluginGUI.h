@@ -4,6 +4,7 @@
 #include "MainChordSliderSection.h"
 #include "MidiMonitorWindow.h"
 #include "ModeButtons.h"
+#include "PanelGeometry.h"
 #include "Settings.h"
 #include "TargetRange.h"
 #include "keyboard/KeyboardPort.h"
@@ -74,32 +75,10 @@ public:
                const std::function<void()>& onHelpTrayChanged);
     ~PluginGUI() override;
 
-    /** The children placed by the layout table. */
-    enum class Child
-    {
-#if VELTRO_MFX_EDITION
-        bendRangeBox,
-#else
-        soundPresetMenu,
-#endif
-        chordPresetMenu,
-        settingsPopup,
-        learnButton,
-        clearButton,
-        creditsButton,
-        monitorButton,
-        wheelSection,
-        modeButtons,
-        noLastButton,
-        noReturnButton,
-        settingsButton,
-        keyboardPort,
-        sliderSection,
-        chordSlots,
-        background
-    };
+    /** The children placed by the panel geometry's table. */
+    using Child = PanelGeometry::Control;
 
-    /** A child's rectangle on the 942 x 390 design. */
+    /** A child's rectangle on the 942 x 390 design (empty for a control of the other edition). */
     static juce::Rectangle<int> getDesignBounds (Child child);
 
     /** The background picture for a panel width (pixels) and a mode (1 to 3). */
@@ -120,6 +99,7 @@ public:
     /** Opens or closes the settings pop-up. */
     void toggleSettingsPopup();
 
+    /** The child placed as child; a control of the other edition's panel gives the background. */
     juce::Component& getChild (Child child) noexcept;
     const juce::String& getBackgroundImageName() const noexcept { return backgroundName; }
     Settings* getSettings() const noexcept { return settingsPopup.getTypedContent(); }

@@ -1,14 +1,14 @@
 #include "gui/editor/RTmodeMessageBox.h"
 
 #include "gui/toolkit/FontManager.h"
+#include "gui/toolkit/Palette.h"
 
 #include <array>
 
 namespace
 {
-constexpr juce::uint32 background = 0xfff0f0f0;
-constexpr juce::uint32 red = 0xffeb4145;
-constexpr juce::uint32 grey = 0xff6f6f6f;
+using Palette::grey;
+using Palette::red;
 
 /** The player's situation, in the order in which the messages are chosen. */
 enum class Step
@@ -122,7 +122,7 @@ void RTmodeMessageBox::resized()
 
 void RTmodeMessageBox::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (background));
+    g.fillAll (juce::Colour (Palette::light));
 
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();

@@ -1,47 +1,18 @@
 #include "Settings.h"
 
+#include "PanelGeometry.h"
 #include "gui/toolkit/FractionalLayout.h"
+#include "gui/toolkit/Palette.h"
 #include "foundation/platform/Platform.h"
 
 namespace
 {
-/** The pop-up's design frame and its rows, in design units. */
-#if VELTRO_MFX_EDITION
-constexpr float designWidth = 170.0f, designHeight = 224.0f;
-#else
-constexpr float designWidth = 170.0f, designHeight = 265.0f;
-#endif
-constexpr float rowX = 6.0f, rowWidth = 158.0f, rowHeight = 40.0f;
-constexpr float fontHeightAtDesign = 15.0f;
+using VC::PanelGeometry::SettingsRow;
 
-enum class Row
-{
-    chordNames,
-    showTranspose,
-    helpTray,
-    globalTranspose,
-    distribute,
-#if ! VELTRO_MFX_EDITION
-    bendRange
-#endif
-};
-
-struct RowPlace
-{
-    Row row;
-    float y;
-};
-
-constexpr RowPlace rowPlaces[] = {
-    { Row::chordNames, 6.0f },
-    { Row::showTranspose, 47.0f },
-    { Row::helpTray, 88.0f },
-    { Row::globalTranspose, 129.0f },
-    { Row::distribute, 170.0f },
-#if ! VELTRO_MFX_EDITION
-    { Row::bendRange, 211.0f },
-#endif
-};
+/** The pop-up's design frame: its rectangle on the edition's panel. */
+constexpr auto designArea = VC::PanelGeometry::areaOf (VC::PanelGeometry::Control::settingsPopup);
+constexpr auto designWidth = (float) designArea.width;
+constexpr auto designHeight = (float) designArea.height;
 } // namespace
 
 Settings::Settings (juce::Component* globalTransposeCounter,
@@ -114,29 +85,31 @@ void Settings::checkForeground()
 void Settings::resized()
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
-    lookAndFeel.setUIScale (h * fontHeightAtDesign / designHeight);
+    lookAndFeel.setUIScale (h * Palette::textHeight / designHeight);
 
     background.setBounds (getLocalBounds());
 
     const auto sx = w / designWidth, sy = h / designHeight;
 
-    for (const auto& place : rowPlaces)
+    for (const auto& place : VC::PanelGeometry::settingsRows)
     {
         juce::Component* row = nullptr;
 
         switch (place.row)
         {
-            case Row::chordNames: row = &chordNamesRow; break;
-            case Row::showTranspose: row = &showTransposeRow; break;
-            case Row::helpTray: row = &helpTrayRow; break;
-            case Row::globalTranspose: row = globalTranspose; break;
-            case Row::distribute: row = &distributeRow; break;
-#if ! VELTRO_MFX_EDITION
-            case Row::bendRange: row = &bendRangeBox; break;
+            case SettingsRow::chordNames: row = &chordNamesRow; break;
+            case SettingsRow::showTranspose: row = &showTransposeRow; break;
+            case SettingsRow::helpTray: row = &helpTrayRow; break;
+            case SettingsRow::globalTranspose: row = globalTranspose; break;
+            case SettingsRow::distribute: row = &distributeRow; break;
+#if VELTRO_MFX_EDITION
+            case SettingsRow::bendRange: break; // the edition's box sits on the panel
+#else
+            case SettingsRow::bendRange: row = &bendRangeBox; break;
 #endif
         }
 
         if (row != nullptr && row->getParentComponent() == this)
-            setFractionalBounds (*row, { rowX * sx, place.y * sy, rowWidth * sx, rowHeight * sy });
+            setFractionalBounds (*row, VC::PanelGeometry::settingsRowArea (place.row).scaled<juce::Rectangle<float>> (sx, sy));
     }
 }

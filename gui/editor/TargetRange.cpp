@@ -1,15 +1,13 @@
 #include "TargetRange.h"
 
-#include "gui/toolkit/FontManager.h"
+#include "PanelGeometry.h"
 #include "gui/toolkit/FractionalLayout.h"
 
 TargetRange::TargetRange (TargetRangeParameter& p)
     : parameter (&p)
     , box ("TargetRange")
 #if ! VELTRO_MFX_EDITION
-    , caption ("MPE Bend Range", juce::Justification::centredLeft, juce::Colour (0xff6f6f6f),
-               Fonts::fromResource (Zel::Resources::get ("Roboto-Regular.ttf", "BinaryData"), 15.0f),
-               juce::Colours::transparentBlack, juce::Colours::transparentBlack)
+    , caption ("MPE Bend Range", juce::Justification::centredLeft)
 #endif
     , watcher (p, [this] { showCurrentChoice(); })
 {
@@ -54,9 +52,11 @@ void TargetRange::boxChanged()
 
 void TargetRange::resized()
 {
-    const auto w = (float) getWidth() / 79.0f, h = (float) getHeight() / 39.0f;
-    setFractionalBounds (box, { 61.0f * w, 8.0f * h, 16.0f * w, 24.0f * h });
+    using namespace VC::PanelGeometry;
+    const auto w = (float) getWidth() / (float) bendRangeDesign.width;
+    const auto h = (float) getHeight() / (float) bendRangeDesign.height;
+    setFractionalBounds (box, bendRangeChoice.scaled<juce::Rectangle<float>> (w, h));
 #if ! VELTRO_MFX_EDITION
-    setFractionalBounds (caption, { 4.0f * w, 4.0f * h, 52.0f * w, 28.0f * h });
+    setFractionalBounds (caption, bendRangeCaption.scaled<juce::Rectangle<float>> (w, h));
 #endif
 }

@@ -24,8 +24,7 @@ class ButtonTextComboBase : public juce::Component
 public:
     ButtonTextComboBase (juce::String captionText, Flag* flag, std::function<void()> onChangeFunction)
         : value (flag)
-        , caption (captionText, juce::Justification::centredLeft, juce::Colour (0xff6f6f6f),
-                   juce::Font (getCaptionFont()), juce::Colours::transparentBlack, juce::Colours::transparentBlack)
+        , caption (captionText, juce::Justification::centredLeft)
         , onChange (std::move (onChangeFunction))
         , watcher (flag, [this] { toggle.setToggleState (read(), juce::dontSendNotification); })
     {
@@ -52,9 +51,6 @@ public:
 
     CustomisedLabel& getCaption() noexcept { return caption; }
     AnimatedToggleButton& getToggle() noexcept { return toggle; }
-
-protected:
-    static juce::Font getCaptionFont();
 
 private:
     bool read() const { return static_cast<bool> (*value); }

@@ -1,5 +1,8 @@
 #include "CustomisedLabel.h"
 
+#include "FontManager.h"
+#include "Palette.h"
+
 CustomisedLabel::CustomisedLabel (juce::String text, int justification, juce::Colour textColour, juce::Font font,
                                   juce::Colour backgroundColour, juce::Colour outlineColour)
 {
@@ -11,4 +14,15 @@ CustomisedLabel::CustomisedLabel (juce::String text, int justification, juce::Co
     setColour (juce::Label::backgroundColourId, backgroundColour);
     setColour (juce::Label::outlineColourId, outlineColour);
     setFont (font);
+}
+
+CustomisedLabel::CustomisedLabel (juce::String text, int justification, juce::Font font)
+    : CustomisedLabel (std::move (text), justification, juce::Colour (Palette::grey), std::move (font),
+                       juce::Colours::transparentBlack, juce::Colours::transparentBlack)
+{
+}
+
+CustomisedLabel::CustomisedLabel (juce::String text, int justification)
+    : CustomisedLabel (std::move (text), justification, Fonts::getTextFont())
+{
 }

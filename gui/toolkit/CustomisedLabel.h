@@ -11,6 +11,12 @@ class CustomisedLabel : public juce::Label
 public:
     CustomisedLabel (juce::String text, int justification, juce::Colour textColour, juce::Font font,
                      juce::Colour backgroundColour, juce::Colour outlineColour);
+
+    /** A caption: the palette's grey on no background or outline, in font
+        (without one, the palette's text font).
+    */
+    CustomisedLabel (juce::String text, int justification, juce::Font font);
+    CustomisedLabel (juce::String text, int justification);
     ~CustomisedLabel() override = default;
 
     /** Keeps the colours and font given at construction. */

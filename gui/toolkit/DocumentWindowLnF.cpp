@@ -1,70 +1,74 @@
 #include "DocumentWindowLnF.h"
 
 #include "FontManager.h"
+#include "Palette.h"
 
 #include <cmath>
 
 using ColourScheme = juce::LookAndFeel_V4::ColourScheme;
+
+namespace
+{
+/** The scheme's own colour ids; the menu highlight follows them. */
+constexpr DocumentWindowLnF::ColourEntry windowColours[] = {
+    { juce::ResizableWindow::backgroundColourId, Palette::dark },
+    { juce::ComboBox::backgroundColourId, Palette::white },
+    { juce::ComboBox::textColourId, Palette::charcoal },
+    { juce::ComboBox::outlineColourId, Palette::charcoal },
+    { juce::ComboBox::arrowColourId, Palette::amber },
+    { juce::PopupMenu::backgroundColourId, Palette::light },
+    { juce::PopupMenu::textColourId, Palette::charcoal },
+    { juce::PopupMenu::highlightedTextColourId, Palette::charcoal },
+    { juce::ListBox::backgroundColourId, Palette::white },
+    { juce::ListBox::outlineColourId, Palette::charcoal },
+    { juce::ListBox::textColourId, Palette::charcoal },
+    { juce::ToggleButton::tickDisabledColourId, Palette::charcoal },
+    { juce::ToggleButton::tickColourId, Palette::charcoal },
+    { juce::ToggleButton::textColourId, Palette::charcoal },
+    { juce::Label::textColourId, Palette::dark },
+    { juce::Label::backgroundColourId, 0 },
+    { juce::Label::outlineColourId, 0 },
+    { juce::TextButton::buttonColourId, Palette::light },
+    { juce::TextButton::buttonOnColourId, Palette::light },
+    { juce::TextButton::textColourOnId, Palette::dark },
+    { juce::TextButton::textColourOffId, Palette::dark },
+    { juce::DocumentWindow::textColourId, Palette::light },
+};
+} // namespace
 
 DocumentWindowLnF::DocumentWindowLnF()
 {
     // The scheme entries are changed without re-applying the scheme, so only
     // the drawing code that reads the scheme directly sees them.
     auto& scheme = getCurrentColourScheme();
-    scheme.setUIColour (ColourScheme::widgetBackground, juce::Colour (0xff10171f));
-    scheme.setUIColour (ColourScheme::windowBackground, juce::Colour (0xffeb4145));
+    scheme.setUIColour (ColourScheme::widgetBackground, juce::Colour (Palette::dark));
+    scheme.setUIColour (ColourScheme::windowBackground, juce::Colour (Palette::red));
     scheme.setUIColour (ColourScheme::menuBackground, juce::Colour (0xffffa500));
-    scheme.setUIColour (ColourScheme::outline, juce::Colour (0xffeb4145));
-    scheme.setUIColour (ColourScheme::defaultFill, juce::Colour (0xff10171f));
-    scheme.setUIColour (ColourScheme::menuText, juce::Colour (0xff10171f));
+    scheme.setUIColour (ColourScheme::outline, juce::Colour (Palette::red));
+    scheme.setUIColour (ColourScheme::defaultFill, juce::Colour (Palette::dark));
+    scheme.setUIColour (ColourScheme::menuText, juce::Colour (Palette::dark));
 
-    setColour (juce::ResizableWindow::backgroundColourId, juce::Colour (0xff10171f));
-    setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xffffffff));
-    setColour (juce::ComboBox::textColourId, juce::Colour (0xff323232));
-    setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff323232));
-    setColour (juce::ComboBox::arrowColourId, juce::Colour (0xfffba742));
-    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xfff0f0f0));
-    setColour (juce::PopupMenu::textColourId, juce::Colour (0xff323232));
+    setColours (windowColours);
     setColour (juce::PopupMenu::highlightedBackgroundColourId, getMenuHighlightColour());
-    setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xff323232));
-    setColour (juce::ListBox::backgroundColourId, juce::Colour (0xffffffff));
-    setColour (juce::ListBox::outlineColourId, juce::Colour (0xff323232));
-    setColour (juce::ListBox::textColourId, juce::Colour (0xff323232));
-    setColour (juce::ToggleButton::tickDisabledColourId, juce::Colour (0xff323232));
-    setColour (juce::ToggleButton::tickColourId, juce::Colour (0xff323232));
-    setColour (juce::ToggleButton::textColourId, juce::Colour (0xff323232));
-    setColour (juce::Label::textColourId, juce::Colour (0xff10171f));
-    setColour (juce::Label::backgroundColourId, juce::Colour (0x00000000));
-    setColour (juce::Label::outlineColourId, juce::Colour (0x00000000));
-    setColour (juce::TextButton::buttonColourId, juce::Colour (0xfff0f0f0));
-    setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xfff0f0f0));
-    setColour (juce::TextButton::textColourOnId, juce::Colour (0xff10171f));
-    setColour (juce::TextButton::textColourOffId, juce::Colour (0xff10171f));
-    setColour (juce::DocumentWindow::textColourId, juce::Colour (0xfff0f0f0));
 }
 
 juce::Colour DocumentWindowLnF::getMenuHighlightColour()
 {
-    return juce::Colour (0xfffba742).withSaturation (0.6f);
-}
-
-juce::Font DocumentWindowLnF::getEmbeddedFont (const juce::String& fileName, float height)
-{
-    return Fonts::fromResource (Zel::Resources::get (fileName, "BinaryData"), height);
+    return juce::Colour (Palette::amber).withSaturation (0.6f);
 }
 
 //==============================================================================
-juce::Font DocumentWindowLnF::getTextButtonFont (juce::TextButton&, int) { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
-juce::Font DocumentWindowLnF::getAlertWindowTitleFont() { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
-juce::Font DocumentWindowLnF::getAlertWindowMessageFont() { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
-juce::Font DocumentWindowLnF::getAlertWindowFont() { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
-juce::Font DocumentWindowLnF::getPopupMenuFont() { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
-juce::Font DocumentWindowLnF::getMenuBarFont (juce::MenuBarComponent&, int, const juce::String&) { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
-juce::Font DocumentWindowLnF::getComboBoxFont (juce::ComboBox&) { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
-juce::Font DocumentWindowLnF::getLabelFont (juce::Label&) { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
-juce::Font DocumentWindowLnF::getSliderPopupFont (juce::Slider&) { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
-juce::Font DocumentWindowLnF::getTabButtonFont (juce::TabBarButton&, float) { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
-juce::Font DocumentWindowLnF::getSidePanelTitleFont (juce::SidePanel&) { return getEmbeddedFont ("Roboto-Regular.ttf", fixedFontHeight); }
+juce::Font DocumentWindowLnF::getTextButtonFont (juce::TextButton&, int) { return Fonts::embedded (Palette::regularFont, fixedFontHeight); }
+juce::Font DocumentWindowLnF::getAlertWindowTitleFont() { return Fonts::embedded (Palette::regularFont, fixedFontHeight); }
+juce::Font DocumentWindowLnF::getAlertWindowMessageFont() { return Fonts::embedded (Palette::regularFont, fixedFontHeight); }
+juce::Font DocumentWindowLnF::getAlertWindowFont() { return Fonts::embedded (Palette::regularFont, fixedFontHeight); }
+juce::Font DocumentWindowLnF::getPopupMenuFont() { return Fonts::embedded (Palette::regularFont, fixedFontHeight); }
+juce::Font DocumentWindowLnF::getMenuBarFont (juce::MenuBarComponent&, int, const juce::String&) { return Fonts::embedded (Palette::regularFont, fixedFontHeight); }
+juce::Font DocumentWindowLnF::getComboBoxFont (juce::ComboBox&) { return Fonts::embedded (Palette::regularFont, fixedFontHeight); }
+juce::Font DocumentWindowLnF::getLabelFont (juce::Label&) { return Fonts::embedded (Palette::regularFont, fixedFontHeight); }
+juce::Font DocumentWindowLnF::getSliderPopupFont (juce::Slider&) { return Fonts::embedded (Palette::regularFont, fixedFontHeight); }
+juce::Font DocumentWindowLnF::getTabButtonFont (juce::TabBarButton&, float) { return Fonts::embedded (Palette::regularFont, fixedFontHeight); }
+juce::Font DocumentWindowLnF::getSidePanelTitleFont (juce::SidePanel&) { return Fonts::embedded (Palette::regularFont, fixedFontHeight); }
 
 //==============================================================================
 bool DocumentWindowLnF::drawMenuItemBackground (juce::Graphics& g, juce::Rectangle<int> area,
@@ -72,7 +76,7 @@ bool DocumentWindowLnF::drawMenuItemBackground (juce::Graphics& g, juce::Rectang
 {
     if (isSeparator)
     {
-        g.setColour (juce::Colour (0xff323232).withAlpha (0.3f));
+        g.setColour (juce::Colour (Palette::charcoal).withAlpha (0.3f));
         const auto y = (float) area.getHeight() * 0.5f;
         g.drawLine ((float) area.getX(), (float) area.getY() + y,
                     (float) area.getRight(), (float) area.getY() + y);
@@ -110,8 +114,8 @@ void DocumentWindowLnF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectan
     if (text.isNotEmpty())
     {
         g.setFont (getPopupMenuFont());
-        g.setColour (isTicked ? juce::Colour (0xff10171f)
-                              : (isActive ? juce::Colour (0xff6f6f6f) : juce::Colour (0xb26f6f6f)));
+        g.setColour (isTicked ? juce::Colour (Palette::dark)
+                              : (isActive ? juce::Colour (Palette::grey) : juce::Colour (Palette::grey).withAlpha ((juce::uint8) 0xb2)));
 
         auto r = area.reduced (juce::jmin (5, area.getWidth() / 20), 0);
         r.removeFromRight (3);
@@ -132,7 +136,7 @@ void DocumentWindowLnF::drawDocumentWindowTitleBar (juce::DocumentWindow& window
     g.setColour (getCurrentColourScheme().getUIColour (ColourScheme::widgetBackground));
     g.fillAll();
 
-    const auto font = getEmbeddedFont ("Roboto-Regular.ttf", (float) h * 0.65f).withStyle (juce::Font::plain);
+    const auto font = Fonts::embedded (Palette::regularFont, (float) h * 0.65f).withStyle (juce::Font::plain);
     g.setFont (font);
 
     auto textW = (int) std::ceil (font.getStringWidthFloat (window.getName()));

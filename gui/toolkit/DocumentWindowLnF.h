@@ -4,7 +4,7 @@
 
 /** The colour scheme of the separate windows (hosted-instrument window,
     parameter-linking window, MIDI monitor): a dark title bar, light menus and
-    every font "Roboto-Regular.ttf" at a fixed height of 13. The owner holds it
+    every font the palette's regular font at a fixed height of 13. The owner holds it
     by value; it must outlive the components that use it. Message thread only.
 */
 class DocumentWindowLnF : public juce::LookAndFeel_V4
@@ -13,11 +13,15 @@ public:
     DocumentWindowLnF();
     ~DocumentWindowLnF() override = default;
 
+    /** One entry of a look-and-feel's colour table: a JUCE colour id and its ARGB value. */
+    struct ColourEntry
+    {
+        int colourId;
+        juce::uint32 argb;
+    };
+
     /** Height of every font of this scheme, in pixels. */
     static constexpr float fixedFontHeight = 13.0f;
-
-    /** The embedded font file fileName ("BinaryData") at height. */
-    static juce::Font getEmbeddedFont (const juce::String& fileName, float height);
 
     // Fonts
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
@@ -43,10 +47,18 @@ public:
                                      int titleSpaceX, int titleSpaceW,
                                      const juce::Image* icon, bool drawTitleTextOnLeft) override;
 
-    /** The popup-menu highlight: 0xfffba742 at saturation 0.6. */
+    /** The popup-menu highlight: the palette's amber at saturation 0.6. */
     static juce::Colour getMenuHighlightColour();
 
 protected:
+    /** Sets every colour of the table, in its order. */
+    template <size_t numEntries>
+    void setColours (const ColourEntry (&entries)[numEntries])
+    {
+        for (const auto& entry : entries)
+            setColour (entry.colourId, juce::Colour (entry.argb));
+    }
+
     /** Steps shared by every menu item drawing of the family: the separator
         line (returns true, nothing else to draw) or the highlight fill.
     */

@@ -35,10 +35,19 @@ juce::Font fromResource (const Zel::Resources::Entry& resource, float height)
     return font;
 }
 
+juce::Font embedded (const char* fileName, float height)
+{
+    return fromResource (Zel::Resources::get (fileName, "BinaryData"), height);
+}
+
+juce::Font getTextFont()
+{
+    return embedded (Palette::regularFont, Palette::textHeight);
+}
+
 juce::Font getButtonFont (float height)
 {
-    return fromResource (Zel::Resources::get ("Roboto-Regular.ttf", "BinaryData"), height)
-        .withExtraKerningFactor (0.1f);
+    return embedded (Palette::regularFont, height).withExtraKerningFactor (0.1f);
 }
 
 } // namespace Fonts

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Palette.h"
 #include "foundation/resources/Registry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -37,7 +38,13 @@ private:
 /** The font of an embedded font file (a registry entry) at height. */
 juce::Font fromResource (const Zel::Resources::Entry& resource, float height);
 
-/** "Roboto-Regular.ttf" at height with an extra kerning factor of 0.1. */
-juce::Font getButtonFont (float height);
+/** The embedded font file fileName (a Palette font, provider "BinaryData") at height. */
+juce::Font embedded (const char* fileName, float height);
+
+/** Captions and read-outs: the regular font at the palette's text height. */
+juce::Font getTextFont();
+
+/** Button texts: the regular font at height with an extra kerning factor of 0.1. */
+juce::Font getButtonFont (float height = Palette::textHeight);
 
 } // namespace Fonts

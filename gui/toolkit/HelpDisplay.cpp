@@ -1,12 +1,13 @@
 #include "HelpDisplay.h"
 
 #include "FontManager.h"
+#include "Palette.h"
 #include "foundation/platform/Platform.h"
 
 HelpDisplay::HelpDisplay()
-    : fonts { Fonts::fromResource (Zel::Resources::get ("Roboto-Bold.ttf", "BinaryData"), 15.0f),
-              Fonts::fromResource (Zel::Resources::get ("Roboto-Medium.ttf", "BinaryData"), 15.0f) }
-    , colours { juce::Colour (0xff6f6f6f), juce::Colour (0xffeb4145) }
+    : fonts { Fonts::embedded (Palette::boldFont, Palette::textHeight),
+              Fonts::embedded (Palette::mediumFont, Palette::textHeight) }
+    , colours { juce::Colour (Palette::grey), juce::Colour (Palette::red) }
 {
     Zel::Events::SharedTimer::addCallback (tick, [this] { update(); });
 

@@ -3,7 +3,7 @@
 #include "FontManager.h"
 
 IDLabel::IDLabel (juce::String line)
-    : font (Fonts::fromResource (Zel::Resources::get ("Roboto-Medium.ttf", "BinaryData"), 30.0f))
+    : font (Fonts::embedded (Palette::mediumFont, 30.0f))
 {
     if (line.containsChar (':'))
     {

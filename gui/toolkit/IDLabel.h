@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Palette.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** One credit line, "role: names": the role with its colon in orange and the
-    names in grey, centred, in "Roboto-Medium.ttf" at 0.65 of the height.
+    names in grey, centred, in the palette's medium font at 0.65 of the height.
     A line without a colon is shown once, all in grey.
 */
 class IDLabel : public juce::Component
@@ -17,8 +19,8 @@ public:
 
     const juce::AttributedString& getAttributedText() const noexcept { return attributedText; }
 
-    static constexpr juce::uint32 roleColour = 0xffec9d3e;
-    static constexpr juce::uint32 namesColour = 0xff666666;
+    static constexpr juce::uint32 roleColour = Palette::orange;
+    static constexpr juce::uint32 namesColour = Palette::softGrey;
 
 private:
     juce::AttributedString attributedText;

@@ -1,34 +1,44 @@
 #include "PluginLnF.h"
 
 #include "AnimatedToggleButton.h"
+#include "FontManager.h"
+#include "Palette.h"
 
 #include <cmath>
 
+namespace
+{
+/** The editor's colours over the separate windows' scheme. */
+constexpr DocumentWindowLnF::ColourEntry editorColours[] = {
+    { juce::PopupMenu::backgroundColourId, Palette::light },
+    { juce::PopupMenu::textColourId, Palette::grey },
+    { juce::PopupMenu::highlightedTextColourId, Palette::grey },
+    { juce::TextButton::textColourOnId, Palette::grey },
+    { juce::TextButton::textColourOffId, Palette::grey },
+    { juce::TextEditor::textColourId, Palette::softGrey },
+    { juce::TextEditor::highlightedTextColourId, Palette::softGrey },
+    { juce::TextEditor::backgroundColourId, Palette::white },
+    { juce::TextEditor::highlightColourId, 0xffb7d8ff },
+    { juce::TextEditor::outlineColourId, Palette::paleGrey },
+    { juce::TextEditor::focusedOutlineColourId, Palette::amber },
+    { jux::AnimatedToggleButton::circleColourId, Palette::white },
+    { jux::AnimatedToggleButton::offColourId, 0xffd3d3d3 },
+    { jux::AnimatedToggleButton::onColourId, Palette::amber },
+};
+} // namespace
+
 PluginLnF::PluginLnF()
 {
-    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xfff0f0f0));
-    setColour (juce::PopupMenu::textColourId, juce::Colour (0xff6f6f6f));
-    setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xff6f6f6f));
-    setColour (juce::TextButton::textColourOnId, juce::Colour (0xff6f6f6f));
-    setColour (juce::TextButton::textColourOffId, juce::Colour (0xff6f6f6f));
-    setColour (juce::TextEditor::textColourId, juce::Colour (0xff666666));
-    setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xff666666));
-    setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xffffffff));
-    setColour (juce::TextEditor::highlightColourId, juce::Colour (0xffb7d8ff));
-    setColour (juce::TextEditor::outlineColourId, juce::Colour (0xffdbdbdb));
-    setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xfffba742));
-    setColour (jux::AnimatedToggleButton::circleColourId, juce::Colour (0xffffffff));
-    setColour (jux::AnimatedToggleButton::offColourId, juce::Colour (0xffd3d3d3));
-    setColour (jux::AnimatedToggleButton::onColourId, juce::Colour (0xfffba742));
+    setColours (editorColours);
 }
 
 //==============================================================================
-juce::Font PluginLnF::getTextButtonFont (juce::TextButton&, int) { return getEmbeddedFont ("Roboto-Regular.ttf", uiScale); }
-juce::Font PluginLnF::getPopupMenuFont() { return getEmbeddedFont ("Roboto-Regular.ttf", uiScale); }
-juce::Font PluginLnF::getComboBoxFont (juce::ComboBox&) { return getEmbeddedFont ("Roboto-Regular.ttf", uiScale); }
-juce::Font PluginLnF::getAlertWindowTitleFont() { return getEmbeddedFont ("Roboto-Bold.ttf", uiScale * 0.95f); }
-juce::Font PluginLnF::getAlertWindowMessageFont() { return getEmbeddedFont ("Roboto-Regular.ttf", uiScale * 0.95f); }
-juce::Font PluginLnF::getAlertWindowFont() { return getEmbeddedFont ("Roboto-Regular.ttf", uiScale * 0.95f); }
+juce::Font PluginLnF::getTextButtonFont (juce::TextButton&, int) { return Fonts::embedded (Palette::regularFont, uiScale); }
+juce::Font PluginLnF::getPopupMenuFont() { return Fonts::embedded (Palette::regularFont, uiScale); }
+juce::Font PluginLnF::getComboBoxFont (juce::ComboBox&) { return Fonts::embedded (Palette::regularFont, uiScale); }
+juce::Font PluginLnF::getAlertWindowTitleFont() { return Fonts::embedded (Palette::boldFont, uiScale * 0.95f); }
+juce::Font PluginLnF::getAlertWindowMessageFont() { return Fonts::embedded (Palette::regularFont, uiScale * 0.95f); }
+juce::Font PluginLnF::getAlertWindowFont() { return Fonts::embedded (Palette::regularFont, uiScale * 0.95f); }
 
 juce::Font PluginLnF::getLabelFont (juce::Label& label)
 {
@@ -131,9 +141,9 @@ void PluginLnF::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert,
 juce::Colour PluginLnF::getItemTextColour (bool isActive, bool isTicked)
 {
     if (isTicked)
-        return juce::Colour (0xff10171f);
+        return juce::Colour (Palette::dark);
 
-    return isActive ? juce::Colour (0xff6f6f6f) : juce::Colour (0x806f6f6f);
+    return isActive ? juce::Colour (Palette::grey) : juce::Colour (Palette::grey).withAlpha ((juce::uint8) 0x80);
 }
 
 void PluginLnF::drawCentredMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
@@ -183,7 +193,7 @@ void PluginLnF::getIdealPopupMenuItemSize (const juce::String& text, bool isSepa
 void PluginLnF::drawComboBox (juce::Graphics& g, int, int, bool, int buttonX, int buttonY, int buttonW, int buttonH,
                               juce::ComboBox& box)
 {
-    g.setColour (juce::Colour (0xff6f6f6f));
+    g.setColour (juce::Colour (Palette::grey));
     g.setFont (getComboBoxFont (box));
     g.drawText (box.getText(), juce::Rectangle<int> (buttonX, buttonY, buttonW - buttonX, buttonH),
                 juce::Justification::centred, true);
@@ -206,7 +216,7 @@ void PluginLnF::drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouse
     if (isMouseDragging)
         return;
 
-    g.setColour (isMouseOver ? juce::Colour (0x806f6f6f) : juce::Colour (0xff6f6f6f));
+    g.setColour (isMouseOver ? juce::Colour (Palette::grey).withAlpha ((juce::uint8) 0x80) : juce::Colour (Palette::grey));
 
     for (auto f : { 0.0f, 0.4f, 0.8f })
         g.drawLine ((float) w * f, (float) h + 1.0f, (float) w + 1.0f, (float) h * f, uiScale * 0.08f);

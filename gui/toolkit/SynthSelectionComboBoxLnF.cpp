@@ -1,5 +1,7 @@
 #include "SynthSelectionComboBoxLnF.h"
 
+#include "Palette.h"
+
 juce::String SynthSelectionComboBoxLnF::getDisplayedItemText (const juce::String& text)
 {
     for (auto* suffix : { " (VST)", " (AudioUnit)", " (VST3)" })
@@ -17,7 +19,7 @@ void SynthSelectionComboBoxLnF::drawPopupMenuItem (juce::Graphics& g, const juce
     if (text == scannerItemText)
     {
         drawCentredMenuItem (g, area, isSeparator, isHighlighted, hasSubMenu, text,
-                             getPopupMenuFont().boldened(), juce::Colour (0xff6f6f6f));
+                             getPopupMenuFont().boldened(), juce::Colour (Palette::grey));
         return;
     }
 

@@ -8,32 +8,72 @@
 // With "mfx" it draws the MIDI-effect edition's own pictures under the same
 // names: the backgrounds (no sound menu; the bend-range box sits in its place)
 // and the settings panel (five rows, no bend-range row).
+//
+// The colours come from the product's palette and every rectangle under a
+// control from the panel's geometry, which the editor reads too: a control
+// moved there moves its picture with it.
+
+#include "gui/editor/PanelGeometry.h"
+#include "gui/toolkit/Palette.h"
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cmath>
 #include <iostream>
 
 namespace
 {
 
+namespace Geometry = VC::PanelGeometry;
+using Geometry::Control;
+using Geometry::Edition;
+
+const juce::Colour dark { Palette::dark };
+const juce::Colour greyText { Palette::grey };
+const juce::Colour red { Palette::red };
+const juce::Colour orange { Palette::orange };
+const juce::Colour light { Palette::light };
+
+// The pictures' own colours: the panel's surfaces.
 const juce::Colour panelTop { 0xfff7f7f8 };
 const juce::Colour panelBottom { 0xffe6e7ea };
 const juce::Colour cardFill { 0xfffdfdfd };
 const juce::Colour cardOutline { 0xffd5d7db };
-const juce::Colour dark { 0xff10171f };
-const juce::Colour greyText { 0xff6f6f6f };
-const juce::Colour red { 0xffeb4145 };
-const juce::Colour orange { 0xffec9d3e };
 const juce::Colour buttonFace { 0xfff4f5f7 };
 const juce::Colour buttonEdge { 0xffe1e3e7 };
 const juce::Colour laneGuide { 0xff222b36 };
 
-/** Which deliverable the pictures are for. */
-enum class Edition
+constexpr auto designWidth = (float) VC::EditorDesign::width;
+constexpr auto designHeight = (float) VC::EditorDesign::panelHeight;
+
+/** The header strip's height and the accent line under it. */
+constexpr float headerHeight = 76.0f;
+constexpr float accentHeight = 2.0f;
+
+juce::Rectangle<float> toFloat (Geometry::Rect<int> r)
 {
-    product,
-    midiEffect
-};
+    return { (float) r.x, (float) r.y, (float) r.width, (float) r.height };
+}
+
+/** A control's rectangle on the edition's panel. */
+juce::Rectangle<float> panelArea (Control control, Edition edition = Edition::product)
+{
+    return toFloat (Geometry::areaOf (control, edition));
+}
+
+/** r with each edge moved outwards by its own amount (inwards when negative). */
+juce::Rectangle<float> withEdgesOut (juce::Rectangle<float> r, float left, float top, float right, float bottom)
+{
+    return juce::Rectangle<float>::leftTopRightBottom (r.getX() - left, r.getY() - top, r.getRight() + right, r.getBottom() + bottom);
+}
+
+/** A part of a view given on the view's own design, placed on the view's rectangle. */
+juce::Rectangle<float> partOf (juce::Rectangle<float> view, Geometry::Rect<int> design, Geometry::Rect<int> part)
+{
+    const auto sx = view.getWidth() / (float) design.width;
+    const auto sy = view.getHeight() / (float) design.height;
+    return part.scaled<juce::Rectangle<float>> (sx, sy) + view.getPosition();
+}
 
 struct Fonts
 {
@@ -106,10 +146,10 @@ void drawGear (juce::Graphics& g, juce::Point<float> centre, float radius, juce:
 */
 void drawSelectorStrip (juce::Graphics& g, juce::Rectangle<float> r, bool withWindowSwitch)
 {
-    constexpr float sideWidth = 18.0f;
-    constexpr float windowSwitchWidth = 33.0f;
+    constexpr auto sideWidth = (float) Geometry::presetArrowWidth;
+    constexpr auto windowSwitchWidth = (float) Geometry::hostWindowSwitchWidth;
 
-    g.setColour (juce::Colour (0xfff0f0f0));
+    g.setColour (light);
     g.fillRoundedRectangle (r.reduced (0.0f, 1.0f), 6.0f);
 
     const auto arrowsRight = withWindowSwitch ? r.getRight() - windowSwitchWidth : r.getRight();
@@ -143,15 +183,19 @@ void drawSelectorStrip (juce::Graphics& g, juce::Rectangle<float> r, bool withWi
 /** The header's product name on the monitor hot spot; the edition adds its tag. */
 void drawProductName (juce::Graphics& g, Edition edition, const Fonts& fonts)
 {
+    const auto name = panelArea (Control::monitorButton);
     g.setFont (fonts.make (true, 22.0f));
     g.setColour (juce::Colours::white);
-    g.drawText ("VELTRO", juce::Rectangle<float> (19.0f, 20.0f, 86.0f, 37.0f), juce::Justification::centredLeft, false);
+    g.drawText ("VELTRO", name.withWidth (86.0f), juce::Justification::centredLeft, false);
+
+    // The tag follows the name, reaching past the hot spot.
+    const auto tag = name.withX (name.getX() + 85.0f).withWidth (60.0f);
 
     if (edition == Edition::product)
     {
         g.setFont (fonts.make (false, 13.0f));
         g.setColour (orange);
-        g.drawText ("CHORDS", juce::Rectangle<float> (104.0f, 20.0f, 60.0f, 37.0f), juce::Justification::centredLeft, false);
+        g.drawText ("CHORDS", tag, juce::Justification::centredLeft, false);
         return;
     }
 
@@ -159,10 +203,10 @@ void drawProductName (juce::Graphics& g, Edition edition, const Fonts& fonts)
     // its tag stands under "CHORDS".
     g.setFont (fonts.make (false, 13.0f));
     g.setColour (orange);
-    g.drawText ("CHORDS", juce::Rectangle<float> (104.0f, 22.0f, 60.0f, 17.0f), juce::Justification::centredLeft, false);
+    g.drawText ("CHORDS", tag.withY (name.getY() + 2.0f).withHeight (17.0f), juce::Justification::centredLeft, false);
     g.setFont (fonts.make (true, 9.0f).withExtraKerningFactor (0.12f));
     g.setColour (juce::Colours::white.withAlpha (0.55f));
-    g.drawText ("MIDI FX", juce::Rectangle<float> (104.0f, 39.0f, 60.0f, 12.0f), juce::Justification::centredLeft, false);
+    g.drawText ("MIDI FX", tag.withY (name.getY() + 19.0f).withHeight (12.0f), juce::Justification::centredLeft, false);
 }
 
 /** The header's captions and the boxes of the preset selectors under the
@@ -174,12 +218,12 @@ void drawHeaderControls (juce::Graphics& g, Edition edition, const Fonts& fonts)
     const auto caption = [&] (const char* text, juce::Rectangle<float> strip) {
         g.setFont (fonts.make (false, 9.0f));
         g.setColour (juce::Colours::white.withAlpha (0.55f));
-        g.drawText (text, strip.withY (11.0f).withHeight (12.0f), juce::Justification::centredLeft, false);
+        g.drawText (text, strip.withY (strip.getY() - 13.0f).withHeight (12.0f), juce::Justification::centredLeft, false);
     };
 
     if (edition == Edition::product)
     {
-        const juce::Rectangle<float> sound (222.0f, 24.0f, 147.0f, 30.0f), chords (457.0f, 24.0f, 147.0f, 30.0f);
+        const auto sound = panelArea (Control::soundPresetMenu), chords = panelArea (Control::chordPresetMenu);
         caption ("SOUND", sound);
         caption ("CHORD PRESET", chords);
         drawSelectorStrip (g, sound, true);
@@ -187,35 +231,39 @@ void drawHeaderControls (juce::Graphics& g, Edition edition, const Fonts& fonts)
         return;
     }
 
-    const juce::Rectangle<float> chords (409.0f, 24.0f, 179.0f, 30.0f);
+    const auto chords = panelArea (Control::chordPresetMenu, edition);
     caption ("CHORD PRESET", chords);
     drawSelectorStrip (g, chords, false);
 
-    // The bend-range box (162, 19, 158, 39) shows only its choice, at (284,
-    // 27, 32, 24): its caption and face are part of the picture.
-    g.setFont (fonts.make (false, 15.0f));
+    // The bend-range box shows only its choice: its caption and face are part
+    // of the picture, the caption from the box's left inset to just before the face.
+    const auto box = panelArea (Control::bendRangeBox, edition);
+    const auto face = partOf (box, Geometry::bendRangeDesign, Geometry::bendRangeChoice);
+    const auto captionArea = juce::Rectangle<float>::leftTopRightBottom (box.getX() + (float) Geometry::bendRangeCaption.x,
+                                                                         face.getY(), face.getX() - 6.0f, face.getBottom());
+    g.setFont (fonts.make (false, Palette::textHeight));
     g.setColour (juce::Colours::white.withAlpha (0.85f));
-    g.drawText ("MPE Bend Range", juce::Rectangle<float> (166.0f, 27.0f, 112.0f, 24.0f), juce::Justification::centredRight, false);
-    g.setColour (juce::Colour (0xfff0f0f0));
-    g.fillRoundedRectangle ({ 284.0f, 27.0f, 32.0f, 24.0f }, 4.0f);
+    g.drawText ("MPE Bend Range", captionArea, juce::Justification::centredRight, false);
+    g.setColour (light);
+    g.fillRoundedRectangle (face, 4.0f);
 }
 
 /** The main panel's background, drawn on the 942 x 390 design and scaled to width. */
 juce::Image drawBackground (int width, bool veltroMode, Edition edition, const Fonts& fonts)
 {
-    const int height = juce::roundToInt (width * 390.0 / 942.0);
+    const int height = juce::roundToInt (width * (double) designHeight / (double) designWidth);
     juce::Image image (juce::Image::ARGB, width, height, true);
     juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale ((float) width / 942.0f, (float) height / 390.0f));
+    g.addTransform (juce::AffineTransform::scale ((float) width / designWidth, (float) height / designHeight));
 
-    g.setGradientFill (juce::ColourGradient (panelTop, 0.0f, 0.0f, panelBottom, 0.0f, 390.0f, false));
-    g.fillRect (0.0f, 0.0f, 942.0f, 390.0f);
+    g.setGradientFill (juce::ColourGradient (panelTop, 0.0f, 0.0f, panelBottom, 0.0f, designHeight, false));
+    g.fillRect (0.0f, 0.0f, designWidth, designHeight);
 
     // Header strip with the product's name on the monitor hot spot.
     g.setColour (dark);
-    g.fillRect (0.0f, 0.0f, 942.0f, 76.0f);
+    g.fillRect (0.0f, 0.0f, designWidth, headerHeight);
     g.setColour (veltroMode ? orange : red);
-    g.fillRect (0.0f, 76.0f, 942.0f, 2.0f);
+    g.fillRect (0.0f, headerHeight, designWidth, accentHeight);
 
     drawProductName (g, edition, fonts);
     drawHeaderControls (g, edition, fonts);
@@ -223,52 +271,62 @@ juce::Image drawBackground (int width, bool veltroMode, Edition edition, const F
     // Credits hot spot.
     g.setFont (fonts.make (false, 12.0f));
     g.setColour (juce::Colours::white.withAlpha (0.7f));
-    g.drawText ("ABOUT", juce::Rectangle<float> (821.0f, 27.0f, 94.0f, 21.0f), juce::Justification::centred, false);
+    g.drawText ("ABOUT", panelArea (Control::creditsButton), juce::Justification::centred, false);
 
     // Cards behind the views: wheel, displays, chord slots, keyboard, mode column.
-    drawCard (g, { 6.0f, 84.0f, 50.0f, 299.0f }, 8.0f, cardFill);
+    const auto wheel = panelArea (Control::wheelSection);
+    const auto displays = panelArea (Control::sliderSection);
+    const auto displayCard = withEdgesOut (displays, 4.0f, 6.0f, 4.0f, 4.0f);
+    const auto modes = panelArea (Control::modeButtons);
+    drawCard (g, withEdgesOut (wheel, -5.0f, -6.0f, -4.0f, -6.0f), 8.0f, cardFill);
     // The display card is dark, so that the chord colours of the names and the
     // visualiser read clearly.
-    drawCard (g, { 78.0f, 91.0f, 705.0f, 104.0f }, 8.0f, dark);
-    drawCard (g, { 57.0f, 200.0f, 744.0f, 90.0f }, 8.0f, cardFill);
-    drawCard (g, { 76.0f, 294.0f, 706.0f, 76.0f }, 8.0f, cardFill);
-    drawCard (g, { 815.0f, 88.0f, 112.0f, 248.0f }, 8.0f, cardFill);
+    drawCard (g, displayCard, 8.0f, dark);
+    drawCard (g, withEdgesOut (panelArea (Control::chordSlots), 0.0f, 0.0f, 0.0f, -2.0f), 8.0f, cardFill);
+    drawCard (g, withEdgesOut (panelArea (Control::keyboardPort), 4.0f, -1.0f, 4.0f, 1.0f), 8.0f, cardFill);
+    drawCard (g, withEdgesOut (modes.withBottom (panelArea (Control::noReturnButton).getBottom()), 6.0f, 6.0f, 6.0f, 6.0f), 8.0f, cardFill);
 
     // Faces of the three mode buttons and the two per-mode switches: the
     // selected mode fills its face orange, a switch that is on outlines its own.
-    for (auto y : { 94.0f, 142.0f, 190.0f, 252.0f, 300.0f })
+    const auto modeButton = [&modes] (int i) {
+        return modes.withY (modes.getY() + (float) (Geometry::modeButtonPitch * i)).withHeight ((float) Geometry::modeButtonHeight);
+    };
+
+    for (auto face : { modeButton (0), modeButton (1), modeButton (2), panelArea (Control::noLastButton), panelArea (Control::noReturnButton) })
     {
         g.setColour (buttonFace);
-        g.fillRoundedRectangle (821.0f, y, 100.0f, 30.0f, 8.0f);
+        g.fillRoundedRectangle (face, 8.0f);
         g.setColour (buttonEdge);
-        g.drawRoundedRectangle (821.5f, y + 0.5f, 99.0f, 29.0f, 7.5f, 1.0f);
+        g.drawRoundedRectangle (face.reduced (0.5f), 7.5f, 1.0f);
     }
 
-    // The wheel's groove.
+    // The wheel's groove, from the read-out's top to the track's foot.
     g.setColour (juce::Colour (0xffe2e4e8));
-    g.fillRoundedRectangle (26.0f, 96.0f, 10.0f, 250.0f, 5.0f);
+    g.fillRoundedRectangle (wheel.getX() + 25.0f, wheel.getY() + 18.0f, 10.0f, 250.0f, 5.0f);
 
     // The visualiser's lanes (top: bend-up targets, middle: the resting voices,
     // bottom: bend-down targets); VELTRO mode has no bottom lane, its
     // instruction line sits there.
+    const auto lanes = displays.reduced (4.0f, 0.0f);
     g.setColour (laneGuide);
 
-    for (auto y : { 130.8f, 153.0f, 175.2f })
-        if (! (veltroMode && y > 170.0f))
-            g.fillRect (86.0f, y - 0.5f, 689.0f, 1.0f);
+    for (auto offset : { 33.8f, 56.0f, 78.2f })
+        if (! (veltroMode && offset > 70.0f))
+            g.fillRect (lanes.getX(), displays.getY() + offset - 0.5f, lanes.getWidth(), 1.0f);
 
     if (veltroMode)
     {
         // In VELTRO mode the display card carries an accent line along its top.
         g.setColour (orange);
-        g.fillRoundedRectangle (86.0f, 91.0f, 689.0f, 3.0f, 1.5f);
+        g.fillRoundedRectangle (lanes.getX(), displayCard.getY(), lanes.getWidth(), 3.0f, 1.5f);
     }
 
     // Settings hot spot: a gear and its caption.
-    drawGear (g, { 838.0f, 368.0f }, 9.0f, greyText);
+    const auto settings = panelArea (Control::settingsButton);
+    drawGear (g, { settings.getX() + 23.0f, settings.getCentreY() }, 9.0f, greyText);
     g.setFont (fonts.make (true, 12.0f));
     g.setColour (greyText);
-    g.drawText ("SETTINGS", juce::Rectangle<float> (852.0f, 347.0f, 63.0f, 42.0f), juce::Justification::centredLeft, false);
+    g.drawText ("SETTINGS", settings.withTrimmedLeft (37.0f), juce::Justification::centredLeft, false);
 
     return image;
 }
@@ -278,31 +336,32 @@ juce::Image drawBackground (int width, bool veltroMode, Edition edition, const F
 */
 juce::Image drawSettingsPanel (Edition edition)
 {
-    const float designHeight = edition == Edition::product ? 265.0f : 224.0f;
-    juce::Image image (juce::Image::ARGB, 510, juce::roundToInt (designHeight * 3.0f), true);
+    const auto popup = panelArea (Control::settingsPopup, edition);
+    const auto popupHeight = popup.getHeight();
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (popup.getWidth() * 3.0f), juce::roundToInt (popupHeight * 3.0f), true);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (3.0f));
 
     // The panel ends 12 units above the bottom, where the pointer's tip is.
-    const float panelBottom = designHeight - 12.0f;
+    const float panelBottom = popupHeight - 12.0f;
     juce::Path panel, pointer;
-    panel.addRoundedRectangle (3.0f, 3.0f, 164.0f, panelBottom - 3.0f, 8.0f);
+    panel.addRoundedRectangle (3.0f, 3.0f, popup.getWidth() - 6.0f, panelBottom - 3.0f, 8.0f);
     // The pointer at the bottom points down at the settings hot spot.
     pointer.startNewSubPath (125.0f, panelBottom - 0.5f);
-    pointer.lineTo (132.0f, designHeight - 3.0f);
+    pointer.lineTo (132.0f, popupHeight - 3.0f);
     pointer.lineTo (139.0f, panelBottom - 0.5f);
 
     juce::Path body (panel);
-    body.addTriangle (125.0f, panelBottom - 0.5f, 139.0f, panelBottom - 0.5f, 132.0f, designHeight - 3.0f);
+    body.addTriangle (125.0f, panelBottom - 0.5f, 139.0f, panelBottom - 0.5f, 132.0f, popupHeight - 3.0f);
 
     juce::DropShadow (juce::Colours::black.withAlpha (0.25f), 5, { 0, 1 }).drawForPath (g, body);
-    g.setColour (juce::Colour (0xfff0f0f0));
+    g.setColour (light);
     g.fillPath (body);
     g.setColour (cardOutline);
     g.strokePath (panel, juce::PathStrokeType (0.6f));
 
     // The pointer's base opens into the panel: cover the outline there, then edge its two sides.
-    g.setColour (juce::Colour (0xfff0f0f0));
+    g.setColour (light);
     g.fillRect (125.6f, panelBottom - 0.6f, 12.8f, 1.2f);
     g.setColour (cardOutline);
     g.strokePath (pointer, juce::PathStrokeType (0.6f));
@@ -311,7 +370,12 @@ juce::Image drawSettingsPanel (Edition edition)
     // The edition's pop-up has no such row: its box sits on the panel itself.
     if (edition == Edition::product)
     {
-        const juce::Rectangle<float> rangeBox (128.0f, 219.2f, 32.0f, 24.6f);
+        // Drawn to a tenth of a unit (a third of a pixel here).
+        const auto toTenth = [] (float v) { return std::round (v * 10.0f) / 10.0f; };
+        const auto face = partOf (toFloat (Geometry::settingsRowArea (Geometry::SettingsRow::bendRange)),
+                                  Geometry::bendRangeDesign, Geometry::bendRangeChoice);
+        const juce::Rectangle<float> rangeBox (toTenth (face.getX()), toTenth (face.getY()),
+                                               toTenth (face.getWidth()), toTenth (face.getHeight()));
         g.setColour (juce::Colours::white);
         g.fillRoundedRectangle (rangeBox, 4.0f);
         g.setColour (cardOutline);
@@ -321,16 +385,18 @@ juce::Image drawSettingsPanel (Edition edition)
     return image;
 }
 
-/** The soft shadow under a chord slot's face: the 74 x 74 shadow box at three pixels per unit. */
+/** The soft shadow under a chord slot's face: the slot's shadow box at three pixels per unit. */
 juce::Image drawChordBoxShadow()
 {
-    juce::Image image (juce::Image::ARGB, 222, 222, true);
+    const auto& box = Geometry::slotShadow;
+    const auto& slotFace = Geometry::slotFace;
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (box.width * 3.0f), juce::roundToInt (box.height * 3.0f), true);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (3.0f));
 
-    // The face sits at (12.5, 12.5, 50, 50) inside the shadow box.
+    // The face where the slot has it, inside the shadow box.
     juce::Path face;
-    face.addRoundedRectangle (12.5f, 12.5f, 50.0f, 50.0f, 9.0f);
+    face.addRoundedRectangle (slotFace.x - box.x, slotFace.y - box.y, slotFace.width, slotFace.height, 9.0f);
     juce::DropShadow (juce::Colours::black.withAlpha (0.28f), 8, { 0, 2 }).drawForPath (g, face);
 
     // An empty slot draws no face, so the shadow's own face area is the empty
@@ -343,21 +409,26 @@ juce::Image drawChordBoxShadow()
     return image;
 }
 
-/** The pitch-wheel thumb as a bitmap: 25 x 47 design units at three pixels per unit. */
+/** The pitch-wheel thumb as a bitmap: the track's width by the thumb's height
+    in design units, at three pixels per unit.
+*/
 juce::Image drawSliderThumb()
 {
-    juce::Image image (juce::Image::ARGB, 75, 141, true);
+    constexpr auto w = (float) Geometry::wheelTrackWidth, h = (float) Geometry::wheelThumbHeight;
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (w * 3.0f), juce::roundToInt (h * 3.0f), true);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (3.0f));
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2a3440), 0.0f, 1.0f, dark, 0.0f, 46.0f, false));
-    g.fillRoundedRectangle (1.0f, 1.0f, 23.0f, 45.0f, 5.0f);
+    // A body with a red mark across its middle and a grip line either side.
+    const auto middle = h * 0.5f;
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2a3440), 0.0f, 1.0f, dark, 0.0f, h - 1.0f, false));
+    g.fillRoundedRectangle (1.0f, 1.0f, w - 2.0f, h - 2.0f, 5.0f);
     g.setColour (red);
-    g.fillRoundedRectangle (4.0f, 22.5f, 17.0f, 2.0f, 1.0f);
+    g.fillRoundedRectangle (4.0f, middle - 1.0f, w - 8.0f, 2.0f, 1.0f);
     g.setColour (juce::Colours::white.withAlpha (0.25f));
 
-    for (float y : { 17.0f, 29.0f })
-        g.fillRoundedRectangle (7.0f, y, 11.0f, 1.0f, 0.5f);
+    for (auto offset : { -6.0f, 6.0f })
+        g.fillRoundedRectangle (7.0f, middle + offset - 0.5f, w - 14.0f, 1.0f, 0.5f);
 
     return image;
 }

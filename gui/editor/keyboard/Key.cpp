@@ -3,11 +3,10 @@
 #include "gui/editor/ChordColours.h"
 #include "foundation/midi/NoteNames.h"
 #include "gui/toolkit/FontManager.h"
+#include "gui/toolkit/Palette.h"
 
 namespace
 {
-const juce::Colour idleKey { 0xffdbdbdb };
-const juce::Colour greyText { 0xff6f6f6f };
 constexpr float hoverAlpha = 0.35f;
 constexpr float labelHeight = 0.3f;
 }
@@ -92,14 +91,14 @@ void GreyKey::paint (juce::Graphics& g)
     else if (isHovered())
         g.setColour (colour.withAlpha (hoverAlpha));
     else
-        g.setColour (idleKey);
+        g.setColour (juce::Colour (Palette::paleGrey));
 
     g.fillRoundedRectangle (bounds, bounds.getWidth() / 4.0f);
 
     if (label.isNotEmpty())
     {
-        g.setColour (greyText);
-        g.setFont (Fonts::fromResource (Zel::Resources::get ("Lato-Regular.ttf", "BinaryData"), bounds.getHeight() * labelHeight));
+        g.setColour (juce::Colour (Palette::grey));
+        g.setFont (Fonts::embedded (Palette::noteFont, bounds.getHeight() * labelHeight));
         g.drawText (label, bounds, juce::Justification::centred, true);
     }
 }

@@ -1,8 +1,10 @@
 #include "gui/editor/keyboard/KeyboardPort.h"
 
+#include "gui/toolkit/Palette.h"
+
 namespace
 {
-const juce::Colour thumbColour { 0xffdbdbdb };
+const juce::Colour thumbColour { Palette::paleGrey };
 const juce::Colour thumbUnderMouse { 0xffe2e2e2 };
 constexpr float thumbCorner = 4.0f;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/editor/PanelGeometry.h"
 #include "gui/editor/keyboard/Keyboard.h"
 #include "engine/state/EditedSlot.h"
 
@@ -27,7 +28,7 @@ class KeyboardPort : public juce::Component
 {
 public:
     /** Design width and the scroll position shown at it. */
-    static constexpr int designWidth = 698;
+    static constexpr int designWidth = VC::PanelGeometry::areaOf (VC::PanelGeometry::Control::keyboardPort).width;
     static constexpr int designViewX = 138;
 
     /** Narrower layouts leave the remembered scroll position alone: at such a

@@ -1,19 +1,17 @@
 #include "gui/editor/learning/ChordClearButton.h"
 
 #include "gui/toolkit/FontManager.h"
+#include "gui/toolkit/Palette.h"
 
 namespace
 {
-const juce::Colour red { 0xffeb4145 };
-const juce::Colour greyText { 0xff6f6f6f };
 constexpr float menuItemHeight = 0.85f;
 }
 
 ChordClearButton::ChordClearButton (EditedSlot* edited, ChordTable& chordTable)
     : editedSlot (edited)
     , table (&chordTable)
-    , caption ("CLEAR", juce::Justification::centred, greyText, Fonts::getButtonFont (15.0f),
-               juce::Colours::transparentBlack, juce::Colours::transparentBlack)
+    , caption ("CLEAR", juce::Justification::centred, Fonts::getButtonFont())
 {
     setName ("ChordClearButton");
     addAndMakeVisible (caption);
@@ -80,6 +78,6 @@ void ChordClearButton::resized()
 
 void ChordClearButton::setPressedLook (bool pressed)
 {
-    caption.setColour (juce::Label::textColourId, pressed ? red : greyText);
+    caption.setColour (juce::Label::textColourId, juce::Colour (pressed ? Palette::red : Palette::grey));
     caption.repaint();
 }

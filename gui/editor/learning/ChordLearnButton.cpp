@@ -2,11 +2,10 @@
 
 #include "engine/chords/ChordTable.h"
 #include "gui/toolkit/FontManager.h"
+#include "gui/toolkit/Palette.h"
 
 namespace
 {
-const juce::Colour red { 0xffeb4145 };
-const juce::Colour greyText { 0xff6f6f6f };
 constexpr float cornerPerWidth = 4.0f / 33.0f;
 }
 
@@ -14,8 +13,7 @@ ChordLearnButton::ChordLearnButton (EditedSlot* edited, ChordNamer* chordNamer, 
     : editedSlot (edited)
     , namer (chordNamer)
     , learn (learnState)
-    , caption ("LEARN", juce::Justification::centred, greyText, Fonts::getButtonFont (15.0f),
-               juce::Colours::transparentBlack, juce::Colours::transparentBlack)
+    , caption ("LEARN", juce::Justification::centred, Fonts::getButtonFont())
     , targetWatcher (&learnState->learnTarget, [this] { refreshLook(); })
 {
     addAndMakeVisible (caption);
@@ -37,6 +35,7 @@ void ChordLearnButton::refreshLook()
         namer->update (false);
 
     const auto all = learn->isLearnAll();
+    const juce::Colour red (Palette::red);
     caption.setColour (juce::Label::textColourId, all ? juce::Colours::white : red);
     background = all ? red : juce::Colours::transparentBlack;
     caption.repaint();

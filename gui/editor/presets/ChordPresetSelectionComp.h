@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PresetSelectionBase.h"
+#include "gui/editor/PanelGeometry.h"
 
 class ChordPresetList;
 
@@ -18,20 +19,17 @@ class ChordPreset;
 class ChordPresetSelectionComp : public PresetSelectionBase
 {
 public:
-    /** The previous and next areas' share of the strip's width: 18 design
-        units each of the full product's 147, of the MIDI-effect edition's 179.
+    /** The previous and next areas' share of the strip's width: their design
+        units of the strip's rectangle on the edition's panel.
     */
-    static constexpr float fullProductSideFraction = 6.0f / 49.0f;
-    static constexpr float midiEffectSideFraction = 18.0f / 179.0f;
+    static constexpr float sideFractionFor (PanelGeometry::Edition edition)
+    {
+        const auto strip = PanelGeometry::areaOf (PanelGeometry::Control::chordPresetMenu, edition);
+        return (float) PanelGeometry::presetArrowWidth / (float) strip.width;
+    }
 
-    /** The share of the edition being built. */
-#if VELTRO_MFX_EDITION
-    static constexpr float editionSideFraction = midiEffectSideFraction;
-#else
-    static constexpr float editionSideFraction = fullProductSideFraction;
-#endif
-
-    explicit ChordPresetSelectionComp (ProcessorState& state, float sideFraction = editionSideFraction);
+    explicit ChordPresetSelectionComp (ProcessorState& state,
+                                       float sideFraction = sideFractionFor (PanelGeometry::builtEdition));
     ~ChordPresetSelectionComp() override;
 
     void showActiveList() override;

@@ -3,6 +3,7 @@
 #include "engine/state/ProcessorState.h"
 #include "foundation/platform/Platform.h"
 #include "foundation/presets/PresetFiles.h"
+#include "gui/editor/PanelGeometry.h"
 #include "gui/toolkit/FractionalLayout.h"
 #include "gui/toolkit/SynthSelectionComboBoxLnF.h"
 
@@ -38,11 +39,15 @@ constexpr CommandRow soundCommandRows[] = {
     { SoundCommand::pasteState, false },
 };
 
-// The strip's design: 49 units wide, in areas of 6, 26, 6 and 11 units.
-constexpr float sideFraction = 6.0f / 49.0f;
-constexpr float comboFraction = 26.0f / 49.0f;
-constexpr float windowSwitchX = 38.0f / 49.0f;
-constexpr float windowSwitchWidth = 11.0f / 49.0f;
+// The strip's areas, left to right: previous, menu, next, hosted-window switch.
+namespace Geometry = VC::PanelGeometry;
+constexpr auto stripWidth = (float) Geometry::areaOf (Geometry::Control::soundPresetMenu, Geometry::Edition::product).width;
+constexpr auto arrowWidth = (float) Geometry::presetArrowWidth;
+constexpr auto switchWidth = (float) Geometry::hostWindowSwitchWidth;
+constexpr float sideFraction = arrowWidth / stripWidth;
+constexpr float comboFraction = (stripWidth - 2.0f * arrowWidth - switchWidth) / stripWidth;
+constexpr float windowSwitchX = (stripWidth - switchWidth) / stripWidth;
+constexpr float windowSwitchWidth = switchWidth / stripWidth;
 
 // Status values of the known-plug-in list that mean "not read yet".
 constexpr int listNeverExamined = 0;

@@ -2,12 +2,10 @@
 
 #include "gui/editor/ChordColours.h"
 #include "gui/toolkit/FractionalLayout.h"
+#include "gui/toolkit/Palette.h"
 
 namespace
 {
-const juce::Colour greyText { 0xff6f6f6f };
-const juce::Colour red { 0xffeb4145 };
-
 // Fractions of the face's width.
 constexpr float faceInset = 0.01f;
 constexpr float cornerPerWidth = 0.16f * 0.98f;
@@ -86,14 +84,14 @@ void ChordHitBox::paint (juce::Graphics& g)
 
         if (! noteName.isVisible())
         {
-            g.setColour (greyText);
+            g.setColour (juce::Colour (Palette::grey));
             g.fillPath (icon);
         }
     }
 
     if (state->isActive)
     {
-        g.setColour (red);
+        g.setColour (juce::Colour (Palette::red));
         g.drawRoundedRectangle (face, corner, outlineThickness * w);
     }
 }

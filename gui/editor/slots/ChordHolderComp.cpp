@@ -1,20 +1,17 @@
 #include "gui/editor/slots/ChordHolderComp.h"
 
+#include "gui/editor/PanelGeometry.h"
 #include "gui/editor/slots/MidiFileChord.h"
 #include "gui/toolkit/FontManager.h"
 #include "gui/toolkit/FractionalLayout.h"
+#include "gui/toolkit/Palette.h"
 
 namespace
 {
-const juce::Colour greyText { 0xff6f6f6f };
 
-// The holder's design box and its parts, in design units.
-constexpr float designWidth = 93.0f;
-constexpr float designHeight = 92.0f;
-const juce::Rectangle<float> indicatorArea { 40.0f, 10.0f, 15.0f, 4.0f };
-const juce::Rectangle<float> shadowArea { 9.0f, 8.5f, 74.0f, 74.0f };
-const juce::Rectangle<float> faceArea { 21.5f, 21.0f, 50.0f, 50.0f };
-const juce::Rectangle<float> transposeArea { 71.5f, 21.0f, 20.0f, 50.0f };
+// The holder's design box: one column of the chord slots.
+constexpr auto designWidth = (float) VC::PanelGeometry::slotColumnWidth;
+constexpr auto designHeight = (float) VC::PanelGeometry::areaOf (VC::PanelGeometry::Control::chordSlots).height;
 constexpr float nameFontHeight = 11.5f;
 constexpr float nameBaseline = 73.0f;
 
@@ -30,10 +27,10 @@ constexpr float menuItemPerHolderHeight = 6.0f / 23.0f;
 
 constexpr int triggerLearnOffset = 1000;
 
-juce::Rectangle<float> scaled (juce::Rectangle<float> design, float w, float h)
+juce::Rectangle<float> scaled (VC::PanelGeometry::Rect<float> design, float w, float h)
 {
-    return { design.getX() / designWidth * w, design.getY() / designHeight * h, design.getWidth() / designWidth * w,
-             design.getHeight() / designHeight * h };
+    return { design.x / designWidth * w, design.y / designHeight * h, design.width / designWidth * w,
+             design.height / designHeight * h };
 }
 
 bool isChordLearnTarget (int target) noexcept { return target >= 0 && target <= 128; }
@@ -54,7 +51,7 @@ ChordHolderComp::ChordHolderComp (EditedSlot* edited, ChordSlot* chordSlot, Chor
     , showChordNames (chordNamesShown)
     , hitBox (&chordSlot->triggerNote, &chordSlot->slotIndex, &face)
     , transposeComp (&chordSlot->slotIndex, *chordTable, edited)
-    , nameFont (Fonts::fromResource (Zel::Resources::get ("NotoSans-Regular.ttf", "BinaryData"), nameFontHeight))
+    , nameFont (Fonts::embedded (Palette::slotNameFont, nameFontHeight))
     , learnTargetWatcher (&learnState->learnTarget, [this] { refreshLearnState(); })
     , seenModelChange (displayModel->getChangeCounter())
     , editedSlotWatcher (edited->getAddress(), [this] {
@@ -430,7 +427,7 @@ void ChordHolderComp::paintOverChildren (juce::Graphics& g)
     if (showChordNames == nullptr || ! *showChordNames)
         return;
 
-    g.setColour (greyText);
+    g.setColour (juce::Colour (Palette::grey));
     g.setFont (nameFont);
     const auto baseline = juce::roundToInt (nameBaseline / designHeight * (float) getHeight() + nameFont.getHeight());
     g.drawMultiLineText (displayedName, 0, baseline, getWidth(), juce::Justification::centred);
@@ -442,8 +439,8 @@ void ChordHolderComp::resized()
     const auto h = (float) getHeight();
     nameFont.setHeight (nameFontHeight / designHeight * h);
 
-    setFractionalBounds (activeIndicator, scaled (indicatorArea, w, h));
-    setFractionalBounds (shadow, scaled (shadowArea, w, h));
-    setFractionalBounds (hitBox, scaled (faceArea, w, h));
-    setFractionalBounds (transposeComp, scaled (transposeArea, w, h));
+    setFractionalBounds (activeIndicator, scaled (VC::PanelGeometry::slotIndicator, w, h));
+    setFractionalBounds (shadow, scaled (VC::PanelGeometry::slotShadow, w, h));
+    setFractionalBounds (hitBox, scaled (VC::PanelGeometry::slotFace, w, h));
+    setFractionalBounds (transposeComp, scaled (VC::PanelGeometry::slotTranspose, w, h));
 }

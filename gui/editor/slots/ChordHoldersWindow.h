@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/editor/PanelGeometry.h"
 #include "gui/editor/RTmodeMessageBox.h"
 #include "gui/editor/slots/ChordHolderComp.h"
 #include "gui/editor/slots/RTchordHolderComp.h"
@@ -14,9 +15,9 @@ class ChordHoldersWindow : public juce::Component
 {
 public:
     /** Design size in the main panel's units: eight columns of 93 x 92. */
-    static constexpr float designWidth = 744.0f;
-    static constexpr float designHeight = 92.0f;
-    static constexpr float columnWidth = 93.0f;
+    static constexpr float designWidth = (float) VC::PanelGeometry::areaOf (VC::PanelGeometry::Control::chordSlots).width;
+    static constexpr float designHeight = (float) VC::PanelGeometry::areaOf (VC::PanelGeometry::Control::chordSlots).height;
+    static constexpr float columnWidth = (float) VC::PanelGeometry::slotColumnWidth;
 
     /** Every argument outlives the window: editedSlot is currentEditorKeyboardIdx,
         showChordNames the "Show Chord Names" setting.

@@ -2,15 +2,15 @@
 
 #include "foundation/midi/NoteNames.h"
 #include "gui/toolkit/FontManager.h"
+#include "gui/toolkit/Palette.h"
 
 namespace
 {
-const juce::Colour greyText { 0xff6f6f6f };
 constexpr float fontPerHeight = 6.0f / 11.0f;
 }
 
 NoteName::NoteName (const int* trigger)
-    : font (Fonts::fromResource (Zel::Resources::get ("Lato-Regular.ttf", "BinaryData"), 12.0f))
+    : font (Fonts::embedded (Palette::noteFont, 12.0f))
     , triggerNote (trigger)
     , triggerWatcher (trigger, [this] { showTriggerNote(); })
 {
@@ -26,7 +26,7 @@ void NoteName::showTriggerNote()
 
 void NoteName::paint (juce::Graphics& g)
 {
-    g.setColour (greyText);
+    g.setColour (juce::Colour (Palette::grey));
     g.setFont (font);
     g.drawText (text, getLocalBounds(), juce::Justification::centred, true);
 }

@@ -1,17 +1,18 @@
 #include "gui/editor/slots/RTchordHolderComp.h"
 
 #include "gui/editor/ChordColours.h"
+#include "gui/editor/PanelGeometry.h"
 #include "gui/editor/slots/ChordHitBox.h"
 #include "gui/toolkit/FractionalLayout.h"
+#include "gui/toolkit/Palette.h"
 
 namespace
 {
-const juce::Colour greyText { 0xff6f6f6f };
 constexpr float cornerPerWidth = 0.16f * 0.98f;
 
 // The chord holder's design box: the face and shadow sit where a slot's do.
-constexpr float designWidth = 93.0f;
-constexpr float designHeight = 92.0f;
+constexpr auto designWidth = (float) VC::PanelGeometry::slotColumnWidth;
+constexpr auto designHeight = (float) VC::PanelGeometry::areaOf (VC::PanelGeometry::Control::chordSlots).height;
 }
 
 RTchordHitBox::RTchordHitBox (bool home, const bool* holderIsEmpty)
@@ -31,7 +32,7 @@ void RTchordHitBox::paint (juce::Graphics& g)
         g.fillRoundedRectangle (ChordHitBox::faceArea (w, (float) getHeight()), cornerPerWidth * w);
     }
 
-    g.setColour (greyText);
+    g.setColour (juce::Colour (Palette::grey));
     g.fillPath (icon);
 }
 
@@ -66,6 +67,6 @@ void RTchordHolderComp::resized()
 {
     const auto sx = (float) getWidth() / designWidth;
     const auto sy = (float) getHeight() / designHeight;
-    setFractionalBounds (shadow, { 9.0f * sx, 8.5f * sy, 74.0f * sx, 74.0f * sy });
-    setFractionalBounds (hitBox, { 21.5f * sx, 21.0f * sy, 50.0f * sx, 50.0f * sy });
+    setFractionalBounds (shadow, VC::PanelGeometry::slotShadow.scaled<juce::Rectangle<float>> (sx, sy));
+    setFractionalBounds (hitBox, VC::PanelGeometry::slotFace.scaled<juce::Rectangle<float>> (sx, sy));
 }

@@ -1,13 +1,10 @@
 #include "gui/editor/transpose/GlobalTransposeComp.h"
 
-#include "gui/toolkit/FontManager.h"
 #include "gui/toolkit/FractionalLayout.h"
 
 GlobalTransposeComp::GlobalTransposeComp (ChordTable& table)
     : counter (table)
-    , caption ("Global Transpose", juce::Justification::centredLeft, juce::Colour (0xff6f6f6f),
-               Fonts::fromResource (Zel::Resources::get ("Roboto-Regular.ttf", "BinaryData"), 15.0f),
-               juce::Colours::transparentBlack, juce::Colours::transparentBlack)
+    , caption ("Global Transpose", juce::Justification::centredLeft)
 {
     setName ("GlobalTransposeComp");
     addAndMakeVisible (counter);

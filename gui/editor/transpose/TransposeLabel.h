@@ -3,7 +3,7 @@
 #include "gui/toolkit/CustomisedLabel.h"
 
 /** The read-out of a transpose counter: a plain decimal ("0", "5", "-3"),
-    centred, grey, "Roboto-Regular.ttf" at height 15.
+    centred, in the palette's grey and text font.
 */
 class TransposeLabel : public CustomisedLabel
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/editor/PanelGeometry.h"
 #include "gui/editor/wheel/PhysicalPitchWheel.h"
 #include "gui/toolkit/InstantSVG.h"
 #include "gui/toolkit/ValueWatcher.h"
@@ -15,9 +16,9 @@ class InputSlider : public juce::Component
 {
 public:
     /** Design size in the main panel's 942 x 390 units. */
-    static constexpr float designWidth = 25.0f;
-    static constexpr float designHeight = 204.0f;
-    static constexpr float thumbHeight = 47.0f;
+    static constexpr float designWidth = (float) PanelGeometry::wheelTrackWidth;
+    static constexpr float designHeight = (float) PanelGeometry::wheelTrackHeight;
+    static constexpr float thumbHeight = (float) PanelGeometry::wheelThumbHeight;
 
     /** bend: the engine's 14-bit bend 0..16383 (centre 8192); it and the
         wheel's flag and parameter must outlive the slider.

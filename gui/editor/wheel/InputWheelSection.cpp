@@ -1,12 +1,10 @@
 #include "gui/editor/wheel/InputWheelSection.h"
 
-#include "gui/toolkit/FontManager.h"
 #include "gui/toolkit/FractionalLayout.h"
 
 namespace
 {
 constexpr int centreBend = 8192;
-const juce::Colour greyText { 0xff6f6f6f };
 }
 
 InputWheelSection::InputWheelSection (const std::atomic<int>& engineBend,
@@ -15,9 +13,7 @@ InputWheelSection::InputWheelSection (const std::atomic<int>& engineBend,
                                       VC::PhysicalPitchWheel::Smoothing smoothing)
     : bend (&engineBend)
     , slider (engineBend, guiDrivesBend, pitchBendParameter, smoothing)
-    , label ({}, juce::Justification::centred, greyText,
-             Fonts::fromResource (Zel::Resources::get ("Roboto-Regular.ttf", "BinaryData"), 15.0f),
-             juce::Colours::transparentBlack, juce::Colours::transparentBlack)
+    , label ({}, juce::Justification::centred)
 {
     setName ("InputWheelSection");
     setInterceptsMouseClicks (false, true);
