@@ -56,14 +56,14 @@ void BorderBoundsConstrainer::checkBounds (juce::Rectangle<int>& bounds, const j
 
 void BorderBoundsConstrainer::resizeStart()
 {
-    if (editor != nullptr)
-        editor->showResizeSnapshot (true);
+    if (onLiveResize != nullptr)
+        onLiveResize (true);
 }
 
 void BorderBoundsConstrainer::resizeEnd()
 {
-    if (editor != nullptr)
-        editor->showResizeSnapshot (false);
+    if (onLiveResize != nullptr)
+        onLiveResize (false);
 }
 
 //==============================================================================
@@ -92,6 +92,7 @@ VeltroChordsEditor::VeltroChordsEditor (VeltroChordsProcessor& p)
 
     constrainer.setMinimumSize (EditorDesign::minimumWidth, EditorDesign::minimumHeight);
     constrainer.setEditor (this);
+    constrainer.onLiveResize = [this] (bool isResizing) { showResizeSnapshot (isResizing); };
     setConstrainer (&constrainer);
 
     // A state loaded while the editor shows brings its own tray setting and size.
