@@ -236,10 +236,12 @@ void VeltroChordsEditor::resized()
     if (resizeSnapshot.isVisible())
         resizeSnapshot.setBounds (getLocalBounds());
 
-    // The saved scale follows the last size, also one that the screen forced.
+    // The saved scale follows the last size, also one that the screen forced;
+    // a layout below the minimum (a host embedding the editor at 1 x 1 for a
+    // moment) is no size the musician chose.
     const auto multiplier = w / (double) EditorDesign::width;
 
-    if (w > 0 && multiplier != owner.state.pluginGUIWidthMultiplier)
+    if (w >= EditorDesign::minimumWidth && multiplier != owner.state.pluginGUIWidthMultiplier)
     {
         owner.state.pluginGUIWidthMultiplier = multiplier;
         owner.savedState.markChanged();
