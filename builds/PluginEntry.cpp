@@ -3,7 +3,7 @@
 #include "gui/editor/VeltroChordsEditor.h"
 
 #if ! VELTRO_MFX_EDITION
-#include "hosting/gui/PluginWindow.h"
+#include "gui/hosted/PluginWindow.h"
 #endif
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -4,11 +4,11 @@
 #
 #   veltro_foundation   foundation/         the maker's library (no GUI)
 #   veltro_toolkit      gui/toolkit/        look-and-feels and widgets, on foundation
-#   veltro_hosting      hosting/            the hosted instrument, on foundation
-#   veltro_hosting_gui  hosting/gui/        its windows, on hosting and toolkit
+#   veltro_hosting      hosting/            the hosted instrument and the plug-in scan, on foundation
 #   veltro_engine       engine/             processor and chord engine, on hosting and foundation
+#   veltro_hosting_gui  gui/hosted/         the hosted instrument's windows, on hosting and toolkit
 #   veltro_editor       gui/editor/         the editor and its views, on engine and toolkit
-#   veltro_scanner      scanner/            the plug-in scanner program's scan and window, on hosting_gui
+#   veltro_scanner      gui/scanner/        the plug-in scanner program's window, on hosting_gui
 #
 # The MIDI-effect edition compiles engine/ and gui/editor/ once more with the
 # definition VELTRO_MFX_EDITION (veltro_engine_mfx without the hosting library
@@ -49,6 +49,7 @@ add_subdirectory (foundation)
 add_subdirectory (gui/toolkit)
 add_subdirectory (hosting)
 add_subdirectory (engine)
+add_subdirectory (gui/hosted)
 add_subdirectory (gui/editor)
+add_subdirectory (gui/scanner)
 add_subdirectory (editions/mfx)
-add_subdirectory (scanner)

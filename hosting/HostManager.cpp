@@ -468,8 +468,22 @@ void HostManager::reflect (Zel::Reflector& r)
         Zel::reflect (r, "hostedPluginWindowLastOpenState", windowLastOpen);
     }
 
+    const HostManagerState::Source current { selected, hostType.load() };
+
     if (r.isLoading())
-        savedSound.load (r);
+        savedSound.load (r, current);
     else
-        savedSound.save (r);
+        savedSound.save (r, current);
+}
+
+HostType HostManager::restoreSource (const MPEPluginDescription& description, HostType type)
+{
+    setSelectedDescription (description);
+    setHostType (type, false);
+    return hostType.load();
+}
+
+void HostManager::scanQuestionAsked()
+{
+    windowLastOpen = false;
 }

@@ -33,7 +33,8 @@
     where they only use atomics. Everything else runs on the message thread.
 */
 class HostManager : public juce::AudioProcessorListener,
-                    public juce::ComponentListener
+                    public juce::ComponentListener,
+                    private HostManagerState::Listener
 {
 public:
     using ChangeDetails = juce::AudioProcessorListener::ChangeDetails;
@@ -219,6 +220,10 @@ private:
         void handleAsyncUpdate() override { job(); }
         std::function<void()> job;
     };
+
+    // HostManagerState::Listener
+    HostType restoreSource (const MPEPluginDescription& description, HostType type) override;
+    void scanQuestionAsked() override;
 
     bool createPluginInstance (bool fromMenu);
     juce::AudioPluginFormat* findFormatFor (const juce::PluginDescription&, juce::String& error) const;

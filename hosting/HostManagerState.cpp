@@ -1,14 +1,13 @@
 #include "HostManagerState.h"
-#include "HostManager.h"
 
 const char* const HostManagerState::scanQuestionTitle = "Plugin Scan needed";
 const char* const HostManagerState::scanQuestionMessage = "The plugin you are trying to load has not been scanned yet."
                                                           " Click \"Ok\" to load the plugin with its saved state.";
 
-HostManagerState::HostManagerState (HostManager& ownerToRestore, CustomKnownPluginList& list,
+HostManagerState::HostManagerState (Listener& sourceOwner, CustomKnownPluginList& list,
                                     juce::AudioPluginFormatManager& formats,
                                     Zel::Audio::ForwardingProcessor& forwarderToUse, ParameterLinker& links)
-    : owner (ownerToRestore)
+    : listener (sourceOwner)
     , knownPlugins (list)
     , formatManager (formats)
     , forwarder (forwarderToUse)
@@ -29,17 +28,16 @@ void HostManagerState::setQuestionFunction (QuestionFunction newAskQuestion)
 }
 
 //==============================================================================
-void HostManagerState::save (Zel::Reflector& r)
+void HostManagerState::save (Zel::Reflector& r, const Source& current)
 {
     jassert (! r.isLoading());
 
-    const auto selected = owner.getSelectedDescription();
-    identifierString = createIdentifierString (selected);
-    pluginFileOrIdentifier = selected.fileOrIdentifier;
+    identifierString = createIdentifierString (current.selected);
+    pluginFileOrIdentifier = current.selected.fileOrIdentifier;
 
     r.setProperty ("identifierString", identifierString);
     r.setProperty ("pluginFileOrIdentifier", pluginFileOrIdentifier);
-    r.setProperty ("hostType", toSavedNumber (owner.getHostType()));
+    r.setProperty ("hostType", toSavedNumber (current.hostType));
 
     // Only the message thread swaps instances, so the pointer stays valid here;
     // asking the instance itself keeps the forwarder's lock free for the audio thread.
@@ -56,7 +54,7 @@ void HostManagerState::save (Zel::Reflector& r)
     r.setProperty ("pluginState", pluginState);
 }
 
-void HostManagerState::load (Zel::Reflector& r)
+void HostManagerState::load (Zel::Reflector& r, const Source& current)
 {
     jassert (r.isLoading());
 
@@ -80,20 +78,19 @@ void HostManagerState::load (Zel::Reflector& r)
 
     if (match == nullptr && saved->pluginFileOrIdentifier.isNotEmpty() && savedType == HostType::hostedPlugin)
     {
-        owner.setWindowLastOpen (false);
+        listener.scanQuestionAsked();
         askToScan (saved);
         return;
     }
 
     const auto found = match != nullptr ? *match : MPEPluginDescription();
+    auto hostType = current.hostType;
 
-    if (createIdentifierString (found) != createIdentifierString (owner.getSelectedDescription()) || savedType != owner.getHostType())
-    {
-        owner.setSelectedDescription (found);
-        owner.setHostType (savedType, false);
-    }
+    // An unchanged instrument and type keep the running instance.
+    if (createIdentifierString (found) != createIdentifierString (current.selected) || savedType != current.hostType)
+        hostType = listener.restoreSource (found, savedType);
 
-    if (owner.getHostType() != HostType::hostedPlugin || ! forwarder.hasInstance())
+    if (hostType != HostType::hostedPlugin || ! forwarder.hasInstance())
         return;
 
     if (saved->hasForwardingParameters)
@@ -144,9 +141,6 @@ void HostManagerState::scanSavedPlugin (const SavedSound& saved)
     if (found.isEmpty())
         return;
 
-    owner.setSelectedDescription (*found.getLast());
-    owner.setHostType (HostType::hostedPlugin, false);
-
-    if (owner.getHostType() == HostType::hostedPlugin)
+    if (listener.restoreSource (*found.getLast(), HostType::hostedPlugin) == HostType::hostedPlugin)
         giveSavedStateToInstance (saved);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CustomKnownPluginList.h"
+#include "HostType.h"
 #include "ParameterLinker.h"
 #include "SavedSound.h"
 #include "foundation/audio/ForwardingProcessor.h"
@@ -8,18 +9,18 @@
 #include <functional>
 #include <memory>
 
-class HostManager;
-
 /** The host manager's part of a sound ("identifierString",
     "pluginFileOrIdentifier", "hostType", "forwardingParameters",
     "pluginState"): writes it, reads it back and brings the saved instrument
-    back (source swap, parameter links, the instrument's own state). A saved
-    instrument missing from the known-plug-in list is offered for scanning
-    first and restored after an OK.
+    back (parameter links, the instrument's own state). A saved instrument
+    missing from the known-plug-in list is offered for scanning first and
+    restored after an OK.
 
-    Message thread only. The host manager runs save and load under its lock
-    with its state-loading flag set; the window keys of the host-saved state
-    are its own.
+    It is handed the sound source as it stands for each save or load, and
+    swaps the source only through its Listener.
+
+    Message thread only. The owner runs save and load under its lock with its
+    state-loading flag set; the window keys of the host-saved state are its own.
 */
 class HostManagerState
 {
@@ -31,22 +32,50 @@ public:
     static const char* const scanQuestionTitle;
     static const char* const scanQuestionMessage;
 
-    /** All references are parts of (or held by) the owning host manager and outlive this object. */
-    HostManagerState (HostManager& owner, CustomKnownPluginList& knownPlugins,
+    /** The sound source as it stands when a save or load begins. */
+    struct Source
+    {
+        MPEPluginDescription selected; ///< the instrument to host (kept after a failed creation)
+        HostType hostType;
+    };
+
+    /** What a load asks of whoever owns the sound source. Message thread. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+
+        /** Makes description the instrument to host and swaps the source to
+            type, as a restore (not a choice from the menu). Returns the host
+            type that the swap ended at: silence when the instrument could not
+            be created.
+        */
+        virtual HostType restoreSource (const MPEPluginDescription& description, HostType type) = 0;
+
+        /** A load stopped at the scan question: the saved instrument is not
+            hosted before the answer, so its window must not reopen by itself.
+            Called before the question is asked.
+        */
+        virtual void scanQuestionAsked() = 0;
+    };
+
+    /** Every reference must outlive this object. */
+    HostManagerState (Listener& listener, CustomKnownPluginList& knownPlugins,
                       juce::AudioPluginFormatManager& formats,
                       Zel::Audio::ForwardingProcessor& forwarder, ParameterLinker& linker);
 
-    /** Writes the sound's keys. Asks the hosted instance for its state
-        directly, without the forwarder's lock, so the audio thread keeps
-        rendering meanwhile.
+    /** Writes the sound's keys for the current source. Asks the hosted
+        instance for its state directly, without the forwarder's lock, so the
+        audio thread keeps rendering meanwhile.
     */
-    void save (Zel::Reflector& r);
+    void save (Zel::Reflector& r, const Source& current);
 
-    /** Reads every value into a fresh SavedSound, checks it and restores it.
-        When the scan question is asked instead, the window is not reopened and
-        the source, the links and the instance stay as they are until the answer.
+    /** Reads every value into a fresh SavedSound, checks it and restores it,
+        swapping the current source only when the saved instrument or host
+        type differs from it. When the scan question is asked instead, the
+        source, the links and the instance stay as they are until the answer.
     */
-    void load (Zel::Reflector& r);
+    void load (Zel::Reflector& r, const Source& current);
 
     /** Scans the saved plug-in file (only one that the format itself loads, see
         SavedSound::isLoadablePluginFile), selects what it finds, hosts it and
@@ -57,8 +86,8 @@ public:
     /** Replaces the question (tests answer without windows). */
     void setQuestionFunction (QuestionFunction newAskQuestion);
 
-    /** The identifier as last saved, loaded or selected. The host manager
-        guards it with its lock.
+    /** The identifier as last saved, loaded or selected. The owner guards
+        it with its lock.
     */
     const juce::String& getIdentifierString() const noexcept { return identifierString; }
     void setIdentifierString (const juce::String& identifier) { identifierString = identifier; }
@@ -70,7 +99,7 @@ private:
     void askToScan (const std::shared_ptr<const SavedSound>& saved);
     void giveSavedStateToInstance (const SavedSound& saved);
 
-    HostManager& owner;
+    Listener& listener;
     CustomKnownPluginList& knownPlugins;
     juce::AudioPluginFormatManager& formatManager;
     Zel::Audio::ForwardingProcessor& forwarder;

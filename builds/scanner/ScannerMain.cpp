@@ -1,6 +1,6 @@
 #include "foundation/resources/Registry.h"
+#include "gui/scanner/ScannerWindow.h"
 #include "hosting/KnownPluginListFile.h"
-#include "scanner/ScannerWindow.h"
 
 #include <iostream>
 

@@ -56,14 +56,14 @@ void BorderBoundsConstrainer::checkBounds (juce::Rectangle<int>& bounds, const j
 
 void BorderBoundsConstrainer::resizeStart()
 {
-    if (editor != nullptr)
-        editor->showResizeSnapshot (true);
+    if (onLiveResize != nullptr)
+        onLiveResize (true);
 }
 
 void BorderBoundsConstrainer::resizeEnd()
 {
-    if (editor != nullptr)
-        editor->showResizeSnapshot (false);
+    if (onLiveResize != nullptr)
+        onLiveResize (false);
 }
 
 //==============================================================================
@@ -92,6 +92,7 @@ VeltroChordsEditor::VeltroChordsEditor (VeltroChordsProcessor& p)
 
     constrainer.setMinimumSize (EditorDesign::minimumWidth, EditorDesign::minimumHeight);
     constrainer.setEditor (this);
+    constrainer.onLiveResize = [this] (bool isResizing) { showResizeSnapshot (isResizing); };
     setConstrainer (&constrainer);
 
     // A state loaded while the editor shows brings its own tray setting and size.
@@ -235,10 +236,12 @@ void VeltroChordsEditor::resized()
     if (resizeSnapshot.isVisible())
         resizeSnapshot.setBounds (getLocalBounds());
 
-    // The saved scale follows the last size, also one that the screen forced.
+    // The saved scale follows the last size, also one that the screen forced;
+    // a layout below the minimum (a host embedding the editor at 1 x 1 for a
+    // moment) is no size the musician chose.
     const auto multiplier = w / (double) EditorDesign::width;
 
-    if (w > 0 && multiplier != owner.state.pluginGUIWidthMultiplier)
+    if (w >= EditorDesign::minimumWidth && multiplier != owner.state.pluginGUIWidthMultiplier)
     {
         owner.state.pluginGUIWidthMultiplier = multiplier;
         owner.savedState.markChanged();

@@ -16,21 +16,27 @@ class VeltroChordsProcessor;
 namespace VC
 {
 class MainGUI;
-class VeltroChordsEditor;
 } // namespace VC
 
 /** The editor's constrainer: the base's minimum size and fixed aspect ratio,
     then the size is shrunk (ratio kept) until it fits the screen's user area
-    less the native window's frame. Drives the editor's still picture during a
-    live resize. Message thread only.
+    less the native window's frame. Tells its editor when a live resize starts
+    and ends. Message thread only.
 */
 class BorderBoundsConstrainer : public juce::ComponentBoundsConstrainer
 {
 public:
     BorderBoundsConstrainer() = default;
 
-    /** The editor whose resize snapshot this drives (not owned; null for none). */
-    void setEditor (VC::VeltroChordsEditor* newEditor) noexcept { editor = newEditor; }
+    /** The editor that this constrains, for its window frame and screen
+        position (not owned; null for none).
+    */
+    void setEditor (juce::Component* newEditor) noexcept { editor = newEditor; }
+
+    /** Called with true when a live resize starts and with false when it ends
+        (the editor shows a still picture of itself meanwhile). May be empty.
+    */
+    std::function<void (bool isResizing)> onLiveResize;
 
     void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
                       const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
@@ -50,7 +56,7 @@ public:
     std::function<std::optional<juce::Point<int>>()> getEditorScreenPosition;
 
 private:
-    VC::VeltroChordsEditor* editor = nullptr;
+    juce::Component* editor = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BorderBoundsConstrainer)
 };

@@ -1,9 +1,9 @@
 #include "EditorTestKit.h"
 
 #include "common/MessagePump.h"
+#include "gui/hosted/MPEGuideComp.h"
+#include "gui/hosted/PluginWindow.h"
 #include "hosting/HostingTestHelpers.h"
-#include "hosting/gui/MPEGuideComp.h"
-#include "hosting/gui/PluginWindow.h"
 
 #include <gtest/gtest.h>
 

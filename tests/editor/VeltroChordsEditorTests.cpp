@@ -245,16 +245,23 @@ TEST (VeltroChordsEditor, ACornerDragStaysBetweenTheEditorsPositionAndTheScreens
     }
 }
 
-TEST (VeltroChordsEditor, AHostsPassingTinyLayoutLeavesTheKeyboardAtItsStart)
+TEST (VeltroChordsEditor, AHostsPassingTinyLayoutLeavesTheKeyboardAndTheSavedScaleAlone)
 {
-    OpenEditor open;
+    OpenEditor open ([] (VeltroChordsProcessor& p) { p.state.pluginGUIWidthMultiplier = 1.5; });
     auto& port = dynamic_cast<KeyboardPort&> (open.child ("KeyboardPort"));
     const auto start = port.getViewport().getViewPositionX();
-    EXPECT_NEAR (start, KeyboardPort::designViewX, 1);
+    const auto width = port.getWidth();
+    EXPECT_NEAR (start, KeyboardPort::designViewX * 1.5, 1);
 
-    // Laid out at 1 x 1 while the host embeds it, then at its real size.
+    // Laid out at 1 x 1 while the host embeds it: a project saved meanwhile
+    // keeps the musician's scale.
     open.editor->setSize (1, 1);
-    open.editor->setSize (942, 430);
-    EXPECT_EQ (port.getWidth(), KeyboardPort::designWidth);
+    auto saved = stateAHostWouldSave (open.processor);
+    ASSERT_NE (saved, nullptr);
+    EXPECT_DOUBLE_EQ (savedMultiplier (*saved), 1.5);
+
+    // Then at its real size.
+    open.editor->setSize (1413, 645);
+    EXPECT_EQ (port.getWidth(), width);
     EXPECT_EQ (port.getViewport().getViewPositionX(), start);
 }

@@ -556,10 +556,11 @@ TEST_P (BuiltProductEditor, KeyboardNamesAndStartMatchThisTreesEditorAlsoAfterAT
         << " pixels of the keyboard differ";
 
     // A host lays the plug-in's window out at 1 x 1 while it embeds it, then
-    // at its real size: the keyboard is still at its start. The saved scale
-    // follows the tiny size, which shows that it reached the editor. A VST3
-    // view sits in this host's embedding component, which sizes the plug-in's
-    // window with itself; a VST2 window is sized directly.
+    // at its real size: the keyboard is still at its start. A tiny layout
+    // leaves the saved scale alone, so a real one laid out after it, which
+    // the saved scale follows, shows that both reached the editor in turn. A
+    // VST3 view sits in this host's embedding component, which sizes the
+    // plug-in's window with itself; a VST2 window is sized directly.
     const auto pluginWindow = XWindowProperties::deepestWindowAt (nativeWindow (*window), { 471, 200 });
     ASSERT_NE (pluginWindow, nativeWindow (*window));
 
@@ -576,7 +577,8 @@ TEST_P (BuiltProductEditor, KeyboardNamesAndStartMatchThisTreesEditorAlsoAfterAT
     };
 
     layOutAt (1, 1);
-    ASSERT_TRUE (waitUntil ([&] { return savedMultiplier (GetParam(), plugin) < 0.01; })) << "the tiny layout reached the editor";
+    layOutAt (754, 344);
+    ASSERT_TRUE (waitUntil ([&] { return savedMultiplier (GetParam(), plugin) == 754.0 / 942.0; })) << "the layouts reached the editor";
     layOutAt (942, 430);
     ASSERT_TRUE (waitUntil ([&] { return savedMultiplier (GetParam(), plugin) == 1.0; }));
     ASSERT_TRUE (showsThePanel (*window, true));

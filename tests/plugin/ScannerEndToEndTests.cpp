@@ -7,9 +7,9 @@
 #include "engine/sound/SoundPresetList.h"
 #include "foundation/platform/Platform.h"
 #include "foundation/presets/PresetRoots.h"
+#include "gui/hosted/LinkParametersStyle.h"
+#include "gui/scanner/ScannerWindow.h"
 #include "hosting/KnownPluginListFile.h"
-#include "hosting/gui/LinkParametersStyle.h"
-#include "scanner/ScannerWindow.h"
 
 #include <gtest/gtest.h>
 

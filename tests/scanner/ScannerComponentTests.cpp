@@ -1,8 +1,8 @@
-#include "ScannerTestKit.h"
+#include "common/ScannerTestKit.h"
 #include "common/MessagePump.h"
 #include "common/PermissionsObeyed.h"
+#include "gui/scanner/ScannerComponent.h"
 #include "hosting/CustomKnownPluginList.h"
-#include "scanner/ScannerComponent.h"
 
 // The scanner's window content, scanning in-process with the real program as
 // its examining child: progress, the instruments with their ticks, saving,

@@ -72,18 +72,14 @@ void KeyboardPort::resized()
     // size takes up the saved one.
     if (w < smallestMeaningfulWidth)
     {
-        if (! firstLayout)
-            savedViewX = viewport.getViewPositionX();
-
+        rememberScrolledPosition();
         firstLayout = true;
         viewport.setBounds (0, 0, w, h);
         return;
     }
 
-    if (firstLayout)
-        firstLayout = false;
-    else
-        savedViewX = viewport.getViewPositionX();
+    rememberScrolledPosition();
+    firstLayout = false;
 
     viewport.setBounds (0, 0, w, h);
 
@@ -97,6 +93,15 @@ void KeyboardPort::resized()
 
     keyboard.setBounds (0, 0, juce::roundToInt ((float) w * keyboardWidth),
                         juce::roundToInt ((float) h * keyboardHeight));
-    viewport.setViewPosition (juce::roundToInt ((float) savedViewX * (float) w / (float) lastWidth), 0);
+    viewport.setViewPosition (juce::roundToInt (savedViewProportion * (double) w), 0);
+    lastSetViewX = viewport.getViewPositionX();
     lastWidth = w;
+}
+
+void KeyboardPort::rememberScrolledPosition()
+{
+    const auto shownX = viewport.getViewPositionX();
+
+    if (! firstLayout && shownX != lastSetViewX && lastWidth > 0)
+        savedViewProportion = (double) shownX / (double) lastWidth;
 }

@@ -45,10 +45,17 @@ public:
     void resized() override;
 
 private:
+    /** Takes the viewport's position as the one to keep, unless it is still
+        the one this port last set: reading back its own rounded position at
+        every resize would let the keyboard creep a pixel per resize.
+    */
+    void rememberScrolledPosition();
+
     VC::Keyboard keyboard;
     juce::Viewport viewport { "Viewport" };
-    int savedViewX = designViewX;
+    double savedViewProportion = (double) designViewX / (double) designWidth; ///< scroll position / port width
     int lastWidth = designWidth;
+    int lastSetViewX = designViewX;
     bool firstLayout = true; ///< the viewport's own position means nothing yet (first or after a tiny layout)
     portLookAndFeel lookAndFeel;
 

@@ -268,6 +268,7 @@ TEST (KeyboardPort, KeepsTheScrollProportionAcrossResizesIncludingTinyOnes)
         { 1, 1, -1 }, // a host's passing layout while it embeds the editor
         { 12, 2, -1 },
         { 349, 38, 69 },
+        { 559, 61, 111 }, // rounded here, yet back at the start below: no creep
         { 698, 76, 138 },
     };
 
@@ -279,7 +280,7 @@ TEST (KeyboardPort, KeepsTheScrollProportionAcrossResizesIncludingTinyOnes)
         if (c.viewX < 0)
             continue;
 
-        EXPECT_NEAR (port.getViewport().getViewPositionX(), c.viewX, 1);
+        EXPECT_EQ (port.getViewport().getViewPositionX(), c.viewX);
         EXPECT_EQ (port.getKeyboard().getWidth(), juce::roundToInt (c.width * 10.0f / 7.0f));
         EXPECT_EQ (port.getKeyboard().getHeight(), juce::roundToInt (c.height * 71.0f / 76.0f));
         EXPECT_EQ (port.getViewport().getScrollBarThickness(), c.height * 5 / 76);
@@ -288,7 +289,7 @@ TEST (KeyboardPort, KeepsTheScrollProportionAcrossResizesIncludingTinyOnes)
     // A scroll by the user is kept in proportion too.
     port.getViewport().setViewPosition (200, 0);
     port.setSize (1047, 114);
-    EXPECT_NEAR (port.getViewport().getViewPositionX(), 300, 1);
+    EXPECT_EQ (port.getViewport().getViewPositionX(), 300);
 }
 
 TEST (KeyboardPort, TheScrollThumbStaysOnItsTrack)

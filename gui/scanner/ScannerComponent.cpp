@@ -1,6 +1,6 @@
 #include "ScannerComponent.h"
+#include "gui/hosted/LinkParametersStyle.h"
 #include "hosting/KnownPluginListFile.h"
-#include "hosting/gui/LinkParametersStyle.h"
 
 namespace
 {

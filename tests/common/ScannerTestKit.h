@@ -3,7 +3,7 @@
 #include "common/FixtureInstrument.h"
 #include "common/PluginFolder.h"
 #include "hosting/KnownPluginListFile.h"
-#include "scanner/PluginScan.h"
+#include "hosting/scanning/PluginScan.h"
 
 #include <gtest/gtest.h>
 

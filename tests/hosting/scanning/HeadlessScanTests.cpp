@@ -1,4 +1,4 @@
-#include "ScannerTestKit.h"
+#include "common/ScannerTestKit.h"
 #include "hosting/CustomKnownPluginList.h"
 
 #include <algorithm>

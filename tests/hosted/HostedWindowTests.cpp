@@ -1,6 +1,6 @@
 #include "WindowTestHelpers.h"
 
-#include "hosting/gui/PluginWindow.h"
+#include "gui/hosted/PluginWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 #include "WindowTestHelpers.h"
 
 #include "common/Snapshot.h"
+#include "gui/hosted/MPEGuideComp.h"
+#include "gui/hosted/PluginWindow.h"
 #include "hosting/HostingTestHelpers.h"
-#include "hosting/gui/MPEGuideComp.h"
-#include "hosting/gui/PluginWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "hosting/gui/MPEGuideComp.h"
+#include "gui/hosted/MPEGuideComp.h"
 #include "common/Snapshot.h"
 
 #include "foundation/events/SharedTimer.h"

@@ -1,6 +1,6 @@
 #include "WindowTestHelpers.h"
 
-#include "hosting/gui/LinkParamtersWindow.h"
+#include "gui/hosted/LinkParamtersWindow.h"
 #include "toolkit/WindowFollowingTestHelpers.h"
 #include "common/Snapshot.h"
 

@@ -1,5 +1,5 @@
 #include "ScannerWindow.h"
-#include "hosting/gui/LinkParametersStyle.h"
+#include "gui/hosted/LinkParametersStyle.h"
 
 ScannerWindow::ScannerWindow (PluginScan::Settings settings, juce::File listFile, std::function<void()> done)
     : juce::DocumentWindow (title, LinkParametersStyle::background, juce::DocumentWindow::closeButton, false)

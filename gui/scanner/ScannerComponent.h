@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PluginScan.h"
+#include "hosting/scanning/PluginScan.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
