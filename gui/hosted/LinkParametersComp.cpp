@@ -6,7 +6,7 @@
 
 juce::Font LinkParametersStyle::getFont()
 {
-    return Fonts::fromResource (Zel::Resources::get ("Roboto-Regular.ttf", "BinaryData"), 15.0f);
+    return Fonts::getTextFont();
 }
 
 namespace

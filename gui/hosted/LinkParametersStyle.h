@@ -1,11 +1,13 @@
 #pragma once
 
+#include "gui/toolkit/Palette.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The colours, font and button shape shared by the parameter-linking window's parts. */
 namespace LinkParametersStyle
 {
-/** Every text of the window: "Roboto-Regular.ttf" ("BinaryData") at 15. */
+/** Every text of the window: the palette's text font. */
 juce::Font getFont();
 
 constexpr float textHeightFactor = 0.5f;
@@ -13,9 +15,9 @@ constexpr float cornerFactor = 0.085f;
 constexpr float hoverAlpha = 0.25f;
 constexpr float pressedAlpha = 0.5f;
 
-const juce::Colour captionColour (0xff10171f);
-const juce::Colour grey (0xff6f6f6f);
-const juce::Colour orange (0xffec9d3e);
-const juce::Colour red (0xffeb4145);
-const juce::Colour background (0xfff0f0f0);
+const juce::Colour captionColour (Palette::dark);
+const juce::Colour grey (Palette::grey);
+const juce::Colour orange (Palette::orange);
+const juce::Colour red (Palette::red);
+const juce::Colour background (Palette::light);
 } // namespace LinkParametersStyle

@@ -1,8 +1,10 @@
 #include "LinkParamtersWindow.h"
 
+#include "gui/toolkit/Palette.h"
+
 namespace
 {
-const juce::Colour windowColour (0xff10171f);
+const juce::Colour windowColour (Palette::dark);
 
 // The window is 562 pixels wide; it goes to the left of the hosted window when that fits.
 constexpr int roomOnTheLeft = 567;

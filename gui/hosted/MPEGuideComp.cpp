@@ -85,14 +85,13 @@ constexpr GuideRow guideRows[] = {
     { "Continua", 21 },
 };
 
-constexpr float fontHeight = 15.0f;
 constexpr int textX = 10;
 constexpr int firstBaseline = 20;
 constexpr int lineWidth = 280;
 constexpr int bottomMargin = 10;
 
-const juce::Colour panelColour (0xff323232);
-const juce::Colour textColour (0xfff0f0f0);
+const juce::Colour panelColour (Palette::charcoal);
+const juce::Colour textColour (Palette::light);
 
 std::unordered_map<juce::String, juce::String> makeGuideTable()
 {
@@ -110,7 +109,7 @@ const char* const MPEGuideComp::appendedSentence = " You can also load any sound
 
 MPEGuideComp::MPEGuideComp (juce::String synthName, std::function<void()> dismissFunction, Clock timeSource)
     : guideTexts (makeGuideTable())
-    , font (Fonts::fromResource (Zel::Resources::get ("Roboto-Regular.ttf", "BinaryData"), fontHeight))
+    , font (Fonts::getTextFont())
     , onDismiss (std::move (dismissFunction))
     , clock (std::move (timeSource))
     , shownAt (clock())

@@ -1,9 +1,10 @@
 #include "PluginWindow.h"
 
 #include "MPEGuideComp.h"
+#include "gui/toolkit/Palette.h"
 
-const juce::Colour PluginWindow::keptBackground (0xfffcc692);
-const juce::Colour PluginWindow::normalBackground (0xff10171f);
+const juce::Colour PluginWindow::keptBackground (Palette::peach);
+const juce::Colour PluginWindow::normalBackground (Palette::dark);
 
 namespace
 {
