@@ -34,7 +34,7 @@ class WindowPixels
 public:
     explicit WindowPixels (juce::Component& hostWindow)
         : display (XOpenDisplay (nullptr))
-        , window ((::Window) (juce::pointer_sized_uint) hostWindow.getPeer()->getNativeHandle())
+        , window ((::Window) nativeWindow (hostWindow))
     {
         int eventBase = 0, errorBase = 0;
         composite = display != nullptr && XCompositeQueryExtension (display, &eventBase, &errorBase);
@@ -183,11 +183,6 @@ void writeScannedList()
 void removeScannedList()
 {
     knownListOptions().getDefaultFile().deleteFile();
-}
-
-unsigned long nativeWindow (juce::Component& c)
-{
-    return (unsigned long) (juce::pointer_sized_uint) c.getPeer()->getNativeHandle();
 }
 
 double savedMultiplier (PluginKind kind, juce::AudioPluginInstance& plugin)
