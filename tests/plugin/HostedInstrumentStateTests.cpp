@@ -135,17 +135,6 @@ struct ParameterChangeCounter : public juce::AudioProcessorListener
     std::atomic<int> changes { 0 };
 };
 
-int parameterIndex (juce::AudioProcessor& plugin, const juce::String& name)
-{
-    const auto& parameters = plugin.getParameters();
-
-    for (int i = 0; i < parameters.size(); ++i)
-        if (parameters[i]->getName (64) == name)
-            return i;
-
-    return -1;
-}
-
 /** How long a report travelling through the fixture's and the plug-in's
     message threads may take on a loaded machine before the test gives up:
     only a lost report ever comes near it.
@@ -173,7 +162,8 @@ TEST_P (HostedVST3Changes, GlidingIntoTheInstrumentIsNoChangeButAnEditInItIs)
     ASSERT_NE (waitForOwnState (kind, plugin), nullptr);
     ASSERT_NE (setOwnStateAndWait (kind, plugin, block), nullptr);
 
-    const auto dummyIndex = parameterIndex (plugin, "Save State Change");
+    const auto* dummyParameter = findParameter (plugin, "Save State Change");
+    const auto dummyIndex = dummyParameter != nullptr ? dummyParameter->getParameterIndex() : -1;
     ASSERT_GE (dummyIndex, 0);
     ParameterChangeCounter dummy (dummyIndex);
     plugin.addListener (&dummy);
