@@ -45,7 +45,6 @@ void fitInto (juce::Path& path, juce::Rectangle<float> box)
 
 ChordNameDisplayWindow::ChordNameDisplayWindow (ChordDisplayModel& modelToShow)
     : model (&modelToShow)
-    , sustainPedalDown (modelToShow.getSustainPedalFlag())
     , downNameComp (&modelToShow.getDownSlot())
     , upNameComp (&modelToShow.getUpSlot())
     , currentNameComp (&modelToShow.getCurrentSlot())
@@ -54,7 +53,7 @@ ChordNameDisplayWindow::ChordNameDisplayWindow (ChordDisplayModel& modelToShow)
     , upArrow (juce::Drawable::parseSVGPath (upArrowPath))
     , house (juce::Drawable::parseSVGPath (housePath))
     , downArrow (juce::Drawable::parseSVGPath (downArrowPath))
-    , pedalWatcher (sustainPedalDown, [this] { sustainLamp.setVisible (pedalWatcher.getLastValue()); })
+    , pedalWatcher (modelToShow.getSustainPedalFlag(), [this] { sustainLamp.setVisible (pedalWatcher.getLastValue()); })
 {
     setName ("ChordNameDisplayWindow");
     addAndMakeVisible (downNameComp);
