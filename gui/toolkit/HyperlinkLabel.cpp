@@ -7,10 +7,10 @@ HyperlinkLabel::HyperlinkLabel (juce::String textToShow, juce::String link, floa
                                 int justificationFlags, juce::Font fontToUse,
                                 juce::Colour normal, juce::Colour hover)
     : LockedLabel (std::move (textToShow), heightFactorToUse, justificationFlags, normal, std::move (fontToUse))
+    , openLink (Zel::Platform::openLinkOrFolder)
     , normalColour (normal)
     , hoverColour (hover)
     , url (link)
-    , openLink (Zel::Platform::openLinkOrFolder)
 {
     setInterceptsMouseClicks (true, false);
 }
