@@ -1,6 +1,7 @@
 #include "gui/editor/ChordNameDisplayWindow.h"
 
 #include "gui/editor/ChordColours.h"
+#include "gui/editor/PanelGeometry.h"
 #include "gui/toolkit/FontManager.h"
 #include "gui/toolkit/FractionalLayout.h"
 #include "gui/toolkit/Palette.h"
@@ -13,7 +14,6 @@ constexpr const char* downArrowPath = "M6 9 L12 3.5 L8.2 3.5 L8.2 0 L3.8 0 L3.8 
 constexpr const char* housePath = "M6 0 L12 5.2 L10.4 5.2 L10.4 10.5 L7.3 10.5 L7.3 7.2 L4.7 7.2 L4.7 10.5 "
                                   "L1.6 10.5 L1.6 5.2 L0 5.2 Z";
 
-
 /** A position on the 697 x 27 design, as shares of the window's width and height. */
 struct Box
 {
@@ -22,7 +22,8 @@ struct Box
     juce::Rectangle<float> in (float w, float h) const { return { x * w, y * h, width * w, height * h }; }
 };
 
-constexpr float designWidth = 697.0f;
+// The strip spans the slider section's width.
+constexpr auto designWidth = (float) VC::PanelGeometry::areaOf (VC::PanelGeometry::Control::sliderSection).width;
 constexpr float designHeight = 27.0f;
 constexpr float nameWidth = 110.0f / designWidth;
 constexpr float nameY = 3.0f / designHeight;
@@ -45,7 +46,6 @@ void fitInto (juce::Path& path, juce::Rectangle<float> box)
 
 ChordNameDisplayWindow::ChordNameDisplayWindow (ChordDisplayModel& modelToShow)
     : model (&modelToShow)
-    , sustainPedalDown (modelToShow.getSustainPedalFlag())
     , downNameComp (&modelToShow.getDownSlot())
     , upNameComp (&modelToShow.getUpSlot())
     , currentNameComp (&modelToShow.getCurrentSlot())
@@ -54,7 +54,7 @@ ChordNameDisplayWindow::ChordNameDisplayWindow (ChordDisplayModel& modelToShow)
     , upArrow (juce::Drawable::parseSVGPath (upArrowPath))
     , house (juce::Drawable::parseSVGPath (housePath))
     , downArrow (juce::Drawable::parseSVGPath (downArrowPath))
-    , pedalWatcher (sustainPedalDown, [this] { sustainLamp.setVisible (pedalWatcher.getLastValue()); })
+    , pedalWatcher (modelToShow.getSustainPedalFlag(), [this] { sustainLamp.setVisible (pedalWatcher.getLastValue()); })
 {
     setName ("ChordNameDisplayWindow");
     addAndMakeVisible (downNameComp);

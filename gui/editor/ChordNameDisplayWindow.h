@@ -35,7 +35,6 @@ public:
 
 private:
     ChordDisplayModel* model;
-    const std::atomic<bool>* sustainPedalDown;
     ChordNameDisplayComp downNameComp, upNameComp, currentNameComp;
     LockedLabel sustainLamp;
     juce::Path upArrow, house, downArrow;

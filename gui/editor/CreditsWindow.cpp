@@ -38,7 +38,7 @@ namespace
         int x, y, w, h;
     };
 
-    constexpr Placement backgroundPlace { 0, 0, 942, 390 };
+    constexpr Placement backgroundPlace { 0, 0, EditorDesign::width, EditorDesign::panelHeight };
     constexpr Placement versionPlace { 292, 97, 330, 34 };
     constexpr Placement creditListPlace { 128, 136, 641, 158 };
     constexpr Placement manualPlace { 279, 298, 111, 34 };

@@ -11,6 +11,8 @@ constexpr int lineHeight = 22;
 constexpr int rowHeight = 44;
 constexpr int tickWidth = 130;
 constexpr int countWidth = 90;
+// The files left out may be many: their note scrolls no further than this.
+constexpr int maxBlacklistLines = 4;
 constexpr int uiRefreshMs = 40;
 // How long closing may wait for the scan thread, which kills its child at once.
 constexpr int threadStopLimitMs = 10000;
@@ -252,13 +254,40 @@ void ScannerComponent::save()
     if (result.failed())
     {
         messageLabel.setText (result.getErrorMessage(), juce::dontSendNotification);
+        resized();
         return;
     }
 
     messageLabel.setText ({}, juce::dontSendNotification);
+    resized();
 
     if (onSaved != nullptr)
         onSaved();
+}
+
+juce::TextLayout ScannerComponent::WrappedLabel::layoutFor (int width) const
+{
+    juce::AttributedString text;
+    text.append (getText(), getFont(), findColour (textColourId));
+    text.setJustification (getJustificationType());
+    text.setWordWrap (juce::AttributedString::byWord);
+
+    juce::TextLayout layout;
+    layout.createLayout (text, (float) width);
+    return layout;
+}
+
+int ScannerComponent::WrappedLabel::getTextHeight (int width) const
+{
+    const auto border = getBorderSize();
+    return (int) std::ceil (layoutFor (width - border.getLeftAndRight()).getHeight()) + border.getTopAndBottom();
+}
+
+// Inside the label's border, so that its text lines up with the plain labels' text.
+void ScannerComponent::WrappedLabel::paint (juce::Graphics& g)
+{
+    const auto area = getBorderSize().subtractedFrom (getLocalBounds());
+    layoutFor (area.getWidth()).draw (g, area.toFloat());
 }
 
 void ScannerComponent::paint (juce::Graphics& g)
@@ -275,8 +304,14 @@ void ScannerComponent::resized()
     auto bottom = area.removeFromBottom (buttonHeight);
     saveButton.setBounds (bottom.removeFromRight (buttonWidth));
     bottom.removeFromRight (margin);
-    messageLabel.setBounds (bottom);
     area.removeFromBottom (margin / 2);
+
+    // A save that failed says why above the button, however long the folder's path.
+    if (messageLabel.getText().isNotEmpty())
+    {
+        messageLabel.setBounds (area.removeFromBottom (messageLabel.getTextHeight (area.getWidth())));
+        area.removeFromBottom (margin / 2);
+    }
 
     // Scanning: the bar with the file and the count under it.
     auto scanning = area;
@@ -287,9 +322,11 @@ void ScannerComponent::resized()
     fileLabel.setBounds (line);
 
     // Scanned: the explanation, the list, and the files left out under it.
-    explanation.setBounds (area.removeFromTop (lineHeight * 2));
+    explanation.setBounds (area.removeFromTop (explanation.getTextHeight (area.getWidth())));
+    area.removeFromTop (margin / 2);
     if (blacklistLabel.isVisible())
-        blacklistLabel.setBounds (area.removeFromBottom (lineHeight * 2));
+        blacklistLabel.setBounds (area.removeFromBottom (
+            juce::jmin (blacklistLabel.getTextHeight (area.getWidth()), lineHeight * maxBlacklistLines)));
     viewport.setBounds (area);
 
     const auto rowWidth = viewport.getMaximumVisibleWidth();

@@ -65,7 +65,19 @@ private:
     PluginScan::Outcome outcome;
 
     double progress = 0.0;
-    juce::Label heading, fileLabel, countLabel, explanation, blacklistLabel, messageLabel;
+    /** Fills each line before wrapping (a juce::Label evens its lines out, leaving half the width empty). */
+    class WrappedLabel : public juce::Label
+    {
+    public:
+        int getTextHeight (int width) const;
+        void paint (juce::Graphics&) override;
+
+    private:
+        juce::TextLayout layoutFor (int width) const;
+    };
+
+    juce::Label heading, fileLabel, countLabel;
+    WrappedLabel explanation, blacklistLabel, messageLabel;
     juce::ProgressBar progressBar { progress };
     juce::Viewport viewport;
     juce::Component rowHolder;

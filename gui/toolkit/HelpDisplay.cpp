@@ -60,10 +60,6 @@ void HelpDisplay::appendMarkup (juce::AttributedString& out, const juce::String&
 
 void HelpDisplay::update()
 {
-    // Only while the host with the plug-in is in front.
-    if (! Zel::Platform::isForegroundWindowOursOrUnknown())
-        return;
-
     if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
         return;
 
@@ -84,6 +80,11 @@ void HelpDisplay::update()
         return;
 
     if (text == shownText)
+        return;
+
+    // Only while the host with the plug-in is in front. Asked last: the system
+    // answers over a round trip (X11), and most ticks change nothing.
+    if (! Zel::Platform::isForegroundWindowOursOrUnknown())
         return;
 
     shownText = text;

@@ -223,13 +223,13 @@ void clickAt (unsigned long window, juce::Point<int> at, bool rightButton)
                       XCB_EVENT_MASK_BUTTON_RELEASE);
 }
 
-int countShownWindowsOfThisProcess()
+std::vector<unsigned long> shownWindowsOfThisProcess()
 {
     Connection x;
-    int count = 0;
+    std::vector<unsigned long> shown;
 
     if (! x.ok())
-        return count;
+        return shown;
 
     const auto pidAtom = x.atom ("_NET_WM_PID");
 
@@ -243,7 +243,7 @@ int countShownWindowsOfThisProcess()
             auto* attributes = xcb_get_window_attributes_reply (x.c, xcb_get_window_attributes (x.c, children[i]), nullptr);
 
             if (attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE && pid.size() == 1 && (pid_t) pid[0] == getpid())
-                ++count;
+                shown.push_back (children[i]);
 
             std::free (attributes);
         }
@@ -251,7 +251,32 @@ int countShownWindowsOfThisProcess()
         std::free (tree);
     }
 
-    return count;
+    return shown;
+}
+
+int countShownWindowsOfThisProcess()
+{
+    return (int) shownWindowsOfThisProcess().size();
+}
+
+juce::String windowName (unsigned long window)
+{
+    Connection x;
+    juce::String name;
+
+    if (! x.ok())
+        return name;
+
+    constexpr uint32_t maxLongs = 1024;
+    xcb_generic_error_t* error = nullptr;
+    auto* reply = xcb_get_property_reply (x.c, xcb_get_property (x.c, 0, (xcb_window_t) window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, maxLongs), &error);
+
+    if (reply != nullptr && error == nullptr && reply->format == 8)
+        name = juce::String::fromUTF8 (static_cast<const char*> (xcb_get_property_value (reply)), xcb_get_property_value_length (reply));
+
+    std::free (reply);
+    std::free (error);
+    return name;
 }
 
 } // namespace XWindowProperties

@@ -39,10 +39,14 @@ void pressKey (unsigned long window, unsigned int keySymbol);
 */
 void clickAt (unsigned long window, juce::Point<int> at, bool rightButton = false);
 
-/** The top-level windows on screen that this process owns (_NET_WM_PID); a
-    pop-up menu that opens adds one.
-*/
+/** The top-level windows on screen that this process owns (_NET_WM_PID). */
+std::vector<unsigned long> shownWindowsOfThisProcess();
+
+/** How many shownWindowsOfThisProcess() there are; a pop-up menu that opens adds one. */
 int countShownWindowsOfThisProcess();
+
+/** The window's title (WM_NAME, which JUCE writes as UTF-8), or empty. */
+juce::String windowName (unsigned long window);
 
 /** A left-button press, a drag to each point in turn and a release, sent to
     the window as the server delivers mouse events (points in its coordinates).

@@ -41,7 +41,7 @@ TEST_P (BuiltWindows, TheMidiMonitorHidesWhileAnotherApplicationIsInFrontAndCome
     ASSERT_NE (loaded.instance, nullptr) << loaded.error;
     auto window = openEditor (*loaded.instance, { 0, 0 }, { 942, 430 });
     ASSERT_NE (window, nullptr);
-    const auto host = (Window) (juce::pointer_sized_uint) window->getPeer()->getNativeHandle();
+    const auto host = (Window) nativeWindow (*window);
     x.makeActive (host);
 
     // Nothing scanned in this program's home: the welcome question comes first.
@@ -89,7 +89,7 @@ TEST_P (BuiltWindows, TheHostedInstrumentsWindowAndItsLinkingWindowStepAsideForA
 
     auto window = openEditor (plugin, { 0, 0 }, { 942, 430 });
     ASSERT_NE (window, nullptr);
-    const auto host = (Window) (juce::pointer_sized_uint) window->getPeer()->getNativeHandle();
+    const auto host = (Window) nativeWindow (*window);
     x.makeActive (host);
 
     Window hosted = 0;

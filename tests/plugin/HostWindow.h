@@ -55,3 +55,11 @@ inline std::unique_ptr<HostWindow> openEditor (juce::AudioPluginInstance& plugin
     waitUntil ([&] { return window->getWidth() == expectedSize.x && window->getHeight() == expectedSize.y; });
     return window;
 }
+
+#if JUCE_LINUX
+/** The X11 Window of a component on the desktop. */
+inline unsigned long nativeWindow (juce::Component& c)
+{
+    return (unsigned long) (juce::pointer_sized_uint) c.getPeer()->getNativeHandle();
+}
+#endif

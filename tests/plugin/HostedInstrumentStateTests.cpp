@@ -11,10 +11,7 @@
 #include <cstdlib>
 
 #if JUCE_LINUX
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <unistd.h>
+#include "common/XWindowProperties.h"
 #endif
 
 // A saved state that hosts the tests' fixture instrument and holds a chord,
@@ -138,17 +135,6 @@ struct ParameterChangeCounter : public juce::AudioProcessorListener
     std::atomic<int> changes { 0 };
 };
 
-int parameterIndex (juce::AudioProcessor& plugin, const juce::String& name)
-{
-    const auto& parameters = plugin.getParameters();
-
-    for (int i = 0; i < parameters.size(); ++i)
-        if (parameters[i]->getName (64) == name)
-            return i;
-
-    return -1;
-}
-
 /** How long a report travelling through the fixture's and the plug-in's
     message threads may take on a loaded machine before the test gives up:
     only a lost report ever comes near it.
@@ -176,7 +162,8 @@ TEST_P (HostedVST3Changes, GlidingIntoTheInstrumentIsNoChangeButAnEditInItIs)
     ASSERT_NE (waitForOwnState (kind, plugin), nullptr);
     ASSERT_NE (setOwnStateAndWait (kind, plugin, block), nullptr);
 
-    const auto dummyIndex = parameterIndex (plugin, "Save State Change");
+    const auto* dummyParameter = findParameter (plugin, "Save State Change");
+    const auto dummyIndex = dummyParameter != nullptr ? dummyParameter->getParameterIndex() : -1;
     ASSERT_GE (dummyIndex, 0);
     ParameterChangeCounter dummy (dummyIndex);
     plugin.addListener (&dummy);
@@ -246,56 +233,11 @@ namespace
 */
 bool isWindowShown (const juce::String& title)
 {
-    auto* display = XOpenDisplay (nullptr);
+    for (auto window : XWindowProperties::shownWindowsOfThisProcess())
+        if (XWindowProperties::windowName (window) == title)
+            return true;
 
-    if (display == nullptr)
-        return false;
-
-    const auto pidAtom = XInternAtom (display, "_NET_WM_PID", True);
-    bool found = false;
-    ::Window root = 0, parent = 0;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
-
-    // Held while the windows are read, so that none of them can go in between
-    // (the plug-in closes its windows from its own thread, and an error here
-    // would end the test program).
-    XGrabServer (display);
-
-    if (pidAtom != None && XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count))
-    {
-        for (unsigned int i = 0; i < count && ! found; ++i)
-        {
-            Atom type = None;
-            int format = 0;
-            unsigned long items = 0, remaining = 0;
-            unsigned char* pid = nullptr;
-
-            const auto ours = XGetWindowProperty (display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                                                  &items, &remaining, &pid) == Success &&
-                              pid != nullptr && items == 1 && (pid_t) * reinterpret_cast<unsigned long*> (pid) == getpid();
-
-            if (pid != nullptr)
-                XFree (pid);
-
-            XTextProperty name {};
-            XWindowAttributes attributes {};
-
-            // JUCE writes the title as UTF-8, which XFetchName does not read.
-            if (ours && XGetWMName (display, children[i], &name) && name.value != nullptr)
-            {
-                found = juce::String::fromUTF8 ((const char*) name.value, (int) name.nitems) == title && XGetWindowAttributes (display, children[i], &attributes) && attributes.map_state == IsViewable;
-                XFree (name.value);
-            }
-        }
-
-        if (children != nullptr)
-            XFree (children);
-    }
-
-    XUngrabServer (display);
-    XCloseDisplay (display);
-    return found;
+    return false;
 }
 } // namespace
 

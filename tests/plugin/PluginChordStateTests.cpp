@@ -6,35 +6,8 @@
 #include <cstdlib>
 #include <set>
 
-#if ! JUCE_WINDOWS
-#include "common/UniqueFolder.h"
-#endif
-
 namespace
 {
-#if ! JUCE_WINDOWS
-/** The built plug-ins and the in-process reference read the known-plug-in
-    list and presets below the home folder; every test here gets one of its own.
-*/
-class TemporaryHome : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        folder = makeUniqueTemporaryFolder ("veltro-plugin-home");
-        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    void TearDown() override { folder.deleteRecursively(); }
-
-private:
-    juce::File folder;
-};
-
-// (Under Wine the test prefix is thrown away after every run.)
-const auto* const environment = ::testing::AddGlobalTestEnvironment (new TemporaryHome());
-#endif
-
 struct Step
 {
     int block;

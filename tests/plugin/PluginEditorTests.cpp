@@ -13,6 +13,7 @@
 #include <X11/keysym.h>
 #include <sys/stat.h>
 
+#include "common/XPixels.h"
 #include "common/XWindowProperties.h"
 #include "engine/VeltroChordsProcessor.h"
 #include "gui/editor/VeltroChordsEditor.h"
@@ -34,7 +35,7 @@ class WindowPixels
 public:
     explicit WindowPixels (juce::Component& hostWindow)
         : display (XOpenDisplay (nullptr))
-        , window ((::Window) (juce::pointer_sized_uint) hostWindow.getPeer()->getNativeHandle())
+        , window ((::Window) nativeWindow (hostWindow))
     {
         int eventBase = 0, errorBase = 0;
         composite = display != nullptr && XCompositeQueryExtension (display, &eventBase, &errorBase);
@@ -70,19 +71,7 @@ public:
         if (composite)
             source = pixmap = XCompositeNameWindowPixmap (display, window);
 
-        juce::Image image;
-
-        if (auto* x = XGetImage (display, source, 0, 0, (unsigned) attributes.width, (unsigned) attributes.height,
-                                 AllPlanes, ZPixmap))
-        {
-            image = juce::Image (juce::Image::RGB, attributes.width, attributes.height, false);
-
-            for (int y = 0; y < attributes.height; ++y)
-                for (int xx = 0; xx < attributes.width; ++xx)
-                    image.setPixelAt (xx, y, juce::Colour ((juce::uint32) XGetPixel (x, xx, y) | 0xff000000u));
-
-            XDestroyImage (x);
-        }
+        auto image = readXPixels (display, source, { attributes.width, attributes.height });
 
         if (pixmap != 0)
             XFreePixmap (display, pixmap);
@@ -183,11 +172,6 @@ void writeScannedList()
 void removeScannedList()
 {
     knownListOptions().getDefaultFile().deleteFile();
-}
-
-unsigned long nativeWindow (juce::Component& c)
-{
-    return (unsigned long) (juce::pointer_sized_uint) c.getPeer()->getNativeHandle();
 }
 
 double savedMultiplier (PluginKind kind, juce::AudioPluginInstance& plugin)
@@ -338,6 +322,20 @@ juce::Point<int> chordPresetStrip (PluginKind kind)
 {
     return kind == PluginKind::mfx ? juce::Point<int> { 409 + 179 / 2, 24 + 15 } : juce::Point<int> { 457 + 147 / 2, 24 + 15 };
 }
+
+/** Opens the plug-in's editor at a place on the screen as a host does, and
+    waits until it shows the panel with the help tray.
+*/
+::testing::AssertionResult opensWithThePanel (juce::AudioPluginInstance& plugin, juce::Point<int> position,
+                                              std::unique_ptr<HostWindow>& window)
+{
+    window = openEditor (plugin, position, { 942, 430 });
+
+    if (window == nullptr)
+        return ::testing::AssertionFailure() << "no editor opened";
+
+    return showsThePanel (*window, true);
+}
 #endif
 } // namespace
 
@@ -429,9 +427,8 @@ TEST_P (BuiltPluginEditor, AChordPresetSavedAsReopensOnItsNameFromAHostThreadsSa
     ASSERT_NE (loaded.instance, nullptr) << loaded.error;
     auto& plugin = *loaded.instance;
 
-    auto window = openEditor (plugin, { 80, 60 }, { 942, 430 });
-    ASSERT_NE (window, nullptr);
-    ASSERT_TRUE (showsThePanel (*window, true));
+    std::unique_ptr<HostWindow> window;
+    ASSERT_TRUE (opensWithThePanel (plugin, { 80, 60 }, window));
     ASSERT_EQ (chordPresetIn (savedFromHostThread (kind, plugin).get()), "Default []");
 
     // The strip's command menu with a right click, then "Save as a new Chord
@@ -475,9 +472,8 @@ TEST (BuiltMidiEffectEditor, TellsTheHostOfAChordEditAndASwitchOnceEachAndOfALoa
     auto* dummy = findParameter (plugin, "Save State Change");
     ASSERT_NE (dummy, nullptr);
 
-    auto window = openEditor (plugin, { 80, 60 }, { 942, 430 });
-    ASSERT_NE (window, nullptr);
-    ASSERT_TRUE (showsThePanel (*window, true));
+    std::unique_ptr<HostWindow> window;
+    ASSERT_TRUE (opensWithThePanel (plugin, { 80, 60 }, window));
 
     // A state to load later: another chord and switch. Its "dummy" is the one
     // the two toggles below come back to (a load tells the host every
@@ -527,9 +523,8 @@ TEST_P (BuiltProductEditor, KeyboardNamesAndStartMatchThisTreesEditorAlsoAfterAT
     ASSERT_NE (loaded.instance, nullptr) << loaded.error;
     auto& plugin = *loaded.instance;
 
-    auto window = openEditor (plugin, { 40, 40 }, { 942, 430 });
-    ASSERT_NE (window, nullptr);
-    ASSERT_TRUE (showsThePanel (*window, true));
+    std::unique_ptr<HostWindow> window;
+    ASSERT_TRUE (opensWithThePanel (plugin, { 40, 40 }, window));
 
     // Octave names ("C1" for note 36) and the start position are those of the
     // editor that the editor tests check.
@@ -598,9 +593,8 @@ TEST_P (BuiltProductEditor, ACornerDragStopsAtTheScreensRightEdge)
     auto& plugin = *loaded.instance;
 
     // At x 900 on the 1920 x 1080 display, dragged 400 pixels down by its corner.
-    auto window = openEditor (plugin, { 900, 100 }, { 942, 430 });
-    ASSERT_NE (window, nullptr);
-    ASSERT_TRUE (showsThePanel (*window, true));
+    std::unique_ptr<HostWindow> window;
+    ASSERT_TRUE (opensWithThePanel (plugin, { 900, 100 }, window));
 
     const auto corner = juce::Point<int> { 942 - 5, 430 - 5 };
     const auto pluginWindow = XWindowProperties::deepestWindowAt (nativeWindow (*window), corner);

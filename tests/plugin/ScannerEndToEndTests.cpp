@@ -132,7 +132,7 @@ TEST (ScannerEndToEnd, WelcomeScanSaveThenNekobiFromTheOpenMenuSounds)
 
     auto window = openEditor (plugin, { 0, 0 }, { 942, 430 });
     ASSERT_NE (window, nullptr);
-    const auto hostWindow = (Window) (juce::pointer_sized_uint) window->getPeer()->getNativeHandle();
+    const auto hostWindow = (Window) nativeWindow (*window);
 
     // The welcome question: "Scan" is its Return key.
     Window question = 0;

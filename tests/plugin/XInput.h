@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/XErrorFilter.h"
+#include "common/XPixels.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -9,6 +10,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include <vector>
 
 /** A user's hands on the X server: finds windows of any process by name, and
     clicks and types through the XTEST extension, as real input arrives. Only
@@ -46,13 +49,14 @@ public:
     */
     Window findWindow (const juce::String& name)
     {
-        return findIn (DefaultRootWindow (display), name);
+        const auto found = windowsNamed (name);
+        return found.empty() ? 0 : found.front();
     }
 
     /** How many shown windows have WM_NAME name. */
     int countWindows (const juce::String& name)
     {
-        return countIn (DefaultRootWindow (display), name);
+        return (int) windowsNamed (name).size();
     }
 
     /** The process that owns a window (its _NET_WM_PID), or 0. */
@@ -182,36 +186,14 @@ public:
     /** The colour on screen at a point. */
     juce::Colour getPixel (juce::Point<int> screen)
     {
-        juce::Colour colour;
-
-        if (auto* x = XGetImage (display, DefaultRootWindow (display), screen.x, screen.y, 1, 1, AllPlanes, ZPixmap))
-        {
-            colour = juce::Colour ((juce::uint32) XGetPixel (x, 0, 0) | 0xff000000u);
-            XDestroyImage (x);
-        }
-
-        return colour;
+        return readXPixels (display, DefaultRootWindow (display), { screen.x, screen.y, 1, 1 }).getPixelAt (0, 0);
     }
 
     /** The whole screen's pixels, to show what a failing test saw. */
     juce::Image grabScreen()
     {
         const auto root = DefaultRootWindow (display);
-        const auto area = getScreenBounds (root);
-        juce::Image image;
-
-        if (auto* x = XGetImage (display, root, 0, 0, (unsigned) area.getWidth(), (unsigned) area.getHeight(), AllPlanes, ZPixmap))
-        {
-            image = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
-
-            for (int y = 0; y < area.getHeight(); ++y)
-                for (int xx = 0; xx < area.getWidth(); ++xx)
-                    image.setPixelAt (xx, y, juce::Colour ((juce::uint32) XGetPixel (x, xx, y) | 0xff000000u));
-
-            XDestroyImage (x);
-        }
-
-        return image;
+        return readXPixels (display, root, getScreenBounds (root).withZeroOrigin());
     }
 
     XInput (const XInput&) = delete;
@@ -232,51 +214,32 @@ private:
         return name;
     }
 
-    bool isShown (Window window)
+    /** The shown windows whose WM_NAME is name, in stacking order from the root. */
+    std::vector<Window> windowsNamed (const juce::String& name)
     {
-        XWindowAttributes attributes {};
-        return XGetWindowAttributes (display, window, &attributes) && attributes.map_state == IsViewable;
+        std::vector<Window> found;
+        collectIn (DefaultRootWindow (display), name, found);
+        return found;
     }
 
-    Window findIn (Window window, const juce::String& name)
+    /** The shown windows named name at and under window, in stacking order from it. */
+    void collectIn (Window window, const juce::String& name, std::vector<Window>& found)
     {
-        if (getName (window) == name && isShown (window))
-            return window;
+        if (getName (window) == name && isViewable (window))
+            found.push_back (window);
 
         Window root = 0, parent = 0;
         Window* children = nullptr;
         unsigned int count = 0;
-        Window found = 0;
 
         if (XQueryTree (display, window, &root, &parent, &children, &count))
         {
-            for (unsigned int i = 0; i < count && found == 0; ++i)
-                found = findIn (children[i], name);
+            for (unsigned int i = 0; i < count; ++i)
+                collectIn (children[i], name, found);
 
             if (children != nullptr)
                 XFree (children);
         }
-
-        return found;
-    }
-
-    int countIn (Window window, const juce::String& name)
-    {
-        int count = getName (window) == name && isShown (window) ? 1 : 0;
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int n = 0;
-
-        if (XQueryTree (display, window, &root, &parent, &children, &n))
-        {
-            for (unsigned int i = 0; i < n; ++i)
-                count += countIn (children[i], name);
-
-            if (children != nullptr)
-                XFree (children);
-        }
-
-        return count;
     }
 
     Display* display;

@@ -46,7 +46,7 @@ private:
 
 /** The keyboard's key as drawn: a rounded bar in the edited slot's colour when
     selected, that colour faded while hovered, light grey otherwise; the C keys
-    carry their note name ("C1" .. "C8").
+    carry their note name ("C0" .. "C7").
 */
 class GreyKey : public VC::Key
 {
@@ -55,7 +55,7 @@ public:
     GreyKey (int midiNote, const EditedSlot* editedSlot);
     ~GreyKey() override = default;
 
-    /** "C1" for note 24 .. "C8" for note 108; empty for every other key. */
+    /** "C0" for note 24 .. "C7" for note 108; empty for every other key. */
     const juce::String& getLabel() const noexcept { return label; }
 
     void paint (juce::Graphics&) override;

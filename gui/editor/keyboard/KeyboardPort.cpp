@@ -12,9 +12,10 @@ constexpr float thumbCorner = 4.0f;
 constexpr float thumbTravel = 2.25f;
 
 // Fractions of the port: the keyboard's size and the scroll bar's thickness.
+constexpr auto designHeight = (float) VC::PanelGeometry::areaOf (VC::PanelGeometry::Control::keyboardPort).height;
 constexpr float keyboardWidth = 10.0f / 7.0f;
-constexpr float keyboardHeight = 71.0f / 76.0f;
-constexpr float scrollBarThickness = 5.0f / 76.0f;
+constexpr float keyboardHeight = 71.0f / designHeight;
+constexpr float scrollBarThickness = 5.0f / designHeight;
 }
 
 void portLookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int x, int y, int width, int height,
