@@ -19,6 +19,12 @@
 // the trigger plays the chord through the hosted instrument.
 namespace
 {
+/** How long a hosted instrument's creation or a report travelling through the
+    fixture's and the plug-in's message threads may take on a loaded machine
+    before a test gives up: only a lost one ever comes near it.
+*/
+constexpr int reportWaitMs = 60000;
+
 /** HOME pointed at a fresh folder while it lives, so that the known-plug-in
     list is read from and written to a file of this test alone.
 */
@@ -90,6 +96,7 @@ TEST_P (HostedInstrumentState, ARestoredHostedInstrumentSoundsTheChord)
 
     plugin.prepareToPlay (48000.0, 512);
     EXPECT_TRUE (runBlock (plugin, {}, 512).isEmpty());
+    ASSERT_TRUE (waitUntilItSounds (plugin, 36, 512, reportWaitMs));
 
     juce::MidiBuffer out;
     const auto peak = peakAfterNote (plugin, 36, 512, &out);
@@ -135,11 +142,6 @@ struct ParameterChangeCounter : public juce::AudioProcessorListener
     std::atomic<int> changes { 0 };
 };
 
-/** How long a report travelling through the fixture's and the plug-in's
-    message threads may take on a loaded machine before the test gives up:
-    only a lost report ever comes near it.
-*/
-constexpr int reportWaitMs = 60000;
 } // namespace
 
 class HostedVST3Changes : public ::testing::TestWithParam<PluginKind>
@@ -168,6 +170,7 @@ TEST_P (HostedVST3Changes, GlidingIntoTheInstrumentIsNoChangeButAnEditInItIs)
     ParameterChangeCounter dummy (dummyIndex);
     plugin.addListener (&dummy);
     plugin.prepareToPlay (48000.0, blockSize);
+    ASSERT_TRUE (waitUntilItSounds (plugin, 36, blockSize, reportWaitMs));
     const auto dummyBefore = plugin.getParameters()[dummyIndex]->getValue();
 
     // Trigger 36 held while the wheel sweeps up and down towards 38 (the

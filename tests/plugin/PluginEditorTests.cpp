@@ -13,6 +13,7 @@
 #include <X11/keysym.h>
 #include <sys/stat.h>
 
+#include "common/XPixels.h"
 #include "common/XWindowProperties.h"
 #include "engine/VeltroChordsProcessor.h"
 #include "gui/editor/VeltroChordsEditor.h"
@@ -70,19 +71,7 @@ public:
         if (composite)
             source = pixmap = XCompositeNameWindowPixmap (display, window);
 
-        juce::Image image;
-
-        if (auto* x = XGetImage (display, source, 0, 0, (unsigned) attributes.width, (unsigned) attributes.height,
-                                 AllPlanes, ZPixmap))
-        {
-            image = juce::Image (juce::Image::RGB, attributes.width, attributes.height, false);
-
-            for (int y = 0; y < attributes.height; ++y)
-                for (int xx = 0; xx < attributes.width; ++xx)
-                    image.setPixelAt (xx, y, juce::Colour ((juce::uint32) XGetPixel (x, xx, y) | 0xff000000u));
-
-            XDestroyImage (x);
-        }
+        auto image = readXPixels (display, source, { attributes.width, attributes.height });
 
         if (pixmap != 0)
             XFreePixmap (display, pixmap);

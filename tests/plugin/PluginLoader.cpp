@@ -1,4 +1,5 @@
 #include "PluginLoader.h"
+#include "common/MessagePump.h"
 
 juce::String kindName (PluginKind kind)
 {
@@ -88,10 +89,14 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
     return nullptr;
 }
 
+namespace
+{
+constexpr float audible = 0.001f;
+}
+
 float peakAfterNote (juce::AudioPluginInstance& plugin, int note, int blockSize, juce::MidiBuffer* firstBlockMidi)
 {
     constexpr int laterBlocks = 16;
-    constexpr float audible = 0.001f;
 
     juce::MidiBuffer trigger;
     trigger.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
@@ -110,4 +115,33 @@ float peakAfterNote (juce::AudioPluginInstance& plugin, int note, int blockSize,
     }
 
     return peak;
+}
+
+bool waitUntilItSounds (juce::AudioPluginInstance& plugin, int note, int blockSize, int timeoutMs)
+{
+    // Enough blocks for any release tail of the fixture instrument.
+    constexpr int releaseBlocks = 400;
+
+    juce::MidiBuffer release;
+    release.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+
+    const auto sounded = MessagePump::runUntil (
+        [&] {
+            const auto peak = peakAfterNote (plugin, note, blockSize);
+            runBlock (plugin, release, blockSize);
+            return peak >= audible;
+        },
+        timeoutMs);
+
+    juce::AudioBuffer<float> audio;
+
+    for (int i = 0; i < releaseBlocks; ++i)
+    {
+        runBlock (plugin, {}, blockSize, &audio);
+
+        if (audio.getMagnitude (0, audio.getNumSamples()) < audible)
+            break;
+    }
+
+    return sounded;
 }

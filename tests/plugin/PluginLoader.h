@@ -44,3 +44,10 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
 */
 float peakAfterNote (juce::AudioPluginInstance& plugin, int note, int blockSize = 512,
                      juce::MidiBuffer* firstBlockMidi = nullptr);
+
+/** Plays the note and releases it until the plug-in sounds, then lets it fall
+    silent again. A state restored from a host thread may return before the
+    plug-in's busy message thread has created the hosted instrument in it; this
+    waits for that instrument, at most timeoutMs. Returns whether it sounded.
+*/
+bool waitUntilItSounds (juce::AudioPluginInstance& plugin, int note, int blockSize, int timeoutMs);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/XErrorFilter.h"
+#include "common/XPixels.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -185,36 +186,14 @@ public:
     /** The colour on screen at a point. */
     juce::Colour getPixel (juce::Point<int> screen)
     {
-        juce::Colour colour;
-
-        if (auto* x = XGetImage (display, DefaultRootWindow (display), screen.x, screen.y, 1, 1, AllPlanes, ZPixmap))
-        {
-            colour = juce::Colour ((juce::uint32) XGetPixel (x, 0, 0) | 0xff000000u);
-            XDestroyImage (x);
-        }
-
-        return colour;
+        return readXPixels (display, DefaultRootWindow (display), { screen.x, screen.y, 1, 1 }).getPixelAt (0, 0);
     }
 
     /** The whole screen's pixels, to show what a failing test saw. */
     juce::Image grabScreen()
     {
         const auto root = DefaultRootWindow (display);
-        const auto area = getScreenBounds (root);
-        juce::Image image;
-
-        if (auto* x = XGetImage (display, root, 0, 0, (unsigned) area.getWidth(), (unsigned) area.getHeight(), AllPlanes, ZPixmap))
-        {
-            image = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
-
-            for (int y = 0; y < area.getHeight(); ++y)
-                for (int xx = 0; xx < area.getWidth(); ++xx)
-                    image.setPixelAt (xx, y, juce::Colour ((juce::uint32) XGetPixel (x, xx, y) | 0xff000000u));
-
-            XDestroyImage (x);
-        }
-
-        return image;
+        return readXPixels (display, root, getScreenBounds (root).withZeroOrigin());
     }
 
     XInput (const XInput&) = delete;
