@@ -86,13 +86,16 @@ void VeltroChordsProcessor::reportProjectChange()
 #endif
 }
 
+void VeltroChordsProcessor::projectChanged()
+{
+    savedState.markChanged();
+    reportProjectChange();
+}
+
 void VeltroChordsProcessor::connectState()
 {
     // A toggled per-mode switch is saved with the state, and the host is told.
-    state.setStateChangeReport ([this] {
-        savedState.markChanged();
-        reportProjectChange();
-    });
+    state.setStateChangeReport ([this] { projectChanged(); });
 
 #if VELTRO_MFX_EDITION
     state.setEditorShowingCheck ([this] {
@@ -180,10 +183,7 @@ void VeltroChordsProcessor::initialiseSavedState()
 
     // Every change of a preset's name, file or flags, whichever menu or load
     // makes it, is saved and makes the host offer to save the project.
-    auto presetChanged = [this] {
-        savedState.markChanged();
-        reportProjectChange();
-    };
+    auto presetChanged = [this] { projectChanged(); };
 
     chordPresetCount.callback = presetChanged;
     state.chordPreset.state.changes.add (chordPresetCount);

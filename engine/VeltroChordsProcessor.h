@@ -154,6 +154,9 @@ private:
     */
     void reportProjectChange();
 
+    /** A change saved with the state: the next save holds it and the host is told. */
+    void projectChanged();
+
 #if ! VELTRO_MFX_EDITION
     /** Adds the forwarding parameters and wires the host manager to the processor. */
     void connectSoundSource();

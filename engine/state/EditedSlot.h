@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/chords/ChordTable.h"
 #include "foundation/events/CallbackList.h"
 
 /** The chord slot on which the on-screen keyboard, the transpose counter and
@@ -15,7 +16,7 @@ public:
     /** Stores the slot; a different one is announced. */
     void set (int newIndex)
     {
-        jassert (newIndex >= 0 && newIndex < 8);
+        jassert (newIndex >= 0 && newIndex < ChordTable::numSlots);
 
         if (newIndex == index)
             return;

@@ -9,29 +9,21 @@
 
 #if VELTRO_MFX_EDITION
 ProcessorState::ProcessorState()
-    : noReturnBend ("noReturnBend", params.mode, [this] { reportStateChange(); })
-    , noLastBend ("noLastBend", params.mode, [this] { reportStateChange(); })
-    , chordPreset (chords.getLive())
+    : chordPreset (chords.getLive())
     , chordListFirst (chordPreset)
     , chordListSecond (chordPreset)
-    , stateChangeReport ([] {})
-    , selfToken (std::make_shared<ProcessorState*> (this))
 {
     connectChords();
 }
 #else
 ProcessorState::ProcessorState (HostManager* manager)
-    : noReturnBend ("noReturnBend", params.mode, [this] { reportStateChange(); })
-    , noLastBend ("noLastBend", params.mode, [this] { reportStateChange(); })
-    , hostManager (manager)
+    : hostManager (manager)
     , chordPreset (chords.getLive())
     , soundPreset (manager != nullptr ? std::make_unique<VC::SoundPreset> (*manager) : nullptr)
     , soundListFirst (manager != nullptr ? std::make_unique<SoundPresetList> (*soundPreset, manager->getKnownPlugins()) : nullptr)
     , soundListSecond (manager != nullptr ? std::make_unique<SoundPresetList> (*soundPreset, manager->getKnownPlugins()) : nullptr)
     , chordListFirst (chordPreset)
     , chordListSecond (chordPreset)
-    , stateChangeReport ([] {})
-    , selfToken (std::make_shared<ProcessorState*> (this))
 {
     connectChords();
 }

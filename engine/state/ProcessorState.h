@@ -88,8 +88,8 @@ public:
     EditedSlot currentEditorKeyboardIdx; ///< slot shown on the keyboard, 0..7
     ChordSnapshotBuffer chords;          ///< chords.getLive() is the edited table
     Parameters params;
-    ValuePerMode noReturnBend;
-    ValuePerMode noLastBend;
+    ValuePerMode noReturnBend { "noReturnBend", params.mode, [this] { reportStateChange(); } };
+    ValuePerMode noLastBend { "noLastBend", params.mode, [this] { reportStateChange(); } };
 #if ! VELTRO_MFX_EDITION
     HostManager* hostManager = nullptr; ///< not owned
 #endif
@@ -121,11 +121,11 @@ private:
     void postEditorRefresh();
     bool editorIsShowing() const;
 
-    std::function<void()> stateChangeReport;
+    std::function<void()> stateChangeReport = [] {};
     std::function<bool()> editorShowingCheck;
 
     // Lets a posted editor refresh find out that this state is gone.
-    std::shared_ptr<ProcessorState*> selfToken;
+    std::shared_ptr<ProcessorState*> selfToken = std::make_shared<ProcessorState*> (this);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProcessorState)
 };

@@ -212,15 +212,9 @@ bool PresetState::isInsidePresetFolders (const juce::File& file) const
 
 bool PresetState::setDirty (bool value)
 {
-    const auto previous = dirty.exchange (value);
-
-    if (previous != value)
-    {
-        ++changeCount;
-        changes.callAll();
-    }
-
-    return previous;
+    const auto changed = storeDirty (value);
+    announce (changed);
+    return changed ? ! value : value;
 }
 
 juce::File getFolderNamed (const FolderList& folders, const juce::String& key)

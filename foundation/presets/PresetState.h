@@ -99,7 +99,9 @@ public:
     Events::CallbackList changes;
 
 private:
-    /** Under the lock; false when nothing changed. */
+    /** Stores the flag, bumping the change counter on a change; false when
+        nothing changed. Takes no lock itself.
+    */
     bool storeDirty (bool value);
     void announce (bool changed);
     juce::String getFolderLocked (const juce::String& key);

@@ -5,6 +5,7 @@
 #include "gui/editor/keyboard/KeyboardPort.h"
 #include "gui/editor/slots/ChordHoldersWindow.h"
 #include "gui/editor/transpose/GlobalTranspose.h"
+#include "editor/keyboard/KeyboardTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +26,7 @@ struct ShownChords : public ::testing::Test
         tick();
     }
 
-    void store (int slot, std::vector<int> notes)
-    {
-        table.slotAt (slot).setNotes (notes);
-        table.notifyChanged (true);
-    }
+    void store (int slot, std::vector<int> notes) { storeChord (table, slot, notes); }
 
     ChordHolderComp& holder (int slot)
     {
@@ -38,16 +35,7 @@ struct ShownChords : public ::testing::Test
 
     VC::Keyboard& keyboard() { return dynamic_cast<KeyboardPort&> (open.child ("KeyboardPort")).getKeyboard(); }
 
-    std::vector<int> litKeys()
-    {
-        std::vector<int> lit;
-
-        for (int n = VC::Keyboard::lowestNote; n <= VC::Keyboard::highestNote; ++n)
-            if (keyboard().getKey (n)->isSelected())
-                lit.push_back (n);
-
-        return lit;
-    }
+    std::vector<int> litKeys() { return selectedKeys (keyboard()); }
 
     /** The name the table holds for a slot, as the face shows it (without markers). */
     juce::String tableName (int slot) { return table.slotAt (slot).chordName.removeCharacters ("^>"); }
@@ -141,8 +129,7 @@ TEST_F (ShownChords, TheNameUnderASlotAppearsWhenALearnEndsWithTheKeysStillHeld)
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.ending);
-        table.slotAt (2).clearNotes();
-        table.notifyChanged (true);
+        store (2, {});
         edited.set (2);
         tick();
 

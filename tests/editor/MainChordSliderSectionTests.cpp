@@ -1,11 +1,10 @@
 #include "editor/DisplayTestKit.h"
-#include "toolkit/WindowFollowingTestHelpers.h"
 #include "foundation/events/SharedTimer.h"
 #include "gui/editor/MainChordSliderSection.h"
 #include "gui/toolkit/FontManager.h"
+#include "toolkit/ToolkitTestHelpers.h"
 
 #include <gtest/gtest.h>
-
 
 using namespace DisplayTest;
 

@@ -12,10 +12,7 @@ namespace
 {
 void runPendingMessages() { MessagePump::runPending(); }
 
-void tick()
-{
-    Zel::Events::SharedTimer::getInstance()->tick();
-}
+using ToolkitTest::tick;
 
 /** A processor driven as a host would, with a monitor that its owner deletes on request. */
 struct MonitorRig

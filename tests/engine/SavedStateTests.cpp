@@ -1,3 +1,4 @@
+#include "common/ChordNotes.h"
 #include "common/MessagePump.h"
 #include "common/StateBlocks.h"
 #include "engine/VeltroChordsProcessor.h"
@@ -71,16 +72,6 @@ std::vector<int> savedNotesOf (const juce::ValueTree& state, int slot)
 
     for (const auto& note : chordNotes.getChildWithName ("chord"))
         notes.push_back ((int) note["number"]);
-
-    return notes;
-}
-
-std::vector<int> liveNotesOf (VeltroChordsProcessor& p, int slot)
-{
-    std::vector<int> notes;
-
-    for (auto& note : p.state.chords.getLive().slotAt (slot).notes)
-        notes.push_back (note.noteNumber);
 
     return notes;
 }
@@ -292,7 +283,7 @@ TEST_F (SavedStateTest, EditsAfterARestoreAreKeptThroughEverySaveFromEitherThrea
                     EXPECT_EQ ((bool) saved.getChildWithName ("noReturnBend")["noReturnBend2"], noReturn) << what;
 
                     // Nothing in the running plug-in snaps back to the restored state.
-                    EXPECT_EQ (liveNotesOf (p, 2), edits.chord) << what;
+                    EXPECT_EQ (noteNumbersOf (p.state.chords.getLive().slotAt (2).notes), edits.chord) << what;
                     EXPECT_EQ (p.state.currentEditorKeyboardIdx.get(), edits.slot) << what;
                     EXPECT_EQ (p.state.noReturnBend.get (2), noReturn) << what;
                 }

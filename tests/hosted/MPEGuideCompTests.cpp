@@ -1,17 +1,13 @@
 #include "gui/hosted/MPEGuideComp.h"
 #include "common/Snapshot.h"
 
-#include "foundation/events/SharedTimer.h"
+#include "toolkit/ToolkitTestHelpers.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-void tick (int count = 1)
-{
-    for (int i = 0; i < count; ++i)
-        Zel::Events::SharedTimer::getInstance()->tick();
-}
+using ToolkitTest::tick;
 
 const juce::String appended (MPEGuideComp::appendedSentence);
 } // namespace

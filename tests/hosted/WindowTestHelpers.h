@@ -4,7 +4,7 @@
 #include "hosting/ForwardingParameter.h"
 #include "hosting/ForwardingSlots.h"
 #include "foundation/audio/ProcessorBase.h"
-#include "foundation/events/SharedTimer.h"
+#include "toolkit/ToolkitTestHelpers.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -14,11 +14,7 @@
 namespace WindowTest
 {
 
-inline void tick (int count = 1)
-{
-    for (int i = 0; i < count; ++i)
-        Zel::Events::SharedTimer::getInstance()->tick();
-}
+using ToolkitTest::tick;
 
 /** An in-process instrument with numParameters parameters "P1", "P2"...,
     of which those listed in fixed are not automatable.

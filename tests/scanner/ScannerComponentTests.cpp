@@ -1,6 +1,7 @@
 #include "common/ScannerTestKit.h"
 #include "common/MessagePump.h"
 #include "common/PermissionsObeyed.h"
+#include "common/Snapshot.h"
 #include "gui/scanner/ScannerComponent.h"
 #include "hosting/CustomKnownPluginList.h"
 
@@ -32,13 +33,7 @@ struct Rig
 /** Saves an image of the component into the snapshot folder, for looking at. */
 void keepSnapshot (juce::Component& c, const juce::String& name)
 {
-    const juce::File folder (VELTRO_SCANNER_SNAPSHOT_FOLDER);
-    folder.createDirectory();
-    juce::PNGImageFormat png;
-    juce::FileOutputStream out (folder.getChildFile (name + ".png"));
-
-    if (out.openedOk() && out.setPosition (0) && out.truncate().wasOk())
-        png.writeImageToStream (c.createComponentSnapshot (c.getLocalBounds()), out);
+    Snapshot::saveImageTo (juce::File (VELTRO_SCANNER_SNAPSHOT_FOLDER), c.createComponentSnapshot (c.getLocalBounds()), name);
 }
 } // namespace
 

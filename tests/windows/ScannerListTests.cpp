@@ -1,3 +1,4 @@
+#include "common/FixtureInstrument.h"
 #include "hosting/KnownPluginListFile.h"
 #include "plugin/OwnStateAccess.h"
 #include "plugin/PluginLoader.h"
@@ -14,20 +15,14 @@
 // every test program shares, so this test runs alone and removes it again.
 namespace
 {
-juce::File fixtureBundle()
-{
-    // .../Veltro Fixture.vst3/Contents/x86_64-win/Veltro Fixture.vst3 -> the bundle.
-    return juce::File (VELTRO_FIXTURE_VST3_FILE).getParentDirectory().getParentDirectory().getParentDirectory();
-}
-
 /** A copy of the fixture's files in a folder of their own, named by VST_PATH and VST3_PATH. */
 struct ScanFolder
 {
     ScanFolder()
     {
         folder.createDirectory();
-        juce::File (VELTRO_FIXTURE_VST2_FILE).copyFileTo (folder.getChildFile ("Veltro Fixture.dll"));
-        fixtureBundle().copyDirectoryTo (folder.getChildFile ("Veltro Fixture.vst3"));
+        getFixtureFile (false).copyFileTo (folder.getChildFile ("Veltro Fixture.dll"));
+        getFixtureFile (true).copyDirectoryTo (folder.getChildFile ("Veltro Fixture.vst3"));
         _putenv_s ("VST_PATH", folder.getFullPathName().toRawUTF8());
         _putenv_s ("VST3_PATH", folder.getFullPathName().toRawUTF8());
     }

@@ -5,6 +5,7 @@
 #include "foundation/midi/NoteNames.h"
 #include "gui/editor/keyboard/KeyboardPort.h"
 #include "gui/editor/slots/NoteName.h"
+#include "editor/keyboard/KeyboardTestHelpers.h"
 #include "toolkit/WidgetTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -22,16 +23,7 @@ struct KeyboardTest : public ::testing::Test
         return noteNumbersOf (table.slotAt (slot).notes);
     }
 
-    std::vector<int> selectedKeys() const
-    {
-        std::vector<int> result;
-
-        for (int n = VC::Keyboard::lowestNote; n <= VC::Keyboard::highestNote; ++n)
-            if (keyboard.getKey (n)->isSelected())
-                result.push_back (n);
-
-        return result;
-    }
+    std::vector<int> selectedKeys() const { return ::selectedKeys (keyboard); }
 
     /** A click on a key as the mouse gives it: the press flips, the release edits. */
     void click (int note)

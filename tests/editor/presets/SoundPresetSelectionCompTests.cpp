@@ -4,7 +4,7 @@
 #include "gui/editor/presets/SoundPresetSelectionComp.h"
 #include "hosting/HostingTestHelpers.h"
 #include "common/XWindowProperties.h"
-#include "toolkit/WindowFollowingTestHelpers.h"
+#include "toolkit/ToolkitTestHelpers.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -444,8 +444,8 @@ TEST_F (SoundStripTest, AlertsOpenAsDialogsOfTheEditorsWindowAndAReplacedOneGoes
     editor.setCachedComponentImage (log);
 
     const auto modalAlert = [] { return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()); };
-    const auto editorWindow = (unsigned long) (juce::pointer_sized_uint) editor.getPeer()->getNativeHandle();
     const auto windowOf = [] (juce::Component& c) { return (unsigned long) (juce::pointer_sized_uint) c.getPeer()->getNativeHandle(); };
+    const auto editorWindow = windowOf (editor);
 
     // The list is empty: the welcome question comes with the first refresh.
     ASSERT_TRUE (MessagePump::runUntil ([&] { return modalAlert() != nullptr; }));
