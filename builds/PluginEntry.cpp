@@ -1,3 +1,4 @@
+#include "DisplayOnDemand.h"
 #include "engine/VeltroChordsProcessor.h"
 #include "foundation/resources/Registry.h"
 #include "gui/editor/VeltroChordsEditor.h"
@@ -14,6 +15,9 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 
     // The engine knows no GUI: the plug-in file brings the editor along.
     VeltroChordsProcessor::setEditorFactory ([] (VeltroChordsProcessor& p) -> juce::AudioProcessorEditor* {
+#if ! JUCE_WINDOWS
+        DisplayOnDemand::openForEditor();
+#endif
         return new VC::VeltroChordsEditor (p);
     });
 

@@ -56,10 +56,6 @@ HostManager::HostManager (juce::AudioProcessor& processorToTell,
     , linker (slots, processorToTell, forwarderToUse)
     , savedSound (*this, knownPlugins, formatManager, forwarderToUse, linker)
 {
-    showAlert = [] (const juce::String& title, const juce::String& message) {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
-    };
-
     onInstanceInstalled.callback = [this] {
         changeReport.setCollectingOffThreadReports (true);
         linker.setCollectingOffThreadClaims (true);
@@ -289,6 +285,8 @@ bool HostManager::createPluginInstance (bool fromMenu)
 
         if (showAlert != nullptr)
             showAlert (TRANS ("Couldn't create plugin"), error);
+        else
+            waitingAlert = { TRANS ("Couldn't create plugin"), error };
 
         return false;
     }
@@ -451,6 +449,12 @@ void HostManager::setQuestionFunction (HostManagerState::QuestionFunction askQue
 void HostManager::setAlertFunction (std::function<void (const juce::String&, const juce::String&)> newShowAlert)
 {
     showAlert = std::move (newShowAlert);
+
+    if (showAlert != nullptr && waitingAlert.first.isNotEmpty())
+    {
+        const auto waiting = std::exchange (waitingAlert, {});
+        showAlert (waiting.first, waiting.second);
+    }
 }
 
 void HostManager::reflect (Zel::Reflector& r)

@@ -189,11 +189,16 @@ public:
     */
     void reflect (Zel::Reflector& r);
 
-    /** Replaces the scan question (tests answer without windows). */
+    /** Where the scan question is asked: the open editor's alert (tests
+        answer without windows). Null while no editor is open: a question
+        raised meanwhile waits and is asked when the next function is set.
+    */
     void setQuestionFunction (HostManagerState::QuestionFunction askQuestion);
 
-    /** Replaces the alert shown when an instrument cannot be created (tests see
-        alerts without windows). Message thread.
+    /** Where the alert shown when an instrument cannot be created goes: the
+        open editor's alert (tests see alerts without windows). Null while no
+        editor is open: the last alert raised meanwhile waits and is shown when
+        the next function is set. Message thread.
     */
     void setAlertFunction (std::function<void (const juce::String& title, const juce::String& message)> showAlert);
 
@@ -261,6 +266,7 @@ private:
 
     std::function<void()> onSourceChanged;
     std::function<void (const juce::String&, const juce::String&)> showAlert;
+    std::pair<juce::String, juce::String> waitingAlert; ///< title and message of an alert raised without an editor
 
     // The editor and the hosted window.
     juce::Component* editor = nullptr;

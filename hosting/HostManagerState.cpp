@@ -13,18 +13,14 @@ HostManagerState::HostManagerState (Listener& sourceOwner, CustomKnownPluginList
     , forwarder (forwarderToUse)
     , linker (links)
 {
-    askQuestion = [] (const juce::String& title, const juce::String& message, std::function<void (bool)> answer) {
-        juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, message, {}, {}, nullptr,
-                                            juce::ModalCallbackFunction::create ([answer] (int result) {
-                                                if (answer != nullptr)
-                                                    answer (result != 0);
-                                            }));
-    };
 }
 
 void HostManagerState::setQuestionFunction (QuestionFunction newAskQuestion)
 {
     askQuestion = std::move (newAskQuestion);
+
+    if (askQuestion != nullptr && waitingQuestion != nullptr)
+        askToScan (std::exchange (waitingQuestion, nullptr));
 }
 
 //==============================================================================
@@ -57,6 +53,9 @@ void HostManagerState::save (Zel::Reflector& r, const Source& current)
 void HostManagerState::load (Zel::Reflector& r, const Source& current)
 {
     jassert (r.isLoading());
+
+    // A question still waiting for an editor belongs to an earlier load.
+    waitingQuestion = nullptr;
 
     const auto saved = std::make_shared<const SavedSound> (SavedSound::read (r));
 
@@ -109,8 +108,12 @@ void HostManagerState::giveSavedStateToInstance (const SavedSound& saved)
 
 void HostManagerState::askToScan (const std::shared_ptr<const SavedSound>& saved)
 {
+    // Without an editor the question waits for one (a later load replaces it).
     if (askQuestion == nullptr)
+    {
+        waitingQuestion = saved;
         return;
+    }
 
     // The path is shown, so that nobody agrees to load a file unseen.
     const auto message = juce::String (scanQuestionMessage) + "\n\n" + saved->pluginFileOrIdentifier;

@@ -83,7 +83,9 @@ public:
     */
     void scanSavedPlugin (const SavedSound& saved);
 
-    /** Replaces the question (tests answer without windows). */
+    /** Where the question is asked (tests answer without windows). Null: a
+        question raised meanwhile waits and is asked when the next one is set.
+    */
     void setQuestionFunction (QuestionFunction newAskQuestion);
 
     /** The identifier as last saved, loaded or selected. The owner guards
@@ -109,6 +111,7 @@ private:
     juce::String identifierString, pluginFileOrIdentifier, pluginState;
 
     QuestionFunction askQuestion;
+    std::shared_ptr<const SavedSound> waitingQuestion; ///< a scan question raised while nobody could ask it
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (HostManagerState)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostManagerState)

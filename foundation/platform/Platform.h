@@ -92,6 +92,19 @@ bool isForegroundWindowOursOrUnknown();
 */
 bool keepInFrontOf (void* window, void* owner);
 
+#if ! JUCE_WINDOWS
+/** Makes sure that the X display names the window-manager atoms which JUCE
+    looks up only if they exist (WM_PROTOCOLS, WM_STATE, _NET_WM_STATE, ...)
+    and then uses in its requests without checking: on a display without a
+    window manager they would be atom 0, and the X server answers a request
+    naming atom 0 with an error that Xlib's default handler turns into the
+    end of the host's process. Call before JUCE opens its display connection.
+    Opens this layer's own connection to $DISPLAY (none when it is unset).
+    False when the display could not be asked. Linux only; message thread.
+*/
+bool createWindowManagerAtoms();
+#endif
+
 /** True when a file can be a hosted plug-in of this format on this system:
     "VST" an existing ".dll" (Windows) or ".so" (Linux) file; "VST3" a ".vst3"
     bundle folder, or on Windows also a single ".vst3" file. Checks only the

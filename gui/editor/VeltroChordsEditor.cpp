@@ -99,6 +99,7 @@ VeltroChordsEditor::VeltroChordsEditor (VeltroChordsProcessor& p)
     owner.state.refreshEditorAfterLoad = [this] { applyHelpTrayState(); };
 
     applyHelpTrayState();
+    showHostAlerts();
 
     setOpaque (true);
     // The host may not resize the editor; the corner resizer is the only way.
@@ -111,6 +112,10 @@ VeltroChordsEditor::~VeltroChordsEditor()
     cancelPendingUpdate();
     owner.state.refreshEditorAfterLoad = nullptr;
 #if ! VELTRO_MFX_EDITION
+    // Alerts raised from now on wait for the next editor; an open one closes unanswered.
+    owner.hostManager.setAlertFunction (nullptr);
+    owner.hostManager.setQuestionFunction (nullptr);
+    hostAlert.close();
     owner.hostManager.closePluginWindowUnlessKept();
 #endif
 
@@ -163,6 +168,29 @@ void VeltroChordsEditor::buildMainGUI()
 void VeltroChordsEditor::handleAsyncUpdate()
 {
     sendLookAndFeelChange();
+}
+
+void VeltroChordsEditor::showHostAlerts()
+{
+#if ! VELTRO_MFX_EDITION
+    // The host manager's alerts show in front of this editor and close with
+    // it; those raised while no editor was open come now.
+    owner.hostManager.setAlertFunction ([this] (const juce::String& title, const juce::String& message) {
+        hostAlert.show (std::unique_ptr<juce::AlertWindow> (lookAndFeel.createAlertWindow (
+                            title, message, TRANS ("OK"), {}, {}, juce::MessageBoxIconType::WarningIcon, 1, this)),
+                        this, nullptr);
+    });
+
+    owner.hostManager.setQuestionFunction ([this] (const juce::String& title, const juce::String& message,
+                                                   std::function<void (bool)> answer) {
+        hostAlert.show (std::unique_ptr<juce::AlertWindow> (lookAndFeel.createAlertWindow (
+                            title, message, TRANS ("OK"), TRANS ("Cancel"), {}, juce::MessageBoxIconType::QuestionIcon, 2, this)),
+                        this, [answer = std::move (answer)] (int result) {
+                            if (answer != nullptr)
+                                answer (result == 1);
+                        });
+    });
+#endif
 }
 
 void VeltroChordsEditor::showResizeSnapshot (bool show)

@@ -4,6 +4,7 @@
 
 #include "gui/toolkit/HelpDisplay.h"
 #include "gui/toolkit/InstantImage.h"
+#include "gui/toolkit/OwnedAlert.h"
 #include "gui/toolkit/PluginLnF.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -115,6 +116,7 @@ public:
 
 private:
     void handleAsyncUpdate() override;
+    void showHostAlerts();
 
     VeltroChordsProcessor& owner;
     PluginLnF lookAndFeel;
@@ -122,6 +124,9 @@ private:
     InstantImage resizeSnapshot;
     std::unique_ptr<HelpDisplay> helpTray;
     std::unique_ptr<MainGUI> mainGUI;
+
+    /** The hosted instrument's alerts and questions, in front of the editor and closed with it. */
+    OwnedAlert hostAlert;
 
     static int liveEditorCount;
 

@@ -179,6 +179,24 @@ namespace
     }
 }
 
+bool createWindowManagerAtoms()
+{
+    // The names that JUCE 7's X11 layer reads with only_if_exists.
+    static constexpr const char* names[] = { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW",
+                                             "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
+                                             "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" };
+    auto& x = xcb();
+
+    if (x.connection == nullptr || x.hasError (x.connection) != 0)
+        return false;
+
+    for (auto* name : names)
+        if (x.atom (name, true) == XCB_ATOM_NONE)
+            return false;
+
+    return true;
+}
+
 bool isForegroundWindowOursOrUnknown()
 {
     auto& x = xcb();

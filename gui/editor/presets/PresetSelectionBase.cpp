@@ -64,7 +64,6 @@ PresetSelectionBase::PresetSelectionBase (const juce::String& threadName,
         }
     });
 
-    Zel::Events::SharedTimer::addCallback (alertWait, [this] { presentAlertOnceTheEditorShows(); });
 }
 
 PresetSelectionBase::~PresetSelectionBase()
@@ -98,7 +97,7 @@ void PresetSelectionBase::stop()
     changeWatcher.callback = [] {};
     combo->onChange = nullptr;
     activeChooser.reset();
-    activeAlert.reset();
+    activeAlert.close();
 }
 
 //==============================================================================
@@ -443,84 +442,8 @@ void PresetSelectionBase::installDefaultServices()
 
 void PresetSelectionBase::showAlert (std::unique_ptr<juce::AlertWindow> alert, std::function<void (int)> done)
 {
-    if (alert == nullptr)
-        return;
-
-    auto* editor = getEditorComponent();
-
-    // An alert that one replaces goes first: dismissed (its answer is
-    // "Cancel"), off the screen, and the editor redrawn where it stood, so
-    // that no piece of it stays painted over the editor.
-    if (auto old = std::move (activeAlert))
-    {
-        const auto oldArea = old->getScreenBounds();
-        old->exitModalState (0);
-        old->setVisible (false);
-        old.reset();
-
-        if (editor != nullptr && editor->isShowing())
-            editor->repaint (editor->getLocalArea (nullptr, oldArea));
-    }
-
-    activeAlert = std::move (alert);
-    alertDone = std::move (done);
-
-    // An editor that a host has made but not yet put in its window (a VST3
-    // view before it is attached) has nothing to stand in front of: the alert
-    // waits for the editor's window, looked for on every timer tick.
-    if (editor != nullptr && editor->getPeer() == nullptr)
-    {
-        // No window of it exists meanwhile, not even a hidden one.
-        activeAlert->removeFromDesktop();
-        alertWaiting = true;
-        return;
-    }
-
-    presentAlert();
-}
-
-void PresetSelectionBase::presentAlertOnceTheEditorShows()
-{
-    if (! alertWaiting)
-        return;
-
-    auto* editor = getEditorComponent();
-
-    if (editor == nullptr || editor->getPeer() != nullptr)
-        presentAlert();
-}
-
-void PresetSelectionBase::presentAlert()
-{
-    alertWaiting = false;
-    auto* window = activeAlert.get();
-
-    if (window == nullptr)
-        return;
-
-    if (! window->isOnDesktop())
-        window->addToDesktop (window->getLookAndFeel().getAlertBoxWindowFlags());
-
-    // In front of the editor (a dialog of the host's window holding it), not
-    // somewhere behind it: set before the alert is first shown.
-    if (auto* editor = getEditorComponent(); editor != nullptr && window->getPeer() != nullptr)
-        if (auto* editorPeer = editor->getPeer())
-            Zel::Platform::keepInFrontOf (window->getPeer()->getNativeHandle(), editorPeer->getNativeHandle());
-
     // Answers reach the strip only while it exists; the window closes with it.
-    const SafePointer<PresetSelectionBase> safe (this);
-
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, window, done = std::move (alertDone)] (int result) {
-                                 if (safe == nullptr)
-                                     return;
-
-                                 if (safe->activeAlert.get() == window)
-                                     safe->activeAlert.reset();
-
-                                 if (done != nullptr)
-                                     done (result);
-                             }),
-                             false);
+    activeAlert.show (std::move (alert), getEditorComponent(), std::move (done));
 }
 
 //==============================================================================

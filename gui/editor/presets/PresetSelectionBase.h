@@ -6,6 +6,7 @@
 #include "foundation/presets/Base.h"
 #include "gui/toolkit/ArrowedComboBoxLnF.h"
 #include "gui/toolkit/CallbackSwitch.h"
+#include "gui/toolkit/OwnedAlert.h"
 
 #include <atomic>
 #include <memory>
@@ -202,8 +203,6 @@ private:
     void stepBy (int delta);
     void installDefaultServices();
     void showAlert (std::unique_ptr<juce::AlertWindow> alert, std::function<void (int)> done);
-    void presentAlert();
-    void presentAlertOnceTheEditorShows();
 
     std::atomic<int>& refreshState;
     bool& firstListActive;
@@ -223,10 +222,7 @@ private:
 
     // Owned, so that closing the editor closes them too.
     std::unique_ptr<juce::FileChooser> activeChooser;
-    std::unique_ptr<juce::AlertWindow> activeAlert;
-    std::function<void (int)> alertDone;   ///< the answer of activeAlert while it waits to be shown
-    bool alertWaiting = false;             ///< activeAlert waits for the editor's window
-    Zel::Events::ScopedCallback alertWait; ///< looks for that window on every timer tick
+    OwnedAlert activeAlert;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetSelectionBase)
 };
