@@ -61,9 +61,11 @@ namespace
             if (screens.rem <= 0 || screens.data == nullptr)
                 return;
 
+            // Made when missing (as JUCE makes them for its windows): an atom
+            // looked up before anyone made it would stay none for good.
             root = screens.data->root;
-            activeWindowAtom = atom ("_NET_ACTIVE_WINDOW");
-            pidAtom = atom ("_NET_WM_PID");
+            activeWindowAtom = atom ("_NET_ACTIVE_WINDOW", true);
+            pidAtom = atom ("_NET_WM_PID", true);
         }
 
         ~XcbCalls()

@@ -443,13 +443,23 @@ TEST_F (SoundStripTest, AlertsOpenAsDialogsOfTheEditorsWindowAndAReplacedOneGoes
     auto* log = new ToolkitTest::RepaintLog (true);
     editor.setCachedComponentImage (log);
 
-    const auto modalAlert = [] { return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()); };
+    // The alert shown on the desktop; none of them is modal.
+    const auto shownAlert = [] {
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)); alert != nullptr && alert->isVisible())
+                return alert;
+
+        return (juce::AlertWindow*) nullptr;
+    };
     const auto windowOf = [] (juce::Component& c) { return (unsigned long) (juce::pointer_sized_uint) c.getPeer()->getNativeHandle(); };
     const auto editorWindow = windowOf (editor);
 
     // The list is empty: the welcome question comes with the first refresh.
-    ASSERT_TRUE (MessagePump::runUntil ([&] { return modalAlert() != nullptr; }));
-    auto* question = modalAlert();
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return shownAlert() != nullptr; }));
+    auto* question = shownAlert();
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     EXPECT_EQ (question->getName(), "Welcome to Veltro Chords!");
     EXPECT_EQ (XWindowProperties::transientFor (windowOf (*question)), editorWindow);
     EXPECT_TRUE (XWindowProperties::windowTypes (windowOf (*question)).contains ("_NET_WM_WINDOW_TYPE_DIALOG"));
@@ -463,7 +473,7 @@ TEST_F (SoundStripTest, AlertsOpenAsDialogsOfTheEditorsWindowAndAReplacedOneGoes
     EXPECT_EQ (gone.getComponent(), nullptr);
     EXPECT_TRUE (std::any_of (log->areas.begin(), log->areas.end(), [&] (auto a) { return a.contains (questionArea); }));
 
-    auto* warning = modalAlert();
+    auto* warning = shownAlert();
     ASSERT_NE (warning, nullptr);
     EXPECT_TRUE (warning->getName().startsWith ("Error opening "));
     EXPECT_EQ (XWindowProperties::transientFor (windowOf (*warning)), editorWindow);
