@@ -1,5 +1,7 @@
 #include "common/XErrorFilter.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -20,11 +22,17 @@
 // Any other error still stops the run.
 namespace
 {
-std::atomic<Display*> toleratedDisplay { nullptr };
+std::array<std::atomic<Display*>, 4> toleratedDisplays {};
+
+bool isTolerated (Display* display)
+{
+    return display != nullptr
+        && std::any_of (toleratedDisplays.begin(), toleratedDisplays.end(), [display] (auto& d) { return d.load() == display; });
+}
 
 int onXError (Display* display, XErrorEvent* event)
 {
-    if (display != nullptr && display == toleratedDisplay.load())
+    if (isTolerated (display))
         return 0;
 
     if (event->error_code == BadAtom && (event->request_code == X_ChangeProperty || event->request_code == X_GetProperty))
@@ -36,16 +44,64 @@ int onXError (Display* display, XErrorEvent* event)
     std::fprintf (stderr, "X error %d on request %d\n", (int) event->error_code, (int) event->request_code);
     std::abort();
 }
+
+juce::CriticalSection recordedLock;
+juce::StringArray recorded;
+
+int noteXError (Display* display, XErrorEvent* event)
+{
+    if (! isTolerated (display))
+    {
+        const juce::ScopedLock sl (recordedLock);
+        recorded.add ("X error " + juce::String ((int) event->error_code) + " on request "
+                      + juce::String ((int) event->request_code) + " (resource " + juce::String ((juce::int64) event->resourceid) + ")");
+    }
+
+    return 0;
+}
+
+void setXErrorHandler (XErrorHandler handler)
+{
+    if (auto* lib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL))
+        if (auto set = (XErrorHandler (*) (XErrorHandler)) dlsym (lib, "XSetErrorHandler"))
+            set (handler);
+}
 } // namespace
 
 void installXErrorFilter()
 {
-    if (auto* lib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL))
-        if (auto set = (XErrorHandler (*) (XErrorHandler)) dlsym (lib, "XSetErrorHandler"))
-            set (onXError);
+    setXErrorHandler (onXError);
+}
+
+void recordXErrors()
+{
+    setXErrorHandler (noteXError);
+}
+
+juce::StringArray takeRecordedXErrors()
+{
+    const juce::ScopedLock sl (recordedLock);
+    return std::exchange (recorded, {});
 }
 
 void tolerateXErrorsOn (void* display)
 {
-    toleratedDisplay = static_cast<Display*> (display);
+    for (auto& d : toleratedDisplays)
+    {
+        Display* none = nullptr;
+
+        if (d.compare_exchange_strong (none, static_cast<Display*> (display)))
+            return;
+    }
+
+    jassertfalse; // more connections than slots
+}
+
+void stopToleratingXErrorsOn (void* display)
+{
+    for (auto& d : toleratedDisplays)
+    {
+        auto* expected = static_cast<Display*> (display);
+        d.compare_exchange_strong (expected, nullptr);
+    }
 }

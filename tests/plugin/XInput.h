@@ -36,7 +36,7 @@ public:
     {
         if (display != nullptr)
         {
-            tolerateXErrorsOn (nullptr);
+            stopToleratingXErrorsOn (display);
             XCloseDisplay (display);
         }
     }
