@@ -112,6 +112,14 @@ PluginScan::Outcome PluginScan::run (const std::vector<Target>& targets, const P
             return outcome;
         }
 
+        // Not the plug-in's fault: blacklisting it would be wrong, and so would any list.
+        if (examination.result == PluginExaminer::Result::unusable)
+        {
+            Outcome failed;
+            failed.problem = examination.problem;
+            return failed;
+        }
+
         if (examination.result != PluginExaminer::Result::described)
         {
             outcome.blacklisted.addIfNotAlreadyThere (target.file);
