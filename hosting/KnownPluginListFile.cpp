@@ -1,7 +1,36 @@
 #include "KnownPluginListFile.h"
+#include "foundation/platform/FolderLock.h"
 
 namespace KnownPluginListFile
 {
+
+namespace
+{
+// Writers hold the folder for milliseconds; one that waits longer writes without tidying up.
+constexpr int folderLockTimeoutMs = 10000;
+
+/** The temporary files that killed writes left beside the list: JUCE names
+    them "<list name>_temp<hex digits><extension>".
+*/
+void removeLeftoverTemporaryFiles (const juce::File& listFile)
+{
+    const auto prefix = listFile.getFileNameWithoutExtension() + "_temp";
+    const auto extension = listFile.getFileExtension();
+
+    for (auto& f : listFile.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*"))
+    {
+        const auto name = f.getFileName();
+
+        if (! name.startsWith (prefix) || ! name.endsWith (extension))
+            continue;
+
+        const auto middle = name.substring (prefix.length(), name.length() - extension.length());
+
+        if (middle.isNotEmpty() && middle.containsOnly ("0123456789abcdefABCDEF"))
+            f.deleteFile();
+    }
+}
+} // namespace
 
 juce::PropertiesFile::Options getOptions (bool readOnly)
 {
@@ -54,10 +83,16 @@ juce::Result write (const juce::File& listFile, const juce::XmlElement& knownPlu
     if (! folder.createDirectory())
         return juce::Result::fail ("The folder \"" + folder.getFullPathName() + "\" cannot be created, so the plug-in list was not saved.");
 
+    // Held so that no other writer's temporary file is taken for a leftover.
+    const Zel::Platform::FolderLock lock (folder, folderLockTimeoutMs);
+
     // writeTo fills a temporary file beside the list and renames it over the
     // list only once it is complete; a failure deletes the temporary file.
     if (! document.writeTo (listFile, {}))
         return juce::Result::fail ("The folder \"" + folder.getFullPathName() + "\" cannot be written to, so the plug-in list was not saved. The earlier list is unchanged.");
+
+    if (lock.isLocked())
+        removeLeftoverTemporaryFiles (listFile);
 
     return juce::Result::ok();
 }

@@ -27,7 +27,9 @@ std::unique_ptr<juce::XmlElement> createXml (const juce::Array<MPEPluginDescript
     "pluginList" value: first into a temporary file in the same folder, then
     renamed over the list, so that no reader ever sees half a list. The folder
     is made when missing. On failure any earlier file stays as it was and the
-    result says why, in words for the user.
+    result says why, in words for the user. A write that succeeds removes the
+    temporary files that killed writes left beside the list; writers of the
+    same folder take turns, so none removes another's file in use.
 */
 juce::Result write (const juce::File& listFile, const juce::XmlElement& knownPlugins);
 } // namespace KnownPluginListFile

@@ -2,6 +2,7 @@
 
 #include "common/FixtureInstrument.h"
 #include "common/PluginFolder.h"
+#include "common/StartedProgram.h"
 #include "hosting/KnownPluginListFile.h"
 #include "hosting/scanning/PluginScan.h"
 
@@ -13,6 +14,12 @@ namespace ScannerTestKit
 inline juce::File scannerProgram() { return juce::File (VELTRO_SCANNER_FILE); }
 inline juce::File crashingFixture() { return juce::File (VELTRO_CRASHING_FIXTURE_FILE); }
 inline juce::File hangingFixture() { return juce::File (VELTRO_HANGING_FIXTURE_FILE); }
+/** Leaves a process behind, which writes its id into the file named by VELTRO_FIXTURE_PID_FILE. */
+inline juce::File forkingFixture() { return juce::File (VELTRO_FORKING_FIXTURE_FILE); }
+/** Sends SIGTERM to its process group. */
+inline juce::File groupKillingFixture() { return juce::File (VELTRO_GROUP_KILLING_FIXTURE_FILE); }
+/** The fixture instrument after 3 s, or after the file VELTRO_FIXTURE_HOLD_FILE is gone. */
+inline juce::File slowFixture() { return juce::File (VELTRO_SLOW_FIXTURE_FILE); }
 
 /** Debian's instruments and one effect (dpf-plugins-vst, amsynth). */
 inline juce::File debianPlugin (const char* fileName) { return juce::File ("/usr/lib/vst").getChildFile (fileName); }
@@ -25,10 +32,19 @@ inline juce::Array<juce::File> ownPlugins()
              vst3.getParentDirectory().getParentDirectory().getParentDirectory() };
 }
 
-/** A short time limit for one file: the hanging fixture costs this much. */
-constexpr int timeLimitSeconds = 2;
+/** A short time limit for one file, only for scans of fixtures that hang or
+    load slowly on purpose: real instruments get the program's own limit, since
+    a busy machine may take longer than this to load them.
+*/
+constexpr int shortTimeLimitSeconds = 2;
 
-inline PluginScan::Settings settings()
+/** The program's own limit (without "--time-limit"). */
+constexpr int normalTimeLimitSeconds = 20;
+
+/** How long a test waits for a scanner run to end: far above any normal run. */
+constexpr int runLimitMs = 5 * 60 * 1000;
+
+inline PluginScan::Settings settings (int timeLimitSeconds = normalTimeLimitSeconds)
 {
     PluginScan::Settings s;
     s.program = scannerProgram();
@@ -97,22 +113,40 @@ struct Run
     int status = -1;
 };
 
-/** Waits for the scanner to end: it must, since hung plug-ins are killed at the time limit. */
-inline Run runScanner (juce::StringArray arguments, const juce::StringArray& wrapper = {})
+/** Runs the scanner program with arguments (and variables set for it only)
+    in a process group of its own; waits for it to end: it must, since hung
+    plug-ins are killed at the time limit.
+*/
+inline Run runScanner (juce::StringArray arguments, const juce::StringPairArray& environment = {},
+                       const juce::StringArray& wrapper = {})
 {
     juce::StringArray command (wrapper);
     command.add (scannerProgram().getFullPathName());
     command.addArray (arguments);
 
     Run run;
-    juce::ChildProcess process;
+    StartedProgram program (command, environment);
 
-    if (! process.start (command))
+    if (! program.started())
         return run;
 
-    run.output = process.readAllProcessOutput();
-    EXPECT_TRUE (process.waitForProcessToFinish (60000));
-    run.status = (int) process.getExitCode();
+    EXPECT_TRUE (program.waitForExit (runLimitMs)) << "the scanner hung";
+    run.output = program.getOutput();
+    run.status = program.getExitStatus();
     return run;
+}
+
+/** The printed lines of a run that lie in folder, in order (a machine may have
+    instruments of its own in the system folders).
+*/
+inline juce::StringArray linesInFolder (const Run& run, const juce::File& folder)
+{
+    juce::StringArray kept;
+
+    for (auto& line : juce::StringArray::fromLines (run.output))
+        if (line.contains (folder.getFullPathName() + "/"))
+            kept.add (line);
+
+    return kept;
 }
 } // namespace ScannerTestKit

@@ -225,6 +225,25 @@ void clickAt (unsigned long window, juce::Point<int> at, bool rightButton)
 
 std::vector<unsigned long> shownWindowsOfThisProcess()
 {
+    return shownWindowsOfProcess ((int) getpid());
+}
+
+void askToClose (unsigned long window)
+{
+    Connection x;
+    xcb_client_message_event_t event {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = (xcb_window_t) window;
+    event.type = x.atom ("WM_PROTOCOLS");
+    event.data.data32[0] = x.atom ("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    std::free (xcb_request_check (x.c, xcb_send_event_checked (x.c, 0, (xcb_window_t) window, XCB_EVENT_MASK_NO_EVENT,
+                                                               reinterpret_cast<const char*> (&event))));
+}
+
+std::vector<unsigned long> shownWindowsOfProcess (int processId)
+{
     Connection x;
     std::vector<unsigned long> shown;
 
@@ -242,7 +261,7 @@ std::vector<unsigned long> shownWindowsOfThisProcess()
             const auto pid = x.cardinals (children[i], pidAtom, XCB_ATOM_CARDINAL);
             auto* attributes = xcb_get_window_attributes_reply (x.c, xcb_get_window_attributes (x.c, children[i]), nullptr);
 
-            if (attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE && pid.size() == 1 && (pid_t) pid[0] == getpid())
+            if (attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE && pid.size() == 1 && (int) pid[0] == processId)
                 shown.push_back (children[i]);
 
             std::free (attributes);
