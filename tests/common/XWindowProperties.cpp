@@ -228,18 +228,18 @@ std::vector<unsigned long> shownWindowsOfThisProcess()
     return shownWindowsOfProcess ((int) getpid());
 }
 
-void askToClose (unsigned long window)
+juce::Point<int> windowSize (unsigned long window)
 {
     Connection x;
-    xcb_client_message_event_t event {};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = (xcb_window_t) window;
-    event.type = x.atom ("WM_PROTOCOLS");
-    event.data.data32[0] = x.atom ("WM_DELETE_WINDOW");
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    std::free (xcb_request_check (x.c, xcb_send_event_checked (x.c, 0, (xcb_window_t) window, XCB_EVENT_MASK_NO_EVENT,
-                                                               reinterpret_cast<const char*> (&event))));
+    juce::Point<int> size;
+
+    if (auto* geometry = xcb_get_geometry_reply (x.c, xcb_get_geometry (x.c, (xcb_window_t) window), nullptr))
+    {
+        size = { geometry->width, geometry->height };
+        std::free (geometry);
+    }
+
+    return size;
 }
 
 std::vector<unsigned long> shownWindowsOfProcess (int processId)

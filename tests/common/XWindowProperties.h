@@ -45,8 +45,8 @@ std::vector<unsigned long> shownWindowsOfThisProcess();
 /** The top-level windows on screen that a process owns (_NET_WM_PID). */
 std::vector<unsigned long> shownWindowsOfProcess (int processId);
 
-/** Asks a window to close (WM_DELETE_WINDOW), as a window manager does for its close button. */
-void askToClose (unsigned long window);
+/** The window's width and height; 0, 0 when it is gone. */
+juce::Point<int> windowSize (unsigned long window);
 
 /** How many shownWindowsOfThisProcess() there are; a pop-up menu that opens adds one. */
 int countShownWindowsOfThisProcess();
