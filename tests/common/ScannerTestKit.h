@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/FixtureInstrument.h"
+#include "common/HangLimit.h"
 #include "common/PluginFolder.h"
 #include "hosting/KnownPluginListFile.h"
 #include "hosting/scanning/PluginScan.h"
@@ -117,7 +118,7 @@ inline Run runScanner (juce::StringArray arguments, const juce::StringArray& wra
         return run;
 
     run.output = process.readAllProcessOutput();
-    EXPECT_TRUE (process.waitForProcessToFinish (60000));
+    EXPECT_TRUE (process.waitForProcessToFinish (hangLimitMs)) << "the scanner hung";
     run.status = (int) process.getExitCode();
     return run;
 }

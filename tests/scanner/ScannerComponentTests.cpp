@@ -26,7 +26,7 @@ struct Rig
 
     bool waitForFinish()
     {
-        return MessagePump::runUntil ([this] { return scanner->isScanFinished(); }, 60000);
+        return MessagePump::runUntil ([this] { return scanner->isScanFinished(); });
     }
 
     juce::File listFile;
@@ -223,7 +223,7 @@ TEST (ScannerComponent, TheWindowShowsAtOnceOnLoopingFoldersAndNamesWhatItCannot
         EXPECT_TRUE (window.isOnDesktop());
         EXPECT_TRUE (window.isVisible());
 
-        ASSERT_TRUE (MessagePump::runUntil ([&] { return s.isScanFinished(); }, 60000)) << "the scan hung";
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return s.isScanFinished(); })) << "the scan hung";
         ASSERT_EQ (s.getNumInstruments(), 1);
         EXPECT_EQ (s.getInstrument (0).fileOrIdentifier, nekobi);
         EXPECT_EQ (s.getLeftOutNote(), "1 file or folder could not be read and is left out: " + closed.getFullPathName());
