@@ -120,7 +120,8 @@ PluginScan::Search PluginScan::findTargets (const std::function<bool()>& shouldS
 
     for (auto& f : formats)
     {
-        PluginFolderWalk walk (f.formatName, shouldStop);
+        auto format = PluginExaminer::createFormat (f.formatName);
+        PluginFolderWalk walk (*format, shouldStop);
 
         for (auto& folder : getSearchPath (f.formatName))
             walk.walk (folder);
