@@ -100,8 +100,19 @@ juce::MemoryBlock editedState()
     return saveHere (source);
 }
 
+/** Lets a host thread wait for the message thread as long as a hang would
+    take: where a test keeps that thread running, it always answers, however
+    busy the machine. Tests of a busy message thread set short waits themselves.
+*/
+void waitForAnswers (VeltroChordsProcessor& p)
+{
+    p.savedState.setLongestWaitMs (hangLimitMs);
+}
+
 struct SavedStateTest : public TempRoots
 {
+    SavedStateTest() { waitForAnswers (processor); }
+
     juce::File userSoundFolder() const { return userRoot.getChildFile ("Presets/Sound/User"); }
 
     VeltroChordsProcessor processor;
@@ -188,6 +199,7 @@ TEST_F (SavedStateTest, ChangesMadeWhileTheHostRendersOfflineOrHasSuspendedThePl
     for (auto offline : { true, false })
     {
         VeltroChordsProcessor p;
+        waitForAnswers (p);
         p.setNonRealtime (offline);
         p.suspendProcessing (! offline);
         saveElsewhere (p);
@@ -259,12 +271,15 @@ TEST_F (SavedStateTest, ABusyMessageThreadCostsAtMostTheLongestWaitThenTheLastCo
     setChord (processor, 0, { 60, 64, 67 });
     processor.state.params.mode->setMode (3);
 
+    const auto requests = processor.savedState.getCaptureRequestCount();
     const auto start = juce::Time::getMillisecondCounterHiRes();
     const auto block = saveElsewhere (processor, true);
     const auto waited = juce::Time::getMillisecondCounterHiRes() - start;
 
+    // It asked once and waited once, to the end of the longest wait.
     EXPECT_GE (waited, 45.0);
-    EXPECT_LT (waited, 1000.0);
+    EXPECT_EQ (processor.savedState.getCaptureRequestCount(), requests + 1);
+    EXPECT_EQ (processor.savedState.getExpiredWaitCount(), 1);
     EXPECT_EQ (processor.savedState.getFallbackCount(), 1);
 
     // The last copy, but with the parameters as they are now.
@@ -305,6 +320,7 @@ TEST_F (SavedStateTest, EditsAfterARestoreAreKeptThroughEverySaveFromEitherThrea
     for (auto restoreElsewhereToo : { false, true })
     {
         VeltroChordsProcessor p;
+        waitForAnswers (p);
 
         for (auto& edits : rounds)
         {
@@ -344,8 +360,6 @@ TEST_F (SavedStateTest, EditsAfterARestoreAreKeptThroughEverySaveFromEitherThrea
 
 TEST_F (SavedStateTest, ARestoreFromAHostThreadReturnsOnceLoadedAfterAskingForOneCapture)
 {
-    // A wait this long is only ever reached when the message thread's answer is missed.
-    processor.savedState.setLongestWaitMs (20000);
     const auto given = editedState();
     const auto requests = processor.savedState.getCaptureRequestCount();
 
@@ -444,7 +458,7 @@ TEST_F (SavedStateTest, ARestoreLeftWaitingDoesNotOutliveTheProcessor)
     }
 
     // The posted load finds the processor gone and does nothing.
-    MessagePump::runUntil ([] { return false; }, 100);
+    MessagePump::runPending();
     SUCCEED();
 }
 

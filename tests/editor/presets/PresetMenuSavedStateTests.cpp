@@ -21,6 +21,8 @@ struct PresetMenuSavedState : public PresetTestKit::TempRoots
     /** The preset's "Info" in a state taken on another thread while the message thread runs. */
     juce::ValueTree infoSavedElsewhere (const char* presetChild)
     {
+        // The message thread runs meanwhile: the host thread may wait for it as long as it takes.
+        processor.savedState.setLongestWaitMs (hangLimitMs);
         juce::MemoryBlock block;
         MessagePump::runElsewhere ([&] { processor.getStateInformation (block); });
         return StateBlocks::treeOf (block).getChildWithName (presetChild).getChildWithName ("Info");

@@ -445,7 +445,7 @@ TEST (PhysicalPitchWheelThread, WritesFromItsThreadWhileGesturesReachTheHostOnTh
         details.deltaY = 0.2f;
         wheel.mouseWheelMove (mouseAt (wheel, { 10.0f, 100.0f }, {}, {}, juce::Time (juce::Time::currentTimeMillis() + 100)), details);
 
-        EXPECT_TRUE (MessagePump::runUntil ([&] { return recorder.count (Kind::end) == 1 && wheel.getWaitTime() < 0; }, 20000));
+        EXPECT_TRUE (MessagePump::runUntil ([&] { return recorder.count (Kind::end) == 1 && wheel.getWaitTime() < 0; }));
         EXPECT_EQ (pb.get(), 0);
         EXPECT_FALSE (drives.load());
     }
