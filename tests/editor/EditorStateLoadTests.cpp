@@ -11,9 +11,6 @@ using ToolkitTest::dispatchPendingMessages;
 
 namespace
 {
-/** Far beyond any normal wait: reaching it means the editor never followed. */
-constexpr int hangLimitMs = 120000;
-
 /** The editor shown on the desktop, made as a plug-in wrapper makes it (through
     the processor) or directly, as the test kit does.
 */
@@ -109,8 +106,7 @@ TEST (EditorStateLoad, TheOpenEditorTakesTheLoadedTrayAndSizeFromEitherThreadAtE
             load();
 
         const auto expected = trayShown ? scale.trayOn : scale.trayOff;
-        ASSERT_TRUE (MessagePump::runUntil ([&] { return editor.getHelpTray().isVisible() == trayShown && editor.getWidth() == expected.x; },
-                                            hangLimitMs))
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return editor.getHelpTray().isVisible() == trayShown && editor.getWidth() == expected.x; }))
             << "hang: the editor never followed the loaded state";
         dispatchPendingMessages();
 
@@ -147,7 +143,7 @@ TEST (EditorStateLoad, TheOpenEditorTakesTheLoadedTrayAndSizeFromEitherThreadAtE
     ShownEditor open (processor, false);
     const auto block = savedWith (false, 1.5);
     processor.setStateInformation (block.getData(), (int) block.getSize());
-    ASSERT_TRUE (MessagePump::runUntil ([&] { return ! open.editor->getHelpTray().isVisible(); }, hangLimitMs)) << "hang";
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return ! open.editor->getHelpTray().isVisible(); })) << "hang: the editor never followed the loaded state";
     dispatchPendingMessages();
     const auto image = open.editor->createComponentSnapshot (open.editor->getLocalBounds(), true, 1.0f);
 #if VELTRO_MFX_EDITION

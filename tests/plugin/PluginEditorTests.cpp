@@ -456,8 +456,7 @@ TEST_P (BuiltPluginEditor, AStateLoadedWhileTheEditorIsOpenBringsItsTrayAndSize)
         else
             setOwnState (GetParam(), plugin, stateBlock (*state));
 
-        // Far beyond any normal wait: reaching it means the editor never followed.
-        EXPECT_TRUE (waitUntil ([&] { return window->getWidth() == load.size.x && window->getHeight() == load.size.y; }, 120000))
+        EXPECT_TRUE (waitUntil ([&] { return window->getWidth() == load.size.x && window->getHeight() == load.size.y; }))
             << "hang: still " << window->getWidth() << " x " << window->getHeight() << " after a load with the tray "
             << (load.tray ? "on" : "off") << " at " << load.multiplier;
     }
