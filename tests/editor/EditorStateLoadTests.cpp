@@ -133,6 +133,10 @@ TEST (EditorStateLoad, TheOpenEditorTakesTheLoadedTrayAndSizeFromEitherThreadAtE
                                   + (fromHostThread ? ", loaded from a host thread" : ", loaded on the message thread")
                                   + (throughTheProcessor ? ", editor made by the processor" : ", editor made directly"));
                     check (scale, trayShown, fromHostThread, throughTheProcessor);
+
+                    // One hang is enough to tell.
+                    if (::testing::Test::HasFatalFailure())
+                        return;
                 }
             }
         }
