@@ -1,5 +1,6 @@
 #include "KnownPluginListFile.h"
 #include "foundation/platform/FolderLock.h"
+#include "foundation/serializing/Reflector.h"
 
 namespace KnownPluginListFile
 {
@@ -65,6 +66,51 @@ std::unique_ptr<juce::XmlElement> createXml (const juce::Array<MPEPluginDescript
         e->createNewChildElement ("BLACKLISTED")->setAttribute ("id", b);
 
     return e;
+}
+
+juce::Array<MPEPluginDescription> readPlugins (const juce::File& listFile)
+{
+    // Far above any real list; the file is the user's and may be anything.
+    constexpr juce::int64 maxFileSize = 64 * 1024 * 1024;
+    juce::Array<MPEPluginDescription> plugins;
+    juce::MemoryBlock data;
+
+    if (! listFile.existsAsFile() || listFile.getSize() > maxFileSize || ! listFile.loadFileAsData (data))
+        return plugins;
+
+    const auto text = Zel::Serializing::stringFromUntrustedUtf8 (static_cast<const char*> (data.getData()), data.getSize());
+    const auto document = text ? Zel::Serializing::parseUntrustedXml (*text) : nullptr;
+
+    if (document == nullptr || ! document->hasTagName ("PROPERTIES"))
+        return plugins;
+
+    for (auto* value : document->getChildWithTagNameIterator ("VALUE"))
+    {
+        if (value->getStringAttribute ("name") != listKey)
+            continue;
+
+        // JUCE writes an XML value as the child element, other values as "val".
+        std::unique_ptr<juce::XmlElement> parsed;
+        auto* known = value->getFirstChildElement();
+
+        if (known == nullptr)
+            known = (parsed = Zel::Serializing::parseUntrustedXml (value->getStringAttribute ("val"))).get();
+
+        if (known == nullptr || ! known->getTagName().equalsIgnoreCase ("KNOWNPLUGINS"))
+            return plugins;
+
+        for (auto* child : known->getChildIterator())
+        {
+            MPEPluginDescription d;
+
+            if (pluginDescriptionFromXml (d, *child))
+                plugins.add (d);
+        }
+
+        break;
+    }
+
+    return plugins;
 }
 
 juce::Result write (const juce::File& listFile, const juce::XmlElement& knownPlugins)

@@ -23,6 +23,11 @@ juce::File getDefaultFile();
 std::unique_ptr<juce::XmlElement> createXml (const juce::Array<MPEPluginDescription>& plugins,
                                              const juce::StringArray& blacklist);
 
+/** Every "PLUGIN" entry of a list file in file order, those not marked as
+    supporting MPE included; empty when there is no readable list.
+*/
+juce::Array<MPEPluginDescription> readPlugins (const juce::File& listFile);
+
 /** Writes the whole file, in JUCE's properties form, with knownPlugins as the
     "pluginList" value: first into a temporary file in the same folder, then
     renamed over the list, so that no reader ever sees half a list. The folder

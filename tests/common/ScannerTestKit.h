@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/FixtureInstrument.h"
+#include "common/HangLimit.h"
 #include "common/PluginFolder.h"
 #include "common/StartedProgram.h"
 #include "hosting/KnownPluginListFile.h"
@@ -21,6 +22,14 @@ inline juce::File groupKillingFixture() { return juce::File (VELTRO_GROUP_KILLIN
 /** The fixture instrument after 3 s, or after the file VELTRO_FIXTURE_HOLD_FILE is gone. */
 inline juce::File slowFixture() { return juce::File (VELTRO_SLOW_FIXTURE_FILE); }
 
+/** An instrument by the product's maker that is none of its plug-ins (the VST3 as its bundle folder). */
+inline juce::File makerFixture (bool vst3)
+{
+    const juce::File vst3File (VELTRO_MAKER_FIXTURE_VST3_FILE);
+    return vst3 ? vst3File.getParentDirectory().getParentDirectory().getParentDirectory()
+                : juce::File (VELTRO_MAKER_FIXTURE_VST2_FILE);
+}
+
 /** Debian's instruments and one effect (dpf-plugins-vst, amsynth). */
 inline juce::File debianPlugin (const char* fileName) { return juce::File ("/usr/lib/vst").getChildFile (fileName); }
 
@@ -32,25 +41,15 @@ inline juce::Array<juce::File> ownPlugins()
              vst3.getParentDirectory().getParentDirectory().getParentDirectory() };
 }
 
-/** A short time limit for one file, only for scans of fixtures that hang or
-    load slowly on purpose: real instruments get the program's own limit, since
-    a busy machine may take longer than this to load them.
+/** The scan's settings with the program's own time limit: tests that load
+    real instruments never shorten it, since a busy machine may take long to
+    load them. Only fixtures that hang or load slowly on purpose are scanned,
+    on their own, with a short "--time-limit".
 */
-constexpr int shortTimeLimitSeconds = 2;
-
-/** The program's own limit (without "--time-limit"). */
-constexpr int normalTimeLimitSeconds = 20;
-
-/** How long a test waits for a scanner run to end: far above any normal run. */
-constexpr int runLimitMs = 5 * 60 * 1000;
-
-inline PluginScan::Settings settings (int timeLimitSeconds = normalTimeLimitSeconds)
+inline PluginScan::Settings settings()
 {
     PluginScan::Settings s;
     s.program = scannerProgram();
-    s.timeLimitMs = timeLimitSeconds * 1000;
-    s.ownCompany = "Tessaro";
-    s.ownPluginNames = { "Veltro Chords", "Veltro Chords MFX" };
     return s;
 }
 
@@ -113,12 +112,12 @@ struct Run
     int status = -1;
 };
 
-/** Runs the scanner program with arguments (and variables set for it only)
-    in a process group of its own; waits for it to end: it must, since hung
+/** Runs the scanner program with arguments (after a wrapper command, and with
+    variables set for it only) in a process group of its own; waits for it to end: it must, since hung
     plug-ins are killed at the time limit.
 */
-inline Run runScanner (juce::StringArray arguments, const juce::StringPairArray& environment = {},
-                       const juce::StringArray& wrapper = {})
+inline Run runScanner (juce::StringArray arguments, const juce::StringArray& wrapper = {},
+                       const juce::StringPairArray& environment = {})
 {
     juce::StringArray command (wrapper);
     command.add (scannerProgram().getFullPathName());
@@ -130,7 +129,7 @@ inline Run runScanner (juce::StringArray arguments, const juce::StringPairArray&
     if (! program.started())
         return run;
 
-    EXPECT_TRUE (program.waitForExit (runLimitMs)) << "the scanner hung";
+    EXPECT_TRUE (program.waitForExit (hangLimitMs)) << "the scanner hung";
     run.output = program.getOutput();
     run.status = program.getExitStatus();
     return run;

@@ -195,21 +195,4 @@ inline std::vector<int> childrenOf (int pid)
 
     return children;
 }
-
-/** Polls condition until it holds, for at most limitMs (far above any normal wait). */
-template <typename Condition>
-bool waitUntil (Condition condition, int limitMs)
-{
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + limitMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > deadline)
-            return false;
-
-        juce::Thread::sleep (10);
-    }
-
-    return true;
-}
 } // namespace ProcessTable

@@ -28,7 +28,7 @@ TEST (ScannerProgram, EndingItDuringAScanStopsTheScanAndLeavesNoChild)
         ASSERT_TRUE (scanner.started());
 
         int examiner = 0;
-        ASSERT_TRUE (ProcessTable::waitUntil (
+        ASSERT_TRUE (pollUntil (
             [&] {
                 for (auto child : ProcessTable::childrenOf (scanner.getPid()))
                     if (ProcessTable::commandLineOf (child).contains ("Hanging Fixture.so"))
@@ -36,14 +36,14 @@ TEST (ScannerProgram, EndingItDuringAScanStopsTheScanAndLeavesNoChild)
 
                 return examiner != 0;
             },
-            runLimitMs))
+            hangLimitMs))
             << "no child examined the hanging fixture";
 
         if (ending == Ending::closeWindow)
         {
             std::vector<unsigned long> windows;
-            ASSERT_TRUE (ProcessTable::waitUntil ([&] { return ! (windows = XWindowProperties::shownWindowsOfProcess (scanner.getPid())).empty(); },
-                                                  runLimitMs))
+            ASSERT_TRUE (pollUntil ([&] { return ! (windows = XWindowProperties::shownWindowsOfProcess (scanner.getPid())).empty(); },
+                                                  hangLimitMs))
                 << "the scanner's window never showed";
             // The close button at the right end of the window's own title bar
             // (JUCE's: inside the 4-pixel border, as wide as 1.2 title bars of 26).
@@ -55,8 +55,8 @@ TEST (ScannerProgram, EndingItDuringAScanStopsTheScanAndLeavesNoChild)
             scanner.sendSignal (SIGTERM);
         }
 
-        EXPECT_TRUE (scanner.waitForExit (runLimitMs)) << "the scan ran on after the program was ended";
-        EXPECT_TRUE (ProcessTable::waitUntil ([&] { return ! ProcessTable::isRunning (examiner); }, runLimitMs))
+        EXPECT_TRUE (scanner.waitForExit (hangLimitMs)) << "the scan ran on after the program was ended";
+        EXPECT_TRUE (pollUntil ([&] { return ! ProcessTable::isRunning (examiner); }, hangLimitMs))
             << "the examining child outlived the program";
         ::kill (examiner, SIGKILL);
         EXPECT_FALSE (listFile.exists());

@@ -50,7 +50,7 @@ struct WindowRig
 
     bool waitForFinish()
     {
-        return MessagePump::runUntil ([this] { return window.getScanner().isScanFinished(); }, runLimitMs);
+        return MessagePump::runUntil ([this] { return window.getScanner().isScanFinished(); }, hangLimitMs);
     }
 
     int done = 0;
