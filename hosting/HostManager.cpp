@@ -123,7 +123,9 @@ void HostManager::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
         }
 
         case HostType::hostedPlugin:
-            if (midi.isEmpty())
+            if (instanceRateStale.load())
+                audio.clear();
+            else if (midi.isEmpty())
             {
                 forwarder.processBlock (audio, midi);
             }
@@ -153,6 +155,43 @@ void HostManager::prepareToPlay (double sampleRate, int blockSize)
     preparedSampleRate = sampleRate;
     preparedBlockSize = blockSize;
     forwarder.prepareToPlay (sampleRate, blockSize);
+
+    // Only VST2 instruments ask for the rate while they are built and may keep
+    // that answer; VST3 ones are told every rate through their set-up.
+    if (hostType.load() == HostType::hostedPlugin && ! juce::approximatelyEqual (sampleRate, instanceSampleRate)
+        && getSelectedDescription().pluginFormatName == "VST")
+    {
+        instanceRateStale = true;
+
+        if (Zel::canPostMessages())
+            rebuildJob.triggerAsyncUpdate();
+    }
+}
+
+void HostManager::rebuildInstanceAtPreparedRate()
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+
+    if (hostType.load() != HostType::hostedPlugin || ! forwarder.hasInstance()
+        || juce::approximatelyEqual (preparedSampleRate, instanceSampleRate))
+    {
+        instanceRateStale = false;
+        return;
+    }
+
+    // The instance's part of the project, as the host would save it, read back
+    // after the instance is gone: the load builds it again at the prepared rate.
+    const juce::ScopedValueSetter<bool> asProjectState (reflectingPresetFile, false);
+    Zel::Serializing::TreeSaver saver ("hostManager");
+    reflect (saver);
+
+    {
+        const ScopedFlag loadingFlag (stateLoading);
+        setHostType (HostType::silence, false);
+    }
+
+    Zel::Serializing::TreeLoader loader (saver.tree);
+    reflect (loader);
 }
 
 void HostManager::setNonRealtime (bool isNonRealtime) noexcept
@@ -230,6 +269,7 @@ void HostManager::setHostType (HostType type, bool fromMenu)
     hostType = HostType::silence;
 
     forwarder.setInstance (nullptr, this);
+    instanceRateStale = false;
 
     // Learned links still waiting for the message thread belong to the old instance.
     linker.dropPendingLinks();
@@ -270,8 +310,9 @@ bool HostManager::createPluginInstance (bool fromMenu)
 
     if (auto* pluginFormat = findFormatFor (description, error))
     {
-        const auto rate = processor.getSampleRate() > 0.0 ? processor.getSampleRate() : preparedSampleRate;
-        instance = pluginFormat->createInstanceFromDescription (description, rate, preparedBlockSize, error);
+        // The host's rate when it has told one; a later prepare at another rate builds it again.
+        instanceSampleRate = processor.getSampleRate() > 0.0 ? processor.getSampleRate() : preparedSampleRate;
+        instance = pluginFormat->createInstanceFromDescription (description, instanceSampleRate, preparedBlockSize, error);
     }
 
     // Later processors of this process must not take the hosted format as their own.
