@@ -124,7 +124,11 @@ void HostManager::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
 
         case HostType::hostedPlugin:
             if (instanceRateStale.load())
+            {
+                // As if the instrument took the MIDI in and gave nothing out.
                 audio.clear();
+                midi.clear();
+            }
             else if (midi.isEmpty())
             {
                 forwarder.processBlock (audio, midi);

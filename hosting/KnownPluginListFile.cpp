@@ -1,4 +1,5 @@
 #include "KnownPluginListFile.h"
+#include "foundation/serializing/Reflector.h"
 
 namespace KnownPluginListFile
 {
@@ -36,6 +37,64 @@ std::unique_ptr<juce::XmlElement> createXml (const juce::Array<MPEPluginDescript
         e->createNewChildElement ("BLACKLISTED")->setAttribute ("id", b);
 
     return e;
+}
+
+Contents read (const juce::File& listFile)
+{
+    Contents contents;
+    const auto size = listFile.getSize();
+
+    if (size > maxFileSize)
+    {
+        contents.wasRead = listFile.existsAsFile();
+        return contents;
+    }
+
+    juce::MemoryBlock data;
+
+    if (! listFile.existsAsFile() || ! listFile.loadFileAsData (data))
+        return contents;
+
+    contents.wasRead = true;
+
+    const auto text = Zel::Serializing::stringFromUntrustedUtf8 (static_cast<const char*> (data.getData()), data.getSize());
+
+    if (! text.has_value() || text->isEmpty())
+        return contents;
+
+    auto document = Zel::Serializing::parseUntrustedXml (*text);
+
+    // What juce::PropertiesFile accepts as its XML form.
+    if (document == nullptr || ! document->hasTagName ("PROPERTIES"))
+        return contents;
+
+    contents.accepted = true;
+
+    // As in juce::PropertiesFile, the last value of a key counts: a child element, else the "val" attribute.
+    juce::XmlElement* value = nullptr;
+
+    for (auto* e : document->getChildWithTagNameIterator ("VALUE"))
+        if (e->getStringAttribute ("name") == listKey)
+            value = e;
+
+    if (value == nullptr)
+        return contents;
+
+    if (auto* element = value->getFirstChildElement())
+    {
+        // Text there is a value that is not XML.
+        if (! element->isTextElement())
+        {
+            value->removeChildElement (element, false);
+            contents.knownPlugins.reset (element);
+        }
+    }
+    else
+    {
+        contents.knownPlugins = Zel::Serializing::parseUntrustedXml (value->getStringAttribute ("val"));
+    }
+
+    return contents;
 }
 
 juce::Result write (const juce::File& listFile, const juce::XmlElement& knownPlugins)
