@@ -97,6 +97,25 @@ Contents read (const juce::File& listFile)
     return contents;
 }
 
+juce::Array<MPEPluginDescription> readPlugins (const juce::File& listFile)
+{
+    juce::Array<MPEPluginDescription> plugins;
+    const auto contents = read (listFile);
+
+    if (contents.knownPlugins == nullptr || ! contents.knownPlugins->getTagName().equalsIgnoreCase ("KNOWNPLUGINS"))
+        return plugins;
+
+    for (auto* child : contents.knownPlugins->getChildIterator())
+    {
+        MPEPluginDescription d;
+
+        if (pluginDescriptionFromXml (d, *child))
+            plugins.add (d);
+    }
+
+    return plugins;
+}
+
 juce::Result write (const juce::File& listFile, const juce::XmlElement& knownPlugins)
 {
     // The document that juce::PropertiesFile writes for this one key.

@@ -51,6 +51,11 @@ constexpr juce::int64 maxFileSize = 64 * 1024 * 1024;
 */
 Contents read (const juce::File& listFile);
 
+/** Every "PLUGIN" entry of a list file in file order, those not marked as
+    supporting MPE included; empty when there is no readable list.
+*/
+juce::Array<MPEPluginDescription> readPlugins (const juce::File& listFile);
+
 /** Writes the whole file, in JUCE's properties form, with knownPlugins as the
     "pluginList" value: first into a temporary file in the same folder, then
     renamed over the list, so that no reader ever sees half a list. The folder

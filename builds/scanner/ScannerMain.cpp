@@ -11,7 +11,8 @@
 //                                 instruments with their "supports MPE" ticks
 //   --headless                    no window: scans, marks every instrument as
 //                                 supporting MPE, writes the list and prints a
-//                                 line per instrument and per blacklisted file;
+//                                 line per instrument, per blacklisted file and
+//                                 per file or folder it cannot read;
 //                                 status 0 when the list was written
 //   --time-limit <seconds>        how long one plug-in file may take (both forms)
 //
@@ -25,8 +26,6 @@ PluginScan::Settings makeSettings (const juce::StringArray& arguments)
 {
     PluginScan::Settings s;
     s.program = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    s.ownCompany = VELTRO_OWN_COMPANY;
-    s.ownPluginNames = { VELTRO_OWN_PRODUCT, VELTRO_OWN_MFX_PRODUCT };
 
     const auto index = arguments.indexOf ("--time-limit");
     const auto seconds = index >= 0 ? arguments[index + 1].getIntValue() : 0;
@@ -43,6 +42,9 @@ int runHeadless (const PluginScan::Settings& settings)
 
     for (auto& file : outcome.blacklisted)
         std::cout << "BLACKLISTED\t" << file << "\n";
+
+    for (auto& file : outcome.unreadable)
+        std::cout << "UNREADABLE\t" << file << "\n";
 
     const auto listFile = KnownPluginListFile::getDefaultFile();
     const auto written = KnownPluginListFile::write (listFile, *KnownPluginListFile::createXml (outcome.instruments, outcome.blacklisted));

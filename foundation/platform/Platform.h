@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <vector>
+
 /** The calls that differ between Windows and Linux. Windows uses the system
     calls named below; Linux has its own equivalents. Nothing outside this
     folder calls a Windows API directly.
@@ -56,6 +58,34 @@ bool makeWritableByOwner (const juce::File& fileOrFolder);
     judged on the entry itself, not on what it points to.
 */
 bool isLinkEntry (const juce::File& fileOrFolder);
+
+/** One entry of a folder, as listFolder finds it. */
+struct FolderEntry
+{
+    /** Where the entry lies. When its name cannot be held as text (Linux: a
+        name that is not UTF-8) this is a readable stand-in that names nothing.
+    */
+    juce::File file;
+    bool nameIsExact = true;
+    bool isFolder = false; ///< links followed
+};
+
+/** The entries of a folder, without "." and "..", in no particular order
+    (Linux: readdir; Windows: FindFirstFileW). False, with no entries, when the
+    folder cannot be listed.
+*/
+bool listFolder (const juce::File& folder, std::vector<FolderEntry>& entries);
+
+/** What tells a file or folder apart whatever path leads to it, links
+    followed (Linux: device and inode; Windows: volume serial number and file
+    index). Empty when the entry cannot be examined.
+*/
+juce::String getFileIdentity (const juce::File& fileOrFolder);
+
+/** True when a file can be opened for reading, or a folder listed, under the
+    permissions of this process.
+*/
+bool canRead (const juce::File& fileOrFolder);
 
 /** Starts a program with an argument list, never through a shell
     (Windows: ShellExecuteW). False when the file is missing or the start failed.

@@ -33,8 +33,6 @@ inline PluginScan::Settings settings()
     PluginScan::Settings s;
     s.program = scannerProgram();
     s.timeLimitMs = timeLimitSeconds * 1000;
-    s.ownCompany = "Tessaro";
-    s.ownPluginNames = { "Veltro Chords", "Veltro Chords MFX" };
     return s;
 }
 

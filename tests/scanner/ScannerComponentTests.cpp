@@ -16,7 +16,7 @@ struct Rig
 {
     explicit Rig (juce::File list = KnownPluginListFile::getDefaultFile())
         : listFile (list)
-        , scanner (std::make_unique<ScannerComponent> (settings(), PluginScan::findTargets(), listFile, [this] { ++saves; }))
+        , scanner (std::make_unique<ScannerComponent> (settings(), listFile, [this] { ++saves; }))
     {
     }
 
