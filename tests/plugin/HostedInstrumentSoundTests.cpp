@@ -13,7 +13,6 @@ namespace
 {
 constexpr int blockSize = 512;
 constexpr int triggerNote = 36;
-constexpr int soundWaitMs = 60000; // only a lost instrument ever comes near it
 
 struct Instrument
 {
@@ -109,7 +108,7 @@ TEST_P (BuiltPluginHostedSound, Note69SoundsAt440HzAtEveryRateInBothChannels)
         ASSERT_NE (setOwnStateAndWait (kind, plugin, block), nullptr);
 
         plugin.prepareToPlay (rate, blockSize);
-        ASSERT_TRUE (waitUntilItSounds (plugin, triggerNote, blockSize, soundWaitMs)) << "hang: the hosted instrument never sounded";
+        ASSERT_TRUE (waitUntilItSounds (plugin, triggerNote, blockSize)) << "hang: the hosted instrument never sounded";
 
         const auto audio = holdTrigger (plugin, rate);
         const auto start = (int) (0.05 * rate);

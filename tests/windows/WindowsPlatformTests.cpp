@@ -229,6 +229,45 @@ TEST (WindowsFileAccess, ClearsTheReadOnlyAttributeOfFilesAndFolders)
     folder.deleteRecursively();
 }
 
+TEST (WindowsFileAccess, ListsFoldersAndTellsFilesApartWhateverThePath)
+{
+    const auto folder = makeTempFolder();
+    const auto pad = folder.getChildFile (juce::CharPointer_UTF8 ("Pad \xc3\xa9t\xc3\xa9.dll"));
+    const auto lead = folder.getChildFile ("Lead.dll");
+    const auto sub = folder.getChildFile ("sub");
+    ASSERT_TRUE (pad.replaceWithText ("x"));
+    ASSERT_TRUE (lead.replaceWithText ("y"));
+    ASSERT_TRUE (sub.createDirectory());
+
+    std::vector<Zel::Platform::FolderEntry> entries;
+    ASSERT_TRUE (Zel::Platform::listFolder (folder, entries));
+    juce::StringArray listed;
+
+    for (auto& e : entries)
+        listed.add (e.file.getFileName() + (e.isFolder ? "/" : "") + (e.nameIsExact ? "" : " inexact"));
+
+    listed.sort (false);
+    EXPECT_EQ (listed, juce::StringArray ("Lead.dll", pad.getFileName(), "sub/"));
+
+    // One file by two paths is one file; two files are two.
+    const auto roundabout = juce::File (sub.getFullPathName() + "\\..\\" + pad.getFileName());
+    EXPECT_NE (Zel::Platform::getFileIdentity (pad), juce::String());
+    EXPECT_EQ (Zel::Platform::getFileIdentity (roundabout), Zel::Platform::getFileIdentity (pad));
+    EXPECT_NE (Zel::Platform::getFileIdentity (lead), Zel::Platform::getFileIdentity (pad));
+    EXPECT_NE (Zel::Platform::getFileIdentity (sub), Zel::Platform::getFileIdentity (folder));
+
+    // What is not there can be neither listed, told apart nor read.
+    const auto missing = folder.getChildFile ("missing");
+    EXPECT_FALSE (Zel::Platform::listFolder (missing, entries));
+    EXPECT_TRUE (entries.empty());
+    EXPECT_EQ (Zel::Platform::getFileIdentity (missing), juce::String());
+    EXPECT_FALSE (Zel::Platform::canRead (missing));
+    EXPECT_TRUE (Zel::Platform::canRead (pad));
+    EXPECT_TRUE (Zel::Platform::canRead (sub));
+
+    folder.deleteRecursively();
+}
+
 TEST (WindowsLaunch, OpensOnlyFixedLinkKindsAndExistingFolders)
 {
     // Accepted kinds are not opened here: that would start a browser or Explorer.

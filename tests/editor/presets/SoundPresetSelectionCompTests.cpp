@@ -522,7 +522,7 @@ TEST_F (SoundStripTest, AnOpenMenuShowsAnInstrumentThatARescanAdded)
     ASSERT_TRUE (MessagePump::runUntil ([&] {
         s.getPeer()->grabFocus();
         return juce::Process::isForegroundProcess();
-    }, 60000)) << "hang: the strip's window never took the focus";
+    })) << "hang: the strip's window never took the focus";
 
     // Another instrument file (the menu offers only files that exist).
     const auto addedFile = base.getChildFile ("Added Instrument.so");
@@ -533,7 +533,7 @@ TEST_F (SoundStripTest, AnOpenMenuShowsAnInstrumentThatARescanAdded)
     added.uniqueId = 0x5a5a;
 
     s.getComboBox().showPopup();
-    ASSERT_TRUE (MessagePump::runUntil ([&] { return openMenuNames (fixture.name); }, 60000))
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return openMenuNames (fixture.name); }))
         << "hang: the menu never opened";
     ASSERT_FALSE (openMenuNames (added.name));
 
@@ -544,7 +544,7 @@ TEST_F (SoundStripTest, AnOpenMenuShowsAnInstrumentThatARescanAdded)
     EXPECT_TRUE (MessagePump::runUntil ([&] {
         Zel::Events::SharedTimer::getInstance()->tick();
         return openMenuNames (added.name);
-    }, 60000)) << "hang: the open menu never showed the new instrument";
+    })) << "hang: the open menu never showed the new instrument";
     EXPECT_TRUE (s.getComboBox().isPopupActive());
 
     juce::PopupMenu::dismissAllActiveMenus();
@@ -577,6 +577,6 @@ TEST_F (SoundStripTest, ARefusedListLeavesTheMenuAskingForAScanUntilAScanReplace
     EXPECT_TRUE (MessagePump::runUntil ([&] {
         Zel::Events::SharedTimer::getInstance()->tick();
         return activeList().synths.size() == 1 && s.getRefreshState() == PresetSelectionBase::idle;
-    }, 60000)) << "hang: the scanned list never reached the menu";
+    })) << "hang: the scanned list never reached the menu";
     EXPECT_EQ (s.getHelpText(), SoundPresetSelectionComp::normalHelpText);
 }
