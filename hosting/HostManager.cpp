@@ -162,8 +162,8 @@ void HostManager::prepareToPlay (double sampleRate, int blockSize)
 
     // Only VST2 instruments ask for the rate while they are built and may keep
     // that answer; VST3 ones are told every rate through their set-up.
-    if (hostType.load() == HostType::hostedPlugin && ! juce::approximatelyEqual (sampleRate, instanceSampleRate)
-        && getSelectedDescription().pluginFormatName == "VST")
+    if (hostType.load() == HostType::hostedPlugin && instanceIsVst2.load()
+        && ! juce::approximatelyEqual (sampleRate, instanceSampleRate.load()))
     {
         instanceRateStale = true;
 
@@ -177,7 +177,7 @@ void HostManager::rebuildInstanceAtPreparedRate()
     jassert (juce::MessageManager::existsAndIsCurrentThread());
 
     if (hostType.load() != HostType::hostedPlugin || ! forwarder.hasInstance()
-        || juce::approximatelyEqual (preparedSampleRate, instanceSampleRate))
+        || juce::approximatelyEqual (preparedSampleRate, instanceSampleRate.load()))
     {
         instanceRateStale = false;
         return;
@@ -315,8 +315,10 @@ bool HostManager::createPluginInstance (bool fromMenu)
     if (auto* pluginFormat = findFormatFor (description, error))
     {
         // The host's rate when it has told one; a later prepare at another rate builds it again.
-        instanceSampleRate = processor.getSampleRate() > 0.0 ? processor.getSampleRate() : preparedSampleRate;
-        instance = pluginFormat->createInstanceFromDescription (description, instanceSampleRate, preparedBlockSize, error);
+        const auto rate = processor.getSampleRate() > 0.0 ? processor.getSampleRate() : preparedSampleRate;
+        instanceSampleRate = rate;
+        instanceIsVst2 = dynamic_cast<juce::VSTPluginFormat*> (pluginFormat) != nullptr;
+        instance = pluginFormat->createInstanceFromDescription (description, rate, preparedBlockSize, error);
     }
 
     // Later processors of this process must not take the hosted format as their own.

@@ -261,9 +261,11 @@ private:
     double preparedSampleRate = 44100.0;
     int preparedBlockSize = 2048;
 
-    // The rate the hosted instance was built with (message thread), and whether
-    // it must be built again at the prepared rate (silent until then; any thread).
-    double instanceSampleRate = 0.0;
+    // The rate the hosted instance was built with and whether it is a VST2 one
+    // (written on the message thread, read by prepare), and whether it must be
+    // built again at the prepared rate (silent until then).
+    std::atomic<double> instanceSampleRate { 0.0 };
+    std::atomic<bool> instanceIsVst2 { false };
     std::atomic<bool> instanceRateStale { false };
 
     // Held by whoever prepares the test synthesiser; the audio thread only tries it.

@@ -138,7 +138,7 @@ TEST (HostedInstrumentSound, VST2InstrumentBuiltBeforeTheHostsRateIsBuiltAgainAt
     noteOff.addEvent (juce::MidiMessage::noteOff (2, 69), 0);
     rig.render (noteOff);
 
-    ASSERT_TRUE (runUntil ([&] { return installs == 1 && rig.instance() != nullptr; })
+    ASSERT_TRUE (runUntil ([&] { return installs == 1 && rig.instance() != nullptr; }))
         << "hang: the instrument was never built again";
 
     EXPECT_EQ (rig.manager->getHostType(), HostType::hostedPlugin);
