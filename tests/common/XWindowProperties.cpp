@@ -105,6 +105,42 @@ unsigned long transientFor (unsigned long window)
     return x.ok() ? transientForOn (x, (xcb_window_t) window) : 0;
 }
 
+namespace
+{
+    juce::StringArray atomNames (const char* property, unsigned long window)
+    {
+        Connection x;
+        juce::StringArray names;
+
+        if (! x.ok())
+            return names;
+
+        for (auto a : x.cardinals ((xcb_window_t) window, x.atom (property), XCB_ATOM_ATOM))
+        {
+            if (auto* reply = xcb_get_atom_name_reply (x.c, xcb_get_atom_name (x.c, a), nullptr))
+            {
+                names.add (juce::String (xcb_get_atom_name_name (reply), (size_t) xcb_get_atom_name_name_length (reply)));
+                std::free (reply);
+            }
+        }
+
+        return names;
+    }
+} // namespace
+
+juce::StringArray windowStates (unsigned long window)
+{
+    return atomNames ("_NET_WM_STATE", window);
+}
+
+void forgetWindowStates (unsigned long window)
+{
+    Connection x;
+
+    if (x.ok())
+        std::free (xcb_request_check (x.c, xcb_delete_property_checked (x.c, (xcb_window_t) window, x.atom ("_NET_WM_STATE"))));
+}
+
 juce::StringArray windowTypes (unsigned long window)
 {
     Connection x;

@@ -393,3 +393,30 @@ TEST (WindowsForeground, AWindowKeptInFrontIsOwnedByTheOwnersTopLevelWindow)
     DestroyWindow (alert);
     DestroyWindow (host);
 }
+
+TEST (WindowsForeground, AWindowKeptAboveOthersIsTopmostAgain)
+{
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW (nullptr);
+    windowClass.lpszClassName = L"VeltroAboveTest";
+    RegisterClassW (&windowClass);
+
+    const auto window = CreateWindowExW (0, windowClass.lpszClassName, L"Hosted", WS_OVERLAPPEDWINDOW, 40, 40, 300, 200,
+                                         nullptr, nullptr, windowClass.hInstance, nullptr);
+    ASSERT_NE (window, nullptr);
+    const auto isTopmost = [window] { return (GetWindowLongPtrW (window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+
+    EXPECT_FALSE (isTopmost());
+    EXPECT_TRUE (Zel::Platform::keepAboveOtherWindows (window));
+    EXPECT_TRUE (isTopmost());
+
+    // Hidden and shown again, it is asked again, and stays topmost.
+    ShowWindow (window, SW_HIDE);
+    EXPECT_TRUE (Zel::Platform::keepAboveOtherWindows (window));
+    ShowWindow (window, SW_SHOWNOACTIVATE);
+    EXPECT_TRUE (isTopmost());
+    EXPECT_FALSE (Zel::Platform::keepAboveOtherWindows (nullptr));
+
+    DestroyWindow (window);
+}
