@@ -1,6 +1,7 @@
 // The platform layer's Windows side, run under Wine. Setting up a case may use
 // the Windows API directly (a registry value, a window of another process); the
 // calls under test go through Zel::Platform only.
+#include "foundation/platform/ContainedProcess.h"
 #include "foundation/platform/Platform.h"
 
 #ifndef NOMINMAX
@@ -191,6 +192,46 @@ TEST (WindowsLaunch, PassesEveryArgumentUnchanged)
     }
 
     EXPECT_EQ (received, arguments);
+    folder.deleteRecursively();
+}
+
+// A contained child: its output and exit status come back, and killing it
+// ends it (with the job that holds what it started).
+TEST (WindowsContainedProcess, CollectsOutputAndStatusAndEndsOnKill)
+{
+    const auto cmd = juce::File::getSpecialLocation (juce::File::windowsSystemDirectory).getChildFile ("cmd.exe");
+    ASSERT_TRUE (cmd.existsAsFile()) << cmd.getFullPathName();
+
+    {
+        Zel::Platform::ContainedProcess child;
+        ASSERT_TRUE (child.start ({ cmd.getFullPathName(), "/c", "echo reported& exit 7" })) << child.getStartError();
+        ASSERT_TRUE (waitFor ([&] { return child.waitForEnd (100); }));
+        EXPECT_EQ (child.getOutput().toString().trim(), "reported");
+        EXPECT_TRUE (child.getExit().returned);
+        EXPECT_EQ (child.getExit().code, 7);
+    }
+
+    {
+        Zel::Platform::ContainedProcess child;
+        EXPECT_FALSE (child.start ({ "C:\\nonexistent\\program.exe" }));
+        EXPECT_TRUE (child.getStartError().isNotEmpty());
+    }
+
+    const juce::File echo (VELTRO_ARGUMENT_ECHO);
+    const auto folder = makeTempFolder();
+    const auto ready = folder.getChildFile ("ready");
+    Zel::Platform::ContainedProcess child;
+    ASSERT_TRUE (child.start ({ echo.getFullPathName(), "--window", ready.getFullPathName(),
+                                folder.getChildFile ("never").getFullPathName() }));
+    ASSERT_TRUE (waitFor ([&] { return ready.existsAsFile(); }));
+    EXPECT_FALSE (child.waitForEnd (0));
+
+    const auto process = OpenProcess (SYNCHRONIZE, FALSE, (DWORD) child.getProcessId());
+    ASSERT_NE (process, nullptr);
+    child.kill();
+    EXPECT_TRUE (child.getExit().ended);
+    EXPECT_EQ (WaitForSingleObject (process, 0), WAIT_OBJECT_0);
+    CloseHandle (process);
     folder.deleteRecursively();
 }
 
