@@ -154,15 +154,10 @@ bool ContainedProcess::start (const juce::StringArray& arguments)
                           &startup, &info))
         return fail ("\"" + arguments[0] + "\" could not be started: " + lastErrorText());
 
+    // A system without nested jobs refuses this when the scanner itself runs in
+    // a job: the child then runs uncontained, still ended by kill().
     if (! AssignProcessToJobObject (job, info.hProcess))
-    {
-        const auto why = lastErrorText();
-        TerminateProcess (info.hProcess, 1);
-        WaitForSingleObject (info.hProcess, INFINITE);
-        CloseHandle (info.hThread);
-        CloseHandle (info.hProcess);
-        return fail ("A child process could not be contained: " + why);
-    }
+        closeIfOpen (job);
 
     ResumeThread (info.hThread);
     CloseHandle (info.hThread);
@@ -242,7 +237,9 @@ void ContainedProcess::kill()
         return;
 
     // A child that had ended keeps its exit code; what it started ends with the job.
-    TerminateJobObject (native->job, 1);
+    if (native->job != nullptr)
+        TerminateJobObject (native->job, 1);
+
     TerminateProcess (native->process, 1);
     WaitForSingleObject (native->process, INFINITE);
 
