@@ -47,6 +47,11 @@ public:
 
     juce::Button& getSaveButton() noexcept { return saveButton; }
 
+    /** What the scan left out (files that crashed, hung or could not be
+        read), as shown under the list; empty when nothing was left out.
+    */
+    juce::String getLeftOutNote() const { return blacklistLabel.isVisible() ? blacklistLabel.getText() : juce::String(); }
+
     /** Why the last save failed; empty otherwise. */
     juce::String getMessage() const { return messageLabel.getText(); }
 

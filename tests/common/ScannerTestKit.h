@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/FixtureInstrument.h"
+#include "common/HangLimit.h"
 #include "common/PluginFolder.h"
 #include "hosting/KnownPluginListFile.h"
 #include "hosting/scanning/PluginScan.h"
@@ -13,6 +14,14 @@ namespace ScannerTestKit
 inline juce::File scannerProgram() { return juce::File (VELTRO_SCANNER_FILE); }
 inline juce::File crashingFixture() { return juce::File (VELTRO_CRASHING_FIXTURE_FILE); }
 inline juce::File hangingFixture() { return juce::File (VELTRO_HANGING_FIXTURE_FILE); }
+
+/** An instrument by the product's maker that is none of its plug-ins (the VST3 as its bundle folder). */
+inline juce::File makerFixture (bool vst3)
+{
+    const juce::File vst3File (VELTRO_MAKER_FIXTURE_VST3_FILE);
+    return vst3 ? vst3File.getParentDirectory().getParentDirectory().getParentDirectory()
+                : juce::File (VELTRO_MAKER_FIXTURE_VST2_FILE);
+}
 
 /** Debian's instruments and one effect (dpf-plugins-vst, amsynth). */
 inline juce::File debianPlugin (const char* fileName) { return juce::File ("/usr/lib/vst").getChildFile (fileName); }
@@ -109,7 +118,7 @@ inline Run runScanner (juce::StringArray arguments, const juce::StringArray& wra
         return run;
 
     run.output = process.readAllProcessOutput();
-    EXPECT_TRUE (process.waitForProcessToFinish (60000));
+    EXPECT_TRUE (process.waitForProcessToFinish (hangLimitMs)) << "the scanner hung";
     run.status = (int) process.getExitCode();
     return run;
 }

@@ -3,7 +3,11 @@
 #include "common/PermissionsObeyed.h"
 #include "common/Snapshot.h"
 #include "gui/scanner/ScannerComponent.h"
+#include "gui/scanner/ScannerWindow.h"
 #include "hosting/CustomKnownPluginList.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The scanner's window content, scanning in-process with the real program as
 // its examining child: progress, the instruments with their ticks, saving,
@@ -22,7 +26,7 @@ struct Rig
 
     bool waitForFinish()
     {
-        return MessagePump::runUntil ([this] { return scanner->isScanFinished(); }, 60000);
+        return MessagePump::runUntil ([this] { return scanner->isScanFinished(); });
     }
 
     juce::File listFile;
@@ -144,4 +148,87 @@ TEST (ScannerComponent, AFolderThatCannotBeWrittenGivesAClearMessageAndNoPartial
     EXPECT_EQ (listFile.loadFileAsString(), "the earlier list");
     EXPECT_EQ (listFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
     listFile.deleteFile();
+}
+
+TEST (ScannerComponent, ARescanKeepsTheMusiciansTicksAndTicksNewInstruments)
+{
+    PluginFolder folder;
+    const auto nekobi = folder.add (debianPlugin ("Nekobi-vst.so"));
+    const auto fixture = folder.add (getFixtureFile (false));
+
+    const auto scanAndSave = [] (const std::function<void (ScannerComponent&)>& change) {
+        Rig rig;
+        EXPECT_TRUE (rig.waitForFinish());
+        auto& s = *rig.scanner;
+        juce::StringArray ticks;
+
+        for (int i = 0; i < s.getNumInstruments(); ++i)
+            ticks.add (juce::File (s.getInstrument (i).fileOrIdentifier).getFileName() + (s.getMpeTick (i).getToggleState() ? " ticked" : " unticked"));
+
+        change (s);
+        s.getSaveButton().triggerClick();
+        MessagePump::runPending();
+        EXPECT_EQ (rig.saves, 1);
+        return ticks;
+    };
+
+    // The first scan ticks both; the musician unticks Nekobi.
+    EXPECT_EQ (scanAndSave ([] (ScannerComponent& s) { s.getMpeTick (0).setToggleState (false, juce::sendNotificationSync); }),
+               juce::StringArray ("Nekobi-vst.so ticked", "Veltro Fixture.so ticked"));
+
+    // A rescan keeps that, and a new instrument starts ticked.
+    const auto kars = folder.add (debianPlugin ("Kars-vst.so"));
+    EXPECT_EQ (scanAndSave ([] (ScannerComponent&) {}),
+               juce::StringArray ("Kars-vst.so ticked", "Nekobi-vst.so unticked", "Veltro Fixture.so ticked"));
+
+    const auto listFile = KnownPluginListFile::getDefaultFile();
+    auto known = readKnownPlugins (listFile);
+    ASSERT_NE (known, nullptr);
+    EXPECT_EQ (known->getChildByAttribute ("file", nekobi)->getStringAttribute ("doesSupportMPE"), "0");
+
+    // Without a window every instrument is marked, as before.
+    const auto run = runScanner ({ "--headless" });
+    ASSERT_EQ (run.status, 0) << run.output;
+    known = readKnownPlugins (listFile);
+    ASSERT_NE (known, nullptr);
+
+    for (auto* file : { &nekobi, &fixture, &kars })
+    {
+        auto* element = known->getChildByAttribute ("file", *file);
+        ASSERT_NE (element, nullptr) << *file;
+        EXPECT_EQ (element->getStringAttribute ("doesSupportMPE"), "1") << *file;
+    }
+
+    listFile.deleteFile();
+}
+
+TEST (ScannerComponent, TheWindowShowsAtOnceOnLoopingFoldersAndNamesWhatItCannotRead)
+{
+    PluginFolder folder;
+    const auto root = folder.getFile();
+    ASSERT_EQ (symlink (".", root.getChildFile ("s1").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (symlink (".", root.getChildFile ("s2").getFullPathName().toRawUTF8()), 0);
+    const auto nekobi = folder.add (debianPlugin ("Nekobi-vst.so"));
+    const auto closed = root.getChildFile ("closed");
+    ASSERT_TRUE (closed.createDirectory());
+    ASSERT_EQ (chmod (closed.getFullPathName().toRawUTF8(), 0), 0);
+
+    {
+        // The scan thread and its children are started here, and obey the permissions too.
+        ScopedPermissionsObeyed obeyed;
+        ScannerWindow window (settings(), KnownPluginListFile::getDefaultFile(), [] {});
+        auto& s = window.getScanner();
+
+        // On screen before anything else runs: the search is the scan thread's.
+        EXPECT_TRUE (window.isOnDesktop());
+        EXPECT_TRUE (window.isVisible());
+
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return s.isScanFinished(); })) << "the scan hung";
+        ASSERT_EQ (s.getNumInstruments(), 1);
+        EXPECT_EQ (s.getInstrument (0).fileOrIdentifier, nekobi);
+        EXPECT_EQ (s.getLeftOutNote(), "1 file or folder could not be read and is left out: " + closed.getFullPathName());
+        keepSnapshot (s, "unreadable");
+    }
+
+    chmod (closed.getFullPathName().toRawUTF8(), 0755);
 }

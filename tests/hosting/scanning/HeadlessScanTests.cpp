@@ -2,6 +2,11 @@
 #include "hosting/CustomKnownPluginList.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 // The scanner program without its window, as scripts run it: a folder with the
 // tests' fixture instrument (VST2 and VST3), Debian's instruments, an effect,
@@ -118,4 +123,203 @@ TEST (HeadlessScan, AFolderThatCannotBeWrittenFailsAndKeepsTheEarlierList)
     EXPECT_EQ (listFile.loadFileAsString(), "the earlier list");
     EXPECT_EQ (listFile.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
     listFile.deleteFile();
+}
+
+namespace
+{
+/** A line the scanner should print for a folder: an instrument (its name as
+    JUCE describes the file) or an entry it could not read. Paths are relative
+    to the case's folder.
+*/
+struct ExpectedLine
+{
+    enum class Kind
+    {
+        instrument,
+        unreadable
+    };
+
+    Kind kind;
+    std::string path; // raw bytes: a name that is not UTF-8 is given as it stands
+    bool vst3 = false;
+};
+
+/** A folder laid out by build, scanned with VST_PATH and VST3_PATH set to
+    pathEntries (relative to the folder unless absolute; the folder itself when
+    empty), the scanner started in the folder.
+*/
+struct FolderCase
+{
+    const char* name;
+    std::function<void (const juce::File& folder)> build;
+    std::vector<ExpectedLine> expected;
+    juce::StringArray pathEntries;
+};
+
+void link (const juce::File& target, const juce::File& link)
+{
+    EXPECT_TRUE (link.getParentDirectory().createDirectory());
+    EXPECT_EQ (symlink (target.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0) << link.getFullPathName();
+}
+
+void linkTo (const char* target, const juce::File& link)
+{
+    EXPECT_TRUE (link.getParentDirectory().createDirectory());
+    EXPECT_EQ (symlink (target, link.getFullPathName().toRawUTF8()), 0) << link.getFullPathName();
+}
+
+/** A VST3 bundle under another name, its module renamed with it, as the format requires. */
+void renamedBundle (const juce::File& module, const juce::File& bundle)
+{
+    const auto architecture = module.getParentDirectory().getFileName();
+    link (module, bundle.getChildFile ("Contents").getChildFile (architecture).getChildFile (bundle.getFileNameWithoutExtension() + ".so"));
+}
+
+const std::string notUtf8Name ("latin\xef\xbf\xbd.so"); // how the scanner shows "latin\xE9.so": U+FFFD for the byte
+
+const std::vector<FolderCase>& folderCases()
+{
+    using K = ExpectedLine::Kind;
+    const auto kars = debianPlugin ("Kars-vst.so");
+    const auto nekobi = debianPlugin ("Nekobi-vst.so");
+
+    static const std::vector<FolderCase> cases {
+        { "own plug-ins under other names",
+          [=] (const juce::File& f) {
+              EXPECT_TRUE (juce::File (VELTRO_VST2_FILE).copyFileTo (f.getChildFile ("VC renamed.so")));
+              link (juce::File (VELTRO_MFX_FILE), f.getChildFile ("Chord Helper.so"));
+              renamedBundle (juce::File (VELTRO_VST3_FILE), f.getChildFile ("Other Name.vst3"));
+              link (getFixtureFile (false), f.getChildFile ("Fixture copy.so"));
+          },
+          { { K::instrument, "Fixture copy.so" } } },
+        { "another instrument by the same maker",
+          [=] (const juce::File& f) {
+              link (makerFixture (false), f.getChildFile (makerFixture (false).getFileName()));
+              link (makerFixture (true), f.getChildFile (makerFixture (true).getFileName()));
+          },
+          { { K::instrument, makerFixture (false).getFileName().toStdString() },
+            { K::instrument, makerFixture (true).getFileName().toStdString(), true } } },
+        { "folders linked in a circle",
+          [=] (const juce::File& f) {
+              linkTo ("../B", f.getChildFile ("A/toB"));
+              linkTo ("../A", f.getChildFile ("B/toA"));
+              link (nekobi, f.getChildFile ("A/Nekobi-vst.so"));
+          },
+          { { K::instrument, "A/Nekobi-vst.so" } } },
+        { "a folder linked to itself twice",
+          [=] (const juce::File& f) {
+              linkTo (".", f.getChildFile ("s1"));
+              linkTo (".", f.getChildFile ("s2"));
+              link (kars, f.getChildFile ("Kars-vst.so"));
+          },
+          { { K::instrument, "Kars-vst.so" } } },
+        { "one file under two names",
+          [=] (const juce::File& f) {
+              link (kars, f.getChildFile ("a.so"));
+              link (kars, f.getChildFile ("sub/b.so"));
+          },
+          { { K::instrument, "a.so" } } },
+        { "several folders in the paths",
+          [=] (const juce::File& f) {
+              EXPECT_TRUE (f.getChildFile ("first").createDirectory());
+              link (getFixtureFile (false), f.getChildFile ("second/Veltro Fixture.so"));
+              link (getFixtureFile (true), f.getChildFile ("second/Veltro Fixture.vst3"));
+          },
+          { { K::instrument, "second/Veltro Fixture.so" }, { K::instrument, "second/Veltro Fixture.vst3", true } },
+          { "first", "second" } },
+        { "a relative folder in the paths",
+          [=] (const juce::File& f) {
+              link (kars, f.getChildFile ("relative/Kars-vst.so"));
+              link (nekobi, f.getChildFile ("absolute/Nekobi-vst.so"));
+          },
+          { { K::instrument, "absolute/Nekobi-vst.so" } },
+          { "relative", "absolute" } },
+        { "files and folders that cannot be read",
+          [=] (const juce::File& f) {
+              link (kars, f.getChildFile ("closed/Kars-vst.so"));
+              EXPECT_EQ (chmod (f.getChildFile ("closed").getFullPathName().toRawUTF8(), 0), 0);
+              EXPECT_TRUE (kars.copyFileTo (f.getChildFile ("locked.so")));
+              EXPECT_EQ (chmod (f.getChildFile ("locked.so").getFullPathName().toRawUTF8(), 0), 0);
+              // Made with the raw bytes: JUCE's text cannot hold this name.
+              const auto latin = f.getFullPathName().toStdString() + "/latin\xe9.so";
+              EXPECT_EQ (symlink (kars.getFullPathName().toRawUTF8(), latin.c_str()), 0);
+              link (nekobi, f.getChildFile ("open.so"));
+          },
+          { { K::instrument, "open.so" },
+            { K::unreadable, "closed" },
+            { K::unreadable, notUtf8Name },
+            { K::unreadable, "locked.so" } } },
+    };
+
+    return cases;
+}
+
+juce::String expectedLine (const ExpectedLine& e, const juce::File& folder)
+{
+    const auto file = folder.getChildFile (juce::String::fromUTF8 (e.path.c_str()));
+
+    if (e.kind == ExpectedLine::Kind::unreadable)
+        return "UNREADABLE\t" + file.getFullPathName();
+
+    const auto d = describePlugin (file, e.vst3);
+    EXPECT_TRUE (d.isInstrument) << file.getFullPathName();
+    return "INSTRUMENT\t" + d.name + "\t" + d.pluginFormatName + "\t" + file.getFullPathName();
+}
+
+/** Gives the owner every permission back, so that the folder can be removed
+    (not through links, which may lead in a circle).
+*/
+void reopen (const juce::File& folder)
+{
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+    {
+        const auto file = entry.getFile();
+
+        if (file.isSymbolicLink())
+            continue;
+
+        chmod (file.getFullPathName().toRawUTF8(), 0755);
+
+        if (file.isDirectory())
+            reopen (file);
+    }
+}
+} // namespace
+
+TEST (HeadlessScan, FoldersAsMusiciansHaveThem)
+{
+    for (auto& c : folderCases())
+    {
+        SCOPED_TRACE (c.name);
+        PluginFolder folder;
+        const auto root = folder.getFile();
+        c.build (root);
+
+        if (! c.pathEntries.isEmpty())
+        {
+            juce::StringArray entries;
+
+            for (auto& e : c.pathEntries)
+                entries.add (e == "relative" ? e : root.getChildFile (e).getFullPathName());
+
+            ::setenv ("VST_PATH", entries.joinIntoString (":").toRawUTF8(), 1);
+            ::setenv ("VST3_PATH", entries.joinIntoString (":").toRawUTF8(), 1);
+        }
+
+        // Started in the folder, where a relative path would lead; permissions
+        // obeyed even when the tests run as root.
+        const juce::StringArray wrapper { "setpriv", "--bounding-set=-dac_override,-dac_read_search",
+                                          "env", "-C", root.getFullPathName() };
+        const auto run = runScanner ({ "--headless" }, wrapper);
+        reopen (root);
+        ASSERT_EQ (run.status, 0) << run.output;
+
+        juce::StringArray expected;
+
+        for (auto& e : c.expected)
+            expected.add (expectedLine (e, root));
+
+        auto lines = juce::StringArray::fromLines (run.output);
+        EXPECT_EQ (inFolder (lines, root), expected) << run.output;
+    }
 }
