@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -44,7 +45,7 @@ inline double measureFrequency (const float* samples, int numSamples, double sam
         const auto left = correlation (best - 1), right = correlation (best + 1);
         const auto denominator = left - 2.0 * bestValue + right;
         const auto offset = denominator != 0.0 ? 0.5 * (left - right) / denominator : 0.0;
-        return std::make_pair ((double) best + juce::jlimit (-0.5, 0.5, offset), bestValue);
+        return (double) best + juce::jlimit (-0.5, 0.5, offset);
     };
 
     const auto shortest = juce::jmax (2, (int) (sampleRate / maxHz));
@@ -87,7 +88,7 @@ inline double measureFrequency (const float* samples, int numSamples, double sam
     for (int periods = 2; (double) periods * period * 2.0 < numSamples; periods *= 2)
     {
         const auto expected = juce::roundToInt (period * periods);
-        period = peakNear (expected - 3, expected + 3).first / periods;
+        period = peakNear (expected - 3, expected + 3) / periods;
     }
 
     return sampleRate / period;
