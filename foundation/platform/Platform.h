@@ -122,6 +122,18 @@ bool isForegroundWindowOursOrUnknown();
 */
 bool keepInFrontOf (void* window, void* owner);
 
+/** Asks the system again to keep a top-level window of ours above other
+    windows, as JUCE asks once when the window is made: window managers forget
+    it when a window is hidden (withdrawn). Linux adds _NET_WM_STATE_ABOVE to the
+    window's _NET_WM_STATE (read when the window is mapped; set before the call
+    returns, so call it before showing the window again) and also asks the window
+    manager with a _NET_WM_STATE client message, as for a mapped window; Windows
+    puts the window back into the topmost band (SetWindowPos with HWND_TOPMOST,
+    neither moved nor activated). window is a native handle (X11 Window, HWND).
+    False when the system could not be asked. Message thread only.
+*/
+bool keepAboveOtherWindows (void* window);
+
 /** True when a file can be a hosted plug-in of this format on this system:
     "VST" an existing ".dll" (Windows) or ".so" (Linux) file; "VST3" a ".vst3"
     bundle folder, or on Windows also a single ".vst3" file. Checks only the

@@ -221,6 +221,19 @@ void ScannerComponent::showOutcome()
     finished = true;
     progress = 1.0;
 
+    for (auto* c : std::initializer_list<juce::Component*> { &fileLabel, &countLabel, &progressBar })
+        c->setVisible (false);
+
+    // Nothing found can be trusted, so nothing may be saved over the earlier list.
+    if (outcome.problem.isNotEmpty())
+    {
+        heading.setText ("The scan could not run", juce::dontSendNotification);
+        messageLabel.setText (outcome.problem, juce::dontSendNotification);
+        messageLabel.setVisible (true);
+        resized();
+        return;
+    }
+
     for (auto& d : outcome.instruments)
     {
         rows.push_back (std::make_unique<InstrumentRow> (d));
@@ -244,9 +257,6 @@ void ScannerComponent::showOutcome()
                    + " left out: " + outcome.unreadable.joinIntoString (", "));
 
     blacklistLabel.setText (notes.joinIntoString (". "), juce::dontSendNotification);
-
-    for (auto* c : std::initializer_list<juce::Component*> { &fileLabel, &countLabel, &progressBar })
-        c->setVisible (false);
 
     explanation.setVisible (! rows.empty());
     viewport.setVisible (true);

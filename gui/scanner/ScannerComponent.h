@@ -15,7 +15,8 @@
     Nothing is written before that button: deleting the component before it
     (closing the window) stops the scan, kills the child that examines a
     file, and leaves any earlier list as it was. A save that fails says why in
-    the window and writes nothing. Message thread only.
+    the window and writes nothing; so does a scan that could not run, which
+    leaves Save off. Message thread only.
 */
 class ScannerComponent : public juce::Component,
                          private juce::Timer
@@ -52,7 +53,7 @@ public:
     */
     juce::String getLeftOutNote() const { return blacklistLabel.isVisible() ? blacklistLabel.getText() : juce::String(); }
 
-    /** Why the last save failed; empty otherwise. */
+    /** Why the last save failed, or why the scan could not run; empty otherwise. */
     juce::String getMessage() const { return messageLabel.getText(); }
 
     void paint (juce::Graphics&) override;

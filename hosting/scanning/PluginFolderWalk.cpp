@@ -24,8 +24,8 @@ juce::String identityOf (const juce::File& file)
 }
 } // namespace
 
-PluginFolderWalk::PluginFolderWalk (juce::String format, std::function<bool()> stop)
-    : formatName (std::move (format))
+PluginFolderWalk::PluginFolderWalk (juce::AudioPluginFormat& pluginFormat, std::function<bool()> stop)
+    : format (pluginFormat)
     , shouldStop (std::move (stop))
 {
 }
@@ -67,13 +67,13 @@ void PluginFolderWalk::enter (const juce::File& folder)
         // A name that cannot be given back to the system names no file to load.
         if (! entry.nameIsExact)
         {
-            if (entry.isFolder || hasPluginExtension (entry.file, formatName))
+            if (entry.isFolder || hasPluginExtension (entry.file, format.getName()))
                 unreadable.add (entry.file.getFullPathName());
 
             continue;
         }
 
-        if (Zel::Platform::isPluginFileOfFormat (entry.file, formatName))
+        if (format.fileMightContainThisPluginType (entry.file.getFullPathName()))
         {
             if (! Zel::Platform::canRead (entry.file))
                 unreadable.add (entry.file.getFullPathName());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
 #include <set>
@@ -16,8 +16,12 @@
 class PluginFolderWalk
 {
 public:
-    /** formatName: "VST" or "VST3"; shouldStop: polled at each folder, may be null. */
-    PluginFolderWalk (juce::String formatName, std::function<bool()> shouldStop);
+    /** format: the hosting format whose files are looked for (what it can
+        load: on Windows JUCE's VST3 host loads the file inside a bundle, so
+        the walk goes into the bundle); shouldStop: polled at each folder, may
+        be null. The format must outlive the walk.
+    */
+    PluginFolderWalk (juce::AudioPluginFormat& format, std::function<bool()> shouldStop);
 
     /** Walks one folder and everything under it; a missing folder adds nothing. */
     void walk (const juce::File& folder);
@@ -33,7 +37,7 @@ public:
 private:
     void enter (const juce::File& folder);
 
-    const juce::String formatName;
+    juce::AudioPluginFormat& format;
     const std::function<bool()> shouldStop;
     std::set<juce::String> visitedFolders, keptFiles;
     juce::StringArray files, unreadable;

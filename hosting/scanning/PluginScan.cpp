@@ -19,7 +19,7 @@ constexpr FormatFolders formats[] = {
 
 // The product's own plug-ins, by the codes their targets are built with.
 #if JUCE_VST3_CAN_REPLACE_VST2
-#error "The VST3 class ID below is JUCE's own one, used when VST3 does not replace VST2"
+#error "The VST3 identity below is that of JUCE plug-ins built with JUCE_VST3_CAN_REPLACE_VST2=0"
 #endif
 
 constexpr juce::uint32 fourCharCode (const char (&code)[5])
@@ -120,7 +120,8 @@ PluginScan::Search PluginScan::findTargets (const std::function<bool()>& shouldS
 
     for (auto& f : formats)
     {
-        PluginFolderWalk walk (f.formatName, shouldStop);
+        auto format = PluginExaminer::createFormat (f.formatName);
+        PluginFolderWalk walk (*format, shouldStop);
 
         for (auto& folder : getSearchPath (f.formatName))
             walk.walk (folder);
@@ -194,6 +195,14 @@ PluginScan::Outcome PluginScan::run (const Search& search, const Progress& progr
         {
             outcome.cancelled = true;
             return outcome;
+        }
+
+        // Not the plug-in's fault: blacklisting it would be wrong, and so would any list.
+        if (examination.result == PluginExaminer::Result::unusable)
+        {
+            Outcome failed;
+            failed.problem = examination.problem;
+            return failed;
         }
 
         if (examination.result != PluginExaminer::Result::described)

@@ -18,7 +18,7 @@ public:
     struct Settings
     {
         juce::File program;      ///< the scanner program, started once per file
-        int timeLimitMs = 20000; ///< how long one file may take
+        juce::int64 timeLimitMs = 20000; ///< how long one file may take
     };
 
     /** One file to examine. */
@@ -51,6 +51,10 @@ public:
         /** The search's files and folders that could not be read, sorted. */
         juce::StringArray unreadable;
         bool cancelled = false;
+        /** Why the scan could not work (its examining program did not run), in
+            words for the user; then nothing else is usable. Empty otherwise.
+        */
+        juce::String problem;
     };
 
     explicit PluginScan (Settings settings);
@@ -71,7 +75,8 @@ public:
     using Progress = std::function<void (int index, int total, const juce::String& file)>;
 
     /** Examines the targets one after another. Stops early, with cancelled
-        set and nothing else usable, once shouldStop answers true. Any thread.
+        set and nothing else usable, once shouldStop answers true, and with
+        problem set when the scan cannot work. Any thread.
     */
     Outcome run (const Search& search, const Progress& progress,
                  const std::function<bool()>& shouldStop) const;

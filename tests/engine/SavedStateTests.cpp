@@ -215,6 +215,54 @@ TEST_F (SavedStateTest, ChangesMadeWhileTheHostRendersOfflineOrHasSuspendedThePl
     }
 }
 
+TEST_F (SavedStateTest, ASoundSourceSwitchAloneIsSavedWhileTheHostRendersOfflineOrHasSuspendedThePlugin)
+{
+    // The host hears of no change then: each swap, with nothing else changed
+    // beside it, must still be in the next save. An instrument that cannot be
+    // created leaves silence, which is a swap too.
+    MPEPluginDescription missing;
+    missing.name = "Gone Synth";
+    missing.pluginFormatName = "VST3";
+    missing.fileOrIdentifier = userRoot.getChildFile ("Gone Synth.vst3").getFullPathName();
+    missing.uniqueId = 0x12345678;
+    missing.isInstrument = true;
+    missing.doesSupportMPE = true;
+
+    for (auto offline : { true, false })
+    {
+        VeltroChordsProcessor p;
+        juce::StringArray alerts;
+        p.hostManager.setAlertFunction ([&] (const juce::String& title, const juce::String&) { alerts.add (title); });
+        p.setNonRealtime (offline);
+        p.suspendProcessing (! offline);
+
+        const std::pair<HostType, HostType> swaps[] = {
+            { HostType::silence, HostType::silence },
+            { HostType::internalSynth, HostType::internalSynth },
+            { HostType::hostedPlugin, HostType::silence },
+        };
+
+        for (auto [asked, sounding] : swaps)
+        {
+            if (asked == HostType::hostedPlugin)
+                p.hostManager.setSelectedDescription (missing);
+
+            saveElsewhere (p);
+            p.hostManager.setHostType (asked, false);
+            ASSERT_EQ (p.hostManager.getHostType(), sounding);
+
+            const auto saved = treeOf (saveElsewhere (p));
+            const auto what = juce::String (offline ? "offline" : "suspended") + ", switched to " + juce::String (toSavedNumber (asked));
+
+            EXPECT_EQ ((int) saved.getChildWithName ("VeltroChordsSoundPreset").getChildWithName ("hostManager")["hostType"], toSavedNumber (sounding)) << what;
+            EXPECT_TRUE (saved.isEquivalentTo (treeOf (saveHere (p)))) << what;
+        }
+
+        EXPECT_EQ (alerts, juce::StringArray ("Couldn't create plugin"));
+        EXPECT_EQ (p.savedState.getFallbackCount(), 0);
+    }
+}
+
 TEST_F (SavedStateTest, ABusyMessageThreadCostsAtMostTheLongestWaitThenTheLastCopyWithLiveParameters)
 {
     processor.savedState.setLongestWaitMs (50);

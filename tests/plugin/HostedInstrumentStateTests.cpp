@@ -19,34 +19,6 @@
 // the trigger plays the chord through the hosted instrument.
 namespace
 {
-/** HOME pointed at a fresh folder while it lives, so that the known-plug-in
-    list is read from and written to a file of this test alone.
-*/
-struct ScopedTemporaryHome
-{
-    ScopedTemporaryHome()
-    {
-        if (const auto* old = std::getenv ("HOME"))
-            previous = old;
-
-        folder = makeUniqueTemporaryFolder ("veltro-plugin-home");
-        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ScopedTemporaryHome()
-    {
-        if (previous.empty())
-            ::unsetenv ("HOME");
-        else
-            ::setenv ("HOME", previous.c_str(), 1);
-
-        folder.deleteRecursively();
-    }
-
-    juce::File folder;
-    std::string previous;
-};
-
 std::string describeMidi (const juce::MidiBuffer& midi)
 {
     juce::String text;

@@ -82,6 +82,8 @@ TEST (BuiltMidiEffect, AnnouncesItsIdentityAndFourteenParameters)
     EXPECT_EQ (p.getName(), "Veltro Chords MFX");
     EXPECT_TRUE (p.acceptsMidi());
     EXPECT_TRUE (p.producesMidi());
+    EXPECT_EQ (p.getBusCount (false), 1);
+    EXPECT_EQ (p.getChannelLayoutOfBus (false, 0), juce::AudioChannelSet::stereo());
 
     juce::StringArray names { "MPE Bend Range", "Mode", "Dummy Bypass", "Save State Change", "Pitch Bend" };
 

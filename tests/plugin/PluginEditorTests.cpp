@@ -458,6 +458,51 @@ TEST_P (BuiltPluginEditor, TwoInstancesShowTheirEditorsAtOnce)
     EXPECT_TRUE (showsThePanel (*secondWindow, true));
 }
 
+TEST_P (BuiltPluginEditor, AStateLoadedWhileTheEditorIsOpenBringsItsTrayAndSize)
+{
+    auto loaded = loadPlugin (GetParam());
+    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+    auto& plugin = *loaded.instance;
+    const auto fresh = waitForOwnState (GetParam(), plugin);
+    ASSERT_NE (fresh, nullptr);
+
+    auto window = openEditor (plugin, { 80, 60 }, { 942, 430 });
+    ASSERT_NE (window, nullptr);
+    ASSERT_TRUE (showsThePanel (*window, true));
+
+    /** A saved tray setting and scale, and the size the host's window takes for them. */
+    struct Load
+    {
+        bool tray;
+        double multiplier;
+        bool fromHostThread;
+        juce::Point<int> size;
+    };
+
+    const Load loads[] = {
+        { false, 1.5, false, { 1413, 585 } },
+        { true, 1.0, true, { 942, 430 } },
+        { false, 1.0, true, { 942, 390 } },
+        { true, 1.5, false, { 1413, 645 } },
+    };
+
+    for (const auto& load : loads)
+    {
+        auto state = std::make_unique<juce::XmlElement> (*fresh);
+        state->getChildByName ("helpTrayVisiblity")->setAttribute ("value", load.tray ? 1 : 0);
+        state->getChildByName ("pluginGUIWidthMultiplier")->setAttribute ("value", load.multiplier);
+
+        if (load.fromHostThread)
+            restoreFromHostThread (GetParam(), plugin, stateBlock (*state));
+        else
+            setOwnState (GetParam(), plugin, stateBlock (*state));
+
+        EXPECT_TRUE (waitUntil ([&] { return window->getWidth() == load.size.x && window->getHeight() == load.size.y; }))
+            << "hang: still " << window->getWidth() << " x " << window->getHeight() << " after a load with the tray "
+            << (load.tray ? "on" : "off") << " at " << load.multiplier;
+    }
+}
+
 TEST_P (BuiltPluginEditor, AChordPresetSavedAsReopensOnItsNameFromAHostThreadsSave)
 {
     // Named after the format: the instances of this program share one home.
