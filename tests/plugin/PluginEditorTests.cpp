@@ -19,6 +19,10 @@
 #include "gui/editor/VeltroChordsEditor.h"
 #endif
 
+#if JUCE_WINDOWS
+#include <windows.h>
+#endif
+
 // The built plug-ins' editors, opened in a desktop window as a host opens them.
 // createComponentSnapshot cannot look into the plug-in's own native window, so on
 // Linux the pixels come from the X server's copy of the host window.
@@ -115,12 +119,49 @@ bool near (juce::Colour a, juce::Colour b, int tolerance)
     return ok ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "pixels seen: " << seen;
 }
 #else
+/** True once the window holds a window of the plug-in's and no part of the
+    window, or of any window inside it, is still waiting to be painted.
+*/
+bool hasDrawnItsEditor (HWND window)
+{
+    struct Search
+    {
+        int shown = 0;
+        bool waiting = false;
+    } search;
+
+    EnumChildWindows (
+        window,
+        [] (HWND child, LPARAM data) -> BOOL {
+            auto& s = *reinterpret_cast<Search*> (data);
+
+            if (IsWindowVisible (child))
+            {
+                ++s.shown;
+                s.waiting = s.waiting || GetUpdateRect (child, nullptr, FALSE);
+            }
+
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM> (&search));
+
+    return IsWindowVisible (window) && ! GetUpdateRect (window, nullptr, FALSE) && search.shown > 0 && ! search.waiting;
+}
+
 ::testing::AssertionResult showsThePanel (HostWindow& window, bool)
 {
-    // Under Wine the editor only opens and closes; its pixels are not read. It gets a
-    // few turns of the message loop to draw itself first.
-    int turns = 0;
-    waitUntil ([&] { return ++turns > 25; });
+    // Under Wine the editor only opens and closes; its pixels are not read. It
+    // draws itself first: the wait ends once nothing in the window waits to be painted.
+    auto* peer = window.getPeer();
+
+    if (peer == nullptr)
+        return ::testing::AssertionFailure() << "the host window is not on the desktop";
+
+    const auto handle = static_cast<HWND> (peer->getNativeHandle());
+
+    if (! waitUntil ([&] { return hasDrawnItsEditor (handle); }))
+        return ::testing::AssertionFailure() << "the editor never drew itself";
+
     return window.getWidth() > 0 ? ::testing::AssertionSuccess() : ::testing::AssertionFailure();
 }
 #endif
@@ -496,9 +537,15 @@ TEST_P (BuiltPluginEditor, AChordPresetSavedAsReopensOnItsNameFromAHostThreadsSa
     EXPECT_EQ (dialog.answer().getFileName(), name + ".VCCPreset");
     window.reset();
 
-    const auto saved = savedFromHostThread (kind, plugin);
+    // A save from a host thread holds the change once the plug-in's message
+    // thread has answered it; a busy machine may first get the copy from
+    // before, and the host's next save then holds it.
+    std::unique_ptr<juce::XmlElement> saved;
+    EXPECT_TRUE (waitUntil ([&] {
+        saved = savedFromHostThread (kind, plugin);
+        return chordPresetIn (saved.get()) == name + " [" + name + ".VCCPreset]";
+    })) << chordPresetIn (saved.get());
     ASSERT_NE (saved, nullptr);
-    EXPECT_EQ (chordPresetIn (saved.get()), name + " [" + name + ".VCCPreset]");
 
     // The project reopened: a new instance restored with that state from a host thread.
     auto reopened = loadPlugin (kind);

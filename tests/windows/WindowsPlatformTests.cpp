@@ -1,6 +1,7 @@
 // The platform layer's Windows side, run under Wine. Setting up a case may use
 // the Windows API directly (a registry value, a window of another process); the
 // calls under test go through Zel::Platform only.
+#include "common/HangLimit.h"
 #include "foundation/platform/ContainedProcess.h"
 #include "foundation/platform/Platform.h"
 
@@ -17,19 +18,11 @@ namespace
 const wchar_t* const uninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Veltro Chords_is1";
 const juce::String installedByReg ("C:\\Program Files\\Tessaro\\Veltro Chords");
 
-/** Polls until the condition holds or about twenty seconds pass. */
+/** Polls until the condition holds or the hang limit has passed. */
 template <typename Condition>
 bool waitFor (Condition&& condition)
 {
-    for (int i = 0; i < 200; ++i)
-    {
-        if (condition())
-            return true;
-
-        juce::Thread::sleep (100);
-    }
-
-    return condition();
+    return pollUntil (std::forward<Condition> (condition));
 }
 
 juce::File makeTempFolder()

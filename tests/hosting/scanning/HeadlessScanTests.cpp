@@ -31,7 +31,7 @@ juce::StringArray inFolder (const juce::StringArray& texts, const juce::File& fo
 }
 } // namespace
 
-TEST (HeadlessScan, ListsExactlyTheInstrumentsAndBlacklistsWhatCrashesOrHangs)
+TEST (HeadlessScan, ListsExactlyTheInstrumentsAndBlacklistsWhatCrashes)
 {
     PluginFolder folder;
     const auto fixture2 = folder.add (getFixtureFile (false));
@@ -481,8 +481,10 @@ TEST (HeadlessScan, MisbehavingFilesAndSurroundingsLeaveTheScanWhole)
 
         expectLinesAndList (runScanner (arguments, {}, environment), folder, expected);
 
-        if (pidFile.existsAsFile())
+        // The forking fixture says which process it left behind.
+        if (c.variable != nullptr && juce::String (c.variable) == "VELTRO_FIXTURE_PID_FILE")
         {
+            ASSERT_TRUE (pidFile.existsAsFile()) << "the forking fixture was never loaded";
             const auto leftover = pidFile.loadFileAsString().getIntValue();
             ASSERT_GT (leftover, 0);
             EXPECT_TRUE (pollUntil ([&] { return ! ProcessTable::isRunning (leftover); }, hangLimitMs))
