@@ -135,6 +135,24 @@ inline Run runScanner (juce::StringArray arguments, const juce::StringArray& wra
     return run;
 }
 
+/** The child of scanner that examines the file named fileName, once there is
+    one; 0 when none came within the hang limit.
+*/
+inline int examiningChildOf (const StartedProgram& scanner, const juce::String& fileName)
+{
+    int examiner = 0;
+
+    pollUntil ([&] {
+        for (auto child : ProcessTable::childrenOf (scanner.getPid()))
+            if (ProcessTable::commandLineOf (child).contains (fileName))
+                examiner = child;
+
+        return examiner != 0;
+    });
+
+    return examiner;
+}
+
 /** The printed lines of a run that lie in folder, in order (a machine may have
     instruments of its own in the system folders).
 */

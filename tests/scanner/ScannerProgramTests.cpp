@@ -27,17 +27,8 @@ TEST (ScannerProgram, EndingItDuringAScanStopsTheScanAndLeavesNoChild)
         StartedProgram scanner ({ scannerProgram().getFullPathName(), "STARTSCAN", "--time-limit", "3600" });
         ASSERT_TRUE (scanner.started());
 
-        int examiner = 0;
-        ASSERT_TRUE (pollUntil (
-            [&] {
-                for (auto child : ProcessTable::childrenOf (scanner.getPid()))
-                    if (ProcessTable::commandLineOf (child).contains ("Hanging Fixture.so"))
-                        examiner = child;
-
-                return examiner != 0;
-            },
-            hangLimitMs))
-            << "no child examined the hanging fixture";
+        const auto examiner = examiningChildOf (scanner, "Hanging Fixture.so");
+        ASSERT_NE (examiner, 0) << "no child examined the hanging fixture";
 
         if (ending == Ending::closeWindow)
         {

@@ -1,4 +1,5 @@
 #include "../ContainedProcess.h"
+#include "ArgumentVector.h"
 
 #include <cerrno>
 #include <csignal>
@@ -101,19 +102,7 @@ bool ContainedProcess::start (const juce::StringArray& arguments)
         return false;
     }
 
-    // Everything the child needs is prepared here: after fork only
-    // async-signal-safe calls are allowed.
-    std::vector<std::string> storage;
-
-    for (auto& a : arguments)
-        storage.push_back (a.toStdString());
-
-    std::vector<char*> argv;
-
-    for (auto& s : storage)
-        argv.push_back (s.data());
-
-    argv.push_back (nullptr);
+    ArgumentVector argv (arguments);
 
     sigset_t noneBlocked;
     sigemptyset (&noneBlocked);
@@ -157,7 +146,7 @@ bool ContainedProcess::start (const juce::StringArray& arguments)
         dup2 (nowhere, STDIN_FILENO);
         dup2 (outputEnds[1], STDOUT_FILENO);
         dup2 (nowhere, STDERR_FILENO);
-        execv (argv[0], argv.data());
+        execv (argv.get()[0], argv.get());
 
         const int error = errno;
         [[maybe_unused]] auto written = ::write (execReport[1], &error, sizeof (error));
