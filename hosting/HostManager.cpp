@@ -102,6 +102,15 @@ HostManager::~HostManager()
 //==============================================================================
 void HostManager::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
+    // An instrument waiting to be built again at this rate, also while it is
+    // rebuilt: as if it took the MIDI in and gave nothing out.
+    if (instanceRateStale.load())
+    {
+        audio.clear();
+        midi.clear();
+        return;
+    }
+
     const auto numSamples = audio.getNumSamples();
     const auto lastChannel = juce::jmin (processor.getTotalNumOutputChannels(), audio.getNumChannels());
 
@@ -123,13 +132,7 @@ void HostManager::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
         }
 
         case HostType::hostedPlugin:
-            if (instanceRateStale.load())
-            {
-                // As if the instrument took the MIDI in and gave nothing out.
-                audio.clear();
-                midi.clear();
-            }
-            else if (midi.isEmpty())
+            if (midi.isEmpty())
             {
                 forwarder.processBlock (audio, midi);
             }
@@ -185,17 +188,22 @@ void HostManager::rebuildInstanceAtPreparedRate()
 
     // The instance's part of the project, as the host would save it, read back
     // after the instance is gone: the load builds it again at the prepared rate.
-    const juce::ScopedValueSetter<bool> asProjectState (reflectingPresetFile, false);
-    Zel::Serializing::TreeSaver saver ("hostManager");
-    reflect (saver);
-
     {
-        const ScopedFlag loadingFlag (stateLoading);
-        setHostType (HostType::silence, false);
+        const juce::ScopedValueSetter<bool> asProjectState (reflectingPresetFile, false);
+        const juce::ScopedValueSetter<bool> rebuilding (rebuildingInstance, true);
+        Zel::Serializing::TreeSaver saver ("hostManager");
+        reflect (saver);
+
+        {
+            const ScopedFlag loadingFlag (stateLoading);
+            setHostType (HostType::silence, false);
+        }
+
+        Zel::Serializing::TreeLoader loader (saver.tree);
+        reflect (loader);
     }
 
-    Zel::Serializing::TreeLoader loader (saver.tree);
-    reflect (loader);
+    instanceRateStale = false;
 }
 
 void HostManager::setNonRealtime (bool isNonRealtime) noexcept
@@ -273,7 +281,10 @@ void HostManager::setHostType (HostType type, bool fromMenu)
     hostType = HostType::silence;
 
     forwarder.setInstance (nullptr, this);
-    instanceRateStale = false;
+
+    // Any other swap ends the wait for a rebuild; the rebuild itself stays silent throughout.
+    if (! rebuildingInstance)
+        instanceRateStale = false;
 
     // Learned links still waiting for the message thread belong to the old instance.
     linker.dropPendingLinks();

@@ -267,6 +267,7 @@ private:
     std::atomic<double> instanceSampleRate { 0.0 };
     std::atomic<bool> instanceIsVst2 { false };
     std::atomic<bool> instanceRateStale { false };
+    bool rebuildingInstance = false; // message thread
 
     // Held by whoever prepares the test synthesiser; the audio thread only tries it.
     juce::CriticalSection synthLock;

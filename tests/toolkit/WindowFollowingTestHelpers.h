@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/MessagePump.h"
 #include "common/XWindowProperties.h"
 #include "gui/toolkit/ForegroundFollower.h"
 #include "toolkit/ToolkitTestHelpers.h"
@@ -30,6 +31,8 @@ inline void expectHidesBehindOtherApplications (juce::Component& window, Foregro
         ours = false;
         tick();
         EXPECT_FALSE (window.isVisible());
+
+        // Where no window manager withdraws the window, the test does what one does.
         XWindowProperties::forgetWindowStates (handle);
         tick();
         EXPECT_FALSE (window.isVisible());
@@ -38,7 +41,9 @@ inline void expectHidesBehindOtherApplications (juce::Component& window, Foregro
         tick();
         EXPECT_TRUE (window.isVisible());
         EXPECT_TRUE (window.isOnDesktop());
-        EXPECT_TRUE (XWindowProperties::windowStates (handle).contains ("_NET_WM_STATE_ABOVE")) << "back with the host";
+        // A window manager takes the state over once it has mapped the window again.
+        EXPECT_TRUE (MessagePump::runUntil ([handle] { return XWindowProperties::windowStates (handle).contains ("_NET_WM_STATE_ABOVE"); }))
+            << "hang: not above other windows again";
     }
 
     follower.isForegroundOurs = nullptr;
