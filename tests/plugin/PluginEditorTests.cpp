@@ -13,6 +13,7 @@
 #include <X11/keysym.h>
 #include <sys/stat.h>
 
+#include "common/PrivateXServer.h"
 #include "common/XPixels.h"
 #include "common/XWindowProperties.h"
 #include "engine/VeltroChordsProcessor.h"
@@ -30,6 +31,13 @@
 namespace
 {
 #if JUCE_LINUX
+/** The program's own display. On a display shared with other test programs,
+    one of their windows taking the keyboard focus closes the plug-in's open
+    menu (JUCE closes its menus when the application loses the focus), and the
+    keys meant for it go nowhere: the more likely, the busier the machine.
+*/
+const OwnDisplay ownDisplay { "1920x1080x24" };
+
 /** The host window's pixels as the X server holds them, the plug-in's own child
     window included. The window is redirected off screen (Composite), so that other
     programs' windows on the shared virtual display cannot cover what is read.
