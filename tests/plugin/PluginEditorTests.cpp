@@ -651,31 +651,49 @@ TEST_P (BuiltProductEditor, KeyboardNamesAndStartMatchThisTreesEditorAlsoAfterAT
         << " pixels of the keyboard differ";
 
     // A host lays the plug-in's window out at 1 x 1 while it embeds it, then
-    // at its real size: the keyboard is still at its start. A tiny layout
-    // leaves the saved scale alone, so a real one laid out after it, which
-    // the saved scale follows, shows that both reached the editor in turn. A
-    // VST3 view sits in this host's embedding component, which sizes the
-    // plug-in's window with itself; a VST2 window is sized directly.
+    // at its real size: the keyboard is still at its start. A VST2 host sizes
+    // the plug-in's window directly; a tiny layout leaves the saved scale
+    // alone, so a real one laid out after it, which the saved scale follows,
+    // shows that both reached the editor in turn. A VST3 host sizes its own
+    // frame and asks the view: this view may not be resized by the host, so
+    // the frame's embedding and the plug-in's window keep the editor's size,
+    // and so does the saved scale.
     const auto pluginWindow = XWindowProperties::deepestWindowAt (nativeWindow (*window), { 471, 200 });
     ASSERT_NE (pluginWindow, nativeWindow (*window));
 
     const auto layOutAt = [&] (int w, int h) {
         if (GetParam() == PluginKind::vst3)
-        {
-            if (auto* embedding = window->getEditor().getChildComponent (0))
-                embedding->setSize (w, h);
-        }
+            window->getEditor().setSize (w, h);
         else
-        {
             XWindowProperties::resize (pluginWindow, w, h);
-        }
+    };
+
+    // The embedding that the plug-in's window sits in, and that window, are of one size.
+    const auto embeddedAt = [&] (juce::Point<int> size) {
+        const auto* embedding = window->getEditor().getChildComponent (0);
+        return embedding != nullptr && embedding->getWidth() == size.x && embedding->getHeight() == size.y
+               && XWindowProperties::windowSize (pluginWindow) == size;
     };
 
     layOutAt (1, 1);
     layOutAt (754, 344);
-    ASSERT_TRUE (waitUntil ([&] { return savedMultiplier (GetParam(), plugin) == 754.0 / 942.0; })) << "the layouts reached the editor";
+
+    if (GetParam() == PluginKind::vst3)
+    {
+        ASSERT_TRUE (embeddedAt ({ 942, 430 })) << "the host's layout sized the plug-in's window behind its back";
+        EXPECT_EQ (savedMultiplier (GetParam(), plugin), 1.0);
+    }
+    else
+    {
+        ASSERT_TRUE (waitUntil ([&] { return savedMultiplier (GetParam(), plugin) == 754.0 / 942.0; })) << "the layouts reached the editor";
+    }
+
     layOutAt (942, 430);
     ASSERT_TRUE (waitUntil ([&] { return savedMultiplier (GetParam(), plugin) == 1.0; }));
+
+    if (GetParam() == PluginKind::vst3)
+        EXPECT_TRUE (embeddedAt ({ 942, 430 }));
+
     ASSERT_TRUE (showsThePanel (*window, true));
 
     juce::Image after;
