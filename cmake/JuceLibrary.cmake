@@ -7,6 +7,8 @@ target_include_directories (juce_vst2_sdk INTERFACE "${VELTRO_FST_INCLUDE_DIR}")
 # FST marks its undocumented names with #warning; JUCE uses some deprecated ones.
 target_compile_options (juce_vst2_sdk INTERFACE -Wno-cpp -Wno-deprecated-declarations)
 
+include (cmake/JucePatches.cmake)
+
 # veltro_add_juce_library (<name>): JUCE's modules with the product's settings,
 # as one static library (a sanitizer build of a test makes a second one).
 function (veltro_add_juce_library name)

@@ -97,13 +97,9 @@ void VeltroChordsProcessor::connectState()
     // A toggled per-mode switch is saved with the state, and the host is told.
     state.setStateChangeReport ([this] { projectChanged(); });
 
-#if VELTRO_MFX_EDITION
-    state.setEditorShowingCheck ([this] {
-        auto* editor = getActiveEditor();
-        return editor != nullptr && editor->isShowing();
-    });
-#else
-    // The editor registers itself with the host manager, which knows whether it shows.
+#if ! VELTRO_MFX_EDITION
+    // The editor registers itself with the host manager, which knows whether it
+    // shows; the edition's editor installs the check itself.
     state.setEditorShowingCheck ([this] { return hostManager.isEditorShowing(); });
 #endif
 }

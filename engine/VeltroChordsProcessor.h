@@ -162,7 +162,7 @@ private:
     void connectSoundSource();
 #endif
 
-    /** Wires the state's switch report and editor check to this processor. */
+    /** Wires the state's switch report, and in the full product its editor check, to this processor. */
     void connectState();
 
     /** Bend range in semitones last announced; -1 asks for a new announcement. */

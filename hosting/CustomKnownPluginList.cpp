@@ -4,32 +4,9 @@
 #include "foundation/serializing/Reflector.h"
 
 #include <algorithm>
-
-namespace
-{
-// Far above any real list; a larger file is not read at all.
-constexpr juce::int64 maxListFileSize = 64 * 1024 * 1024;
-
-/** The scanner's file is outside input and JUCE's parser overruns on malformed
-    UTF-8 and hangs on some processing instructions; PropertiesFile parses it
-    unchecked, so the text is checked with the hardened parser before JUCE sees it.
-*/
-bool isListFileAcceptable (const juce::File& file)
-{
-    if (file.getSize() > maxListFileSize)
-        return false;
-
-    juce::MemoryBlock data;
-
-    if (! file.loadFileAsData (data) || data.getSize() == 0)
-        return false;
-
-    if (auto text = Zel::Serializing::stringFromUntrustedUtf8 (static_cast<const char*> (data.getData()), data.getSize()))
-        return Zel::Serializing::parseUntrustedXml (*text) != nullptr;
-
-    return false;
-}
-}
+#include <map>
+#include <tuple>
+#include <vector>
 
 CustomKnownPluginList::CustomKnownPluginList (const juce::File& overrideFile)
     : listFileOverride (overrideFile)
@@ -56,12 +33,6 @@ juce::File CustomKnownPluginList::getListFile() const
     return KnownPluginListFile::getDefaultFile();
 }
 
-// Reading and writing go through here, so that a scan writes exactly the file that is read.
-std::unique_ptr<juce::PropertiesFile> CustomKnownPluginList::openPropertiesFile (bool readOnly) const
-{
-    return std::make_unique<juce::PropertiesFile> (getListFile(), getPropertiesOptions (readOnly));
-}
-
 void CustomKnownPluginList::handleAsyncUpdate()
 {
     reloadIfChanged();
@@ -75,61 +46,98 @@ bool CustomKnownPluginList::reloadIfChanged()
 
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
     {
-        status = 3;
+        status = noListFile;
         return false;
     }
 
-    const auto t = Zel::Platform::getFileModificationTimeMs (file);
+    // Read again only when the file changed: the scanner always replaces it
+    // whole, so a new time or size marks every new list.
+    const FileSignature signature { Zel::Platform::getFileModificationTimeMs (file), file.getSize() };
 
-    if (t == fileTime)
+    if (signature == lastExamined)
         return false;
 
-    // A refused file counts as an unreadable one: the entries read before stay.
-    if (! isListFileAcceptable (file))
-        return false;
+    auto contents = KnownPluginListFile::read (file);
 
-    if (propertiesFile == nullptr)
-        propertiesFile = openPropertiesFile (true);
-
-    if (propertiesFile->reload())
+    // Locked or unreadable just now: tried again on the next call.
+    if (! contents.wasRead)
     {
-        status = 1;
-        loadFromSettings();
-        fileTime = t;
-        status = 2;
-        return true;
+        if (status == neverExamined)
+            status = noListFile;
+
+        return false;
     }
 
-    return false;
+    lastExamined = signature;
+
+    // A refused file is no list: the user is asked to scan, and a scan replaces
+    // it. The entries read before stay, as when the file is deleted.
+    if (! contents.accepted)
+    {
+        status = noListFile;
+        return false;
+    }
+
+    status = beingRead;
+    loadFrom (contents.knownPlugins.get());
+    fileTime = signature.modificationTime;
+    status = listRead;
+    return true;
 }
 
 void CustomKnownPluginList::loadFromSettings()
 {
-    const auto text = propertiesFile != nullptr ? propertiesFile->getValue (KnownPluginListFile::listKey)
-                                                : juce::String();
+    const auto contents = KnownPluginListFile::read (getListFile());
 
-    if (auto xml = Zel::Serializing::parseUntrustedXml (text))
+    if (contents.accepted)
+        loadFrom (contents.knownPlugins.get());
+}
+
+void CustomKnownPluginList::loadFrom (const juce::XmlElement* knownPlugins)
+{
+    if (knownPlugins != nullptr)
     {
-        {
-            const juce::ScopedLock sl (typesLock);
-            types.clear();
-        }
+        // The list as one entry per duplicate set (the later entry's fields
+        // where the file repeats one), placed where its first entry was:
+        // found through a map, so that a long list costs n log n, not n².
+        using Key = std::tuple<juce::String, int, int>;
+        std::map<Key, size_t> positions;
+        std::vector<MPEPluginDescription> entries;
 
-        blacklist.clear();
-
-        if (xml->getTagName().equalsIgnoreCase ("KNOWNPLUGINS"))
+        if (knownPlugins->getTagName().equalsIgnoreCase ("KNOWNPLUGINS"))
         {
-            for (auto* child : xml->getChildIterator())
+            for (auto* child : knownPlugins->getChildIterator())
             {
                 if (child->hasTagName ("BLACKLISTED"))
                     continue;
 
                 MPEPluginDescription d;
 
-                if (pluginDescriptionFromXml (d, *child) && d.doesSupportMPE)
-                    addType (d);
+                if (! pluginDescriptionFromXml (d, *child) || ! d.doesSupportMPE)
+                    continue;
+
+                const auto [where, isNew] = positions.try_emplace (Key { d.fileOrIdentifier, d.deprecatedUid, d.uniqueId }, entries.size());
+
+                if (isNew)
+                    entries.push_back (d);
+                else
+                    entries[where->second] = d;
             }
         }
+
+        // Each entry went to the front as it was read: the file's order reversed.
+        std::reverse (entries.begin(), entries.end());
+
+        {
+            const juce::ScopedLock tl (typesLock);
+            types.clearQuick();
+            types.ensureStorageAllocated ((int) entries.size());
+
+            for (auto& d : entries)
+                types.add (std::move (d));
+        }
+
+        blacklist.clear();
     }
 
     sortTypes();
@@ -157,16 +165,11 @@ bool CustomKnownPluginList::saveToSettings()
 bool CustomKnownPluginList::writeMerged()
 {
     const auto file = getListFile();
-
-    // Never let JUCE parse a refused file; it is left for the scanner to rewrite.
-    if (file.existsAsFile() && ! isListFileAcceptable (file))
-        return false;
-
     auto merged = createXml();
 
     // Keep what the scanner wrote that this list does not hold: instruments
-    // without MPE support and its blacklist.
-    if (auto existing = Zel::Serializing::parseUntrustedXml (openPropertiesFile (true)->getValue (KnownPluginListFile::listKey)))
+    // without MPE support and its blacklist. A refused file is no list and is replaced.
+    if (auto existing = KnownPluginListFile::read (file).knownPlugins)
     {
         if (existing->getTagName().equalsIgnoreCase ("KNOWNPLUGINS"))
         {

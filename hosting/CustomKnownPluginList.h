@@ -39,18 +39,23 @@ public:
     /** The list file's location (JUCE's resolution of the options, or the override). */
     juce::File getListFile() const;
 
-    /** Re-reads the file when its modification time differs from the last read. True when re-read.
-        A file that is not well-formed UTF-8 XML is refused like an unreadable one: the entries stay.
+    /** Re-reads the file when its modification time or size differs from the
+        last file examined. True when re-read. A file that is refused (not
+        well-formed UTF-8 XML in JUCE's properties form, or larger than
+        KnownPluginListFile::maxFileSize) counts as no list file: status 3,
+        the entries stay, and it is not read again until it changes.
     */
     bool reloadIfChanged();
 
-    /** Replaces the entries with the MPE-capable ones of the file's "pluginList" value. */
+    /** Replaces the entries with the MPE-capable ones of the file's "pluginList"
+        value; a refused file changes nothing.
+    */
     void loadFromSettings();
 
     /** Writes the list into the file, keeping what the scanner wrote there
         (instruments without MPE support, the blacklist); entries of this list
-        replace their duplicates. A file that is not well-formed UTF-8 XML is
-        left untouched and false returned.
+        replace their duplicates. A refused file is replaced. False when the
+        file cannot be written.
     */
     bool saveToSettings();
 
@@ -83,15 +88,36 @@ public:
                          juce::OwnedArray<MPEPluginDescription>& found,
                          juce::AudioPluginFormat& format);
 
+    /** The values of status. */
+    enum ListStatus
+    {
+        neverExamined = 0,
+        beingRead = 1,
+        listRead = 2,
+        noListFile = 3 ///< none, none readable, or a refused one
+    };
+
     /** 0 never examined, 1 being re-read, 2 read, 3 no list file. */
-    std::atomic<int> status { 0 };
+    std::atomic<int> status { neverExamined };
 
     /** Fired (message thread) after every read of the file. */
     Zel::Events::CallbackList listChanged;
 
 private:
+    /** What tells one version of the list file from another. */
+    struct FileSignature
+    {
+        juce::int64 modificationTime = 0; // ms since 1970
+        juce::int64 size = -1;
+
+        bool operator== (const FileSignature& other) const noexcept
+        {
+            return modificationTime == other.modificationTime && size == other.size;
+        }
+    };
+
     void handleAsyncUpdate() override;
-    std::unique_ptr<juce::PropertiesFile> openPropertiesFile (bool readOnly) const;
+    void loadFrom (const juce::XmlElement* knownPlugins);
     bool writeMerged();
     void sortTypes();
 
@@ -99,8 +125,8 @@ private:
     juce::StringArray blacklist;
     std::unique_ptr<CustomScanner> scanner;
     juce::CriticalSection scanLock, typesLock, fileLock;
-    std::unique_ptr<juce::PropertiesFile> propertiesFile;
-    juce::int64 fileTime = 0;
+    juce::int64 fileTime = 0;        // of the list last read
+    FileSignature lastExamined;      // of the file last read or refused; under fileLock
     const juce::File listFileOverride;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomKnownPluginList)

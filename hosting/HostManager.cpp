@@ -98,6 +98,15 @@ HostManager::~HostManager()
 //==============================================================================
 void HostManager::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
+    // An instrument waiting to be built again at this rate, also while it is
+    // rebuilt: as if it took the MIDI in and gave nothing out.
+    if (instanceRateStale.load())
+    {
+        audio.clear();
+        midi.clear();
+        return;
+    }
+
     const auto numSamples = audio.getNumSamples();
     const auto lastChannel = juce::jmin (processor.getTotalNumOutputChannels(), audio.getNumChannels());
 
@@ -149,6 +158,48 @@ void HostManager::prepareToPlay (double sampleRate, int blockSize)
     preparedSampleRate = sampleRate;
     preparedBlockSize = blockSize;
     forwarder.prepareToPlay (sampleRate, blockSize);
+
+    // Only VST2 instruments ask for the rate while they are built and may keep
+    // that answer; VST3 ones are told every rate through their set-up.
+    if (hostType.load() == HostType::hostedPlugin && instanceIsVst2.load()
+        && ! juce::approximatelyEqual (sampleRate, instanceSampleRate.load()))
+    {
+        instanceRateStale = true;
+
+        if (Zel::canPostMessages())
+            rebuildJob.triggerAsyncUpdate();
+    }
+}
+
+void HostManager::rebuildInstanceAtPreparedRate()
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+
+    if (hostType.load() != HostType::hostedPlugin || ! forwarder.hasInstance()
+        || juce::approximatelyEqual (preparedSampleRate, instanceSampleRate.load()))
+    {
+        instanceRateStale = false;
+        return;
+    }
+
+    // The instance's part of the project, as the host would save it, read back
+    // after the instance is gone: the load builds it again at the prepared rate.
+    {
+        const juce::ScopedValueSetter<bool> asProjectState (reflectingPresetFile, false);
+        const juce::ScopedValueSetter<bool> rebuilding (rebuildingInstance, true);
+        Zel::Serializing::TreeSaver saver ("hostManager");
+        reflect (saver);
+
+        {
+            const ScopedFlag loadingFlag (stateLoading);
+            setHostType (HostType::silence, false);
+        }
+
+        Zel::Serializing::TreeLoader loader (saver.tree);
+        reflect (loader);
+    }
+
+    instanceRateStale = false;
 }
 
 void HostManager::setNonRealtime (bool isNonRealtime) noexcept
@@ -227,6 +278,10 @@ void HostManager::setHostType (HostType type, bool fromMenu)
 
     forwarder.setInstance (nullptr, this);
 
+    // Any other swap ends the wait for a rebuild; the rebuild itself stays silent throughout.
+    if (! rebuildingInstance)
+        instanceRateStale = false;
+
     // Learned links still waiting for the message thread belong to the old instance.
     linker.dropPendingLinks();
 
@@ -266,7 +321,10 @@ bool HostManager::createPluginInstance (bool fromMenu)
 
     if (auto* pluginFormat = findFormatFor (description, error))
     {
+        // The host's rate when it has told one; a later prepare at another rate builds it again.
         const auto rate = processor.getSampleRate() > 0.0 ? processor.getSampleRate() : preparedSampleRate;
+        instanceSampleRate = rate;
+        instanceIsVst2 = dynamic_cast<juce::VSTPluginFormat*> (pluginFormat) != nullptr;
         instance = pluginFormat->createInstanceFromDescription (description, rate, preparedBlockSize, error);
     }
 

@@ -57,7 +57,11 @@ public:
     */
     void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
 
-    /** The processor's prepare: the test synthesiser, then the forwarder. */
+    /** The processor's prepare: the test synthesiser, then the forwarder. A
+        hosted VST2 instrument built at another rate stays silent until the
+        message thread has built it again at this one (with its state and
+        links), since many keep the rate they were built with.
+    */
     void prepareToPlay (double sampleRate, int blockSize);
 
     /** Passed on to a hosted instance only. Lock-free, so hosts may call it from any thread. */
@@ -231,6 +235,7 @@ private:
     void scanQuestionAsked() override;
 
     bool createPluginInstance (bool fromMenu);
+    void rebuildInstanceAtPreparedRate();
     juce::AudioPluginFormat* findFormatFor (const juce::PluginDescription&, juce::String& error) const;
     void postOpenPluginWindow();
     void bringEditorToFront (bool withFocus);
@@ -261,6 +266,14 @@ private:
     double preparedSampleRate = 44100.0;
     int preparedBlockSize = 2048;
 
+    // The rate the hosted instance was built with and whether it is a VST2 one
+    // (written on the message thread, read by prepare), and whether it must be
+    // built again at the prepared rate (silent until then).
+    std::atomic<double> instanceSampleRate { 0.0 };
+    std::atomic<bool> instanceIsVst2 { false };
+    std::atomic<bool> instanceRateStale { false };
+    bool rebuildingInstance = false; // message thread
+
     // Held by whoever prepares the test synthesiser; the audio thread only tries it.
     juce::CriticalSection synthLock;
 
@@ -278,6 +291,7 @@ private:
     PluginWindowFactory windowFactory;
     std::unique_ptr<juce::DocumentWindow> pluginWindow;
     AsyncJob openWindowJob { [this] { openPluginWindow(); } };
+    AsyncJob rebuildJob { [this] { rebuildInstanceAtPreparedRate(); } };
 
     // The parts.
     Zel::Audio::DebouncedChangeReport changeReport;

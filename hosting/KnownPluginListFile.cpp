@@ -1,7 +1,37 @@
 #include "KnownPluginListFile.h"
+#include "foundation/platform/FolderLock.h"
+#include "foundation/serializing/Reflector.h"
 
 namespace KnownPluginListFile
 {
+
+namespace
+{
+// Writers hold the folder for milliseconds; one that waits longer writes without tidying up.
+constexpr int folderLockTimeoutMs = 10000;
+
+/** The temporary files that killed writes left beside the list: JUCE names
+    them "<list name>_temp<hex digits><extension>".
+*/
+void removeLeftoverTemporaryFiles (const juce::File& listFile)
+{
+    const auto prefix = listFile.getFileNameWithoutExtension() + "_temp";
+    const auto extension = listFile.getFileExtension();
+
+    for (auto& f : listFile.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*"))
+    {
+        const auto name = f.getFileName();
+
+        if (! name.startsWith (prefix) || ! name.endsWith (extension))
+            continue;
+
+        const auto middle = name.substring (prefix.length(), name.length() - extension.length());
+
+        if (middle.isNotEmpty() && middle.containsOnly ("0123456789abcdefABCDEF"))
+            f.deleteFile();
+    }
+}
+} // namespace
 
 juce::PropertiesFile::Options getOptions (bool readOnly)
 {
@@ -38,6 +68,83 @@ std::unique_ptr<juce::XmlElement> createXml (const juce::Array<MPEPluginDescript
     return e;
 }
 
+Contents read (const juce::File& listFile)
+{
+    Contents contents;
+    const auto size = listFile.getSize();
+
+    if (size > maxFileSize)
+    {
+        contents.wasRead = listFile.existsAsFile();
+        return contents;
+    }
+
+    juce::MemoryBlock data;
+
+    if (! listFile.existsAsFile() || ! listFile.loadFileAsData (data))
+        return contents;
+
+    contents.wasRead = true;
+
+    const auto text = Zel::Serializing::stringFromUntrustedUtf8 (static_cast<const char*> (data.getData()), data.getSize());
+
+    if (! text.has_value() || text->isEmpty())
+        return contents;
+
+    auto document = Zel::Serializing::parseUntrustedXml (*text);
+
+    // What juce::PropertiesFile accepts as its XML form.
+    if (document == nullptr || ! document->hasTagName ("PROPERTIES"))
+        return contents;
+
+    contents.accepted = true;
+
+    // As in juce::PropertiesFile, the last value of a key counts: a child element, else the "val" attribute.
+    juce::XmlElement* value = nullptr;
+
+    for (auto* e : document->getChildWithTagNameIterator ("VALUE"))
+        if (e->getStringAttribute ("name") == listKey)
+            value = e;
+
+    if (value == nullptr)
+        return contents;
+
+    if (auto* element = value->getFirstChildElement())
+    {
+        // Text there is a value that is not XML.
+        if (! element->isTextElement())
+        {
+            value->removeChildElement (element, false);
+            contents.knownPlugins.reset (element);
+        }
+    }
+    else
+    {
+        contents.knownPlugins = Zel::Serializing::parseUntrustedXml (value->getStringAttribute ("val"));
+    }
+
+    return contents;
+}
+
+juce::Array<MPEPluginDescription> readPlugins (const juce::File& listFile)
+{
+    juce::Array<MPEPluginDescription> plugins;
+    const auto contents = read (listFile);
+
+    if (contents.knownPlugins == nullptr || ! contents.knownPlugins->getTagName().equalsIgnoreCase ("KNOWNPLUGINS"))
+        return plugins;
+
+    for (auto* child : contents.knownPlugins->getChildIterator())
+    {
+        MPEPluginDescription d;
+
+        if (pluginDescriptionFromXml (d, *child))
+            plugins.add (d);
+    }
+
+    return plugins;
+}
+
 juce::Result write (const juce::File& listFile, const juce::XmlElement& knownPlugins)
 {
     // The document that juce::PropertiesFile writes for this one key.
@@ -54,10 +161,16 @@ juce::Result write (const juce::File& listFile, const juce::XmlElement& knownPlu
     if (! folder.createDirectory())
         return juce::Result::fail ("The folder \"" + folder.getFullPathName() + "\" cannot be created, so the plug-in list was not saved.");
 
+    // Held so that no other writer's temporary file is taken for a leftover.
+    const Zel::Platform::FolderLock lock (folder, folderLockTimeoutMs);
+
     // writeTo fills a temporary file beside the list and renames it over the
     // list only once it is complete; a failure deletes the temporary file.
     if (! document.writeTo (listFile, {}))
         return juce::Result::fail ("The folder \"" + folder.getFullPathName() + "\" cannot be written to, so the plug-in list was not saved. The earlier list is unchanged.");
+
+    if (lock.isLocked())
+        removeLeftoverTemporaryFiles (listFile);
 
     return juce::Result::ok();
 }

@@ -23,11 +23,46 @@ juce::File getDefaultFile();
 std::unique_ptr<juce::XmlElement> createXml (const juce::Array<MPEPluginDescription>& plugins,
                                              const juce::StringArray& blacklist);
 
+/** What a read of the list file found. */
+struct Contents
+{
+    /** False when the file cannot be opened now (missing, locked, unreadable):
+        worth trying again. True when its bytes were read, accepted or not.
+    */
+    bool wasRead = false;
+
+    /** False when the bytes are no list file: larger than maxFileSize, empty,
+        not strict UTF-8 (a byte-order mark or UTF-16 included), not XML, or a
+        document that is not JUCE's "PROPERTIES" form.
+    */
+    bool accepted = false;
+
+    /** The "pluginList" value as an element, or null when the key is missing
+        or its value is not XML.
+    */
+    std::unique_ptr<juce::XmlElement> knownPlugins;
+};
+
+/** Far above any real list; a larger file is refused without being read. */
+constexpr juce::int64 maxFileSize = 64 * 1024 * 1024;
+
+/** Reads the file as JUCE's properties form would, with the hardened parser
+    (the file is outside input), in one pass over its text.
+*/
+Contents read (const juce::File& listFile);
+
+/** Every "PLUGIN" entry of a list file in file order, those not marked as
+    supporting MPE included; empty when there is no readable list.
+*/
+juce::Array<MPEPluginDescription> readPlugins (const juce::File& listFile);
+
 /** Writes the whole file, in JUCE's properties form, with knownPlugins as the
     "pluginList" value: first into a temporary file in the same folder, then
     renamed over the list, so that no reader ever sees half a list. The folder
     is made when missing. On failure any earlier file stays as it was and the
-    result says why, in words for the user.
+    result says why, in words for the user. A write that succeeds removes the
+    temporary files that killed writes left beside the list; writers of the
+    same folder take turns, so none removes another's file in use.
 */
 juce::Result write (const juce::File& listFile, const juce::XmlElement& knownPlugins);
 } // namespace KnownPluginListFile

@@ -11,38 +11,99 @@
 //                                 instruments with their "supports MPE" ticks
 //   --headless                    no window: scans, marks every instrument as
 //                                 supporting MPE, writes the list and prints a
-//                                 line per instrument and per blacklisted file;
+//                                 line per instrument, per blacklisted file and
+//                                 per file or folder it cannot read;
 //                                 status 0 when the list was written
 //   --time-limit <seconds>        how long one plug-in file may take (both forms)
+//
+// Headless lines are tab-separated; a backslash, tab, line break or other
+// control character inside a name or path is written as an escape ("\\",
+// "\t", "\n", "\r", "\xHH"), so that a file name cannot forge a line.
 //
 // Internally the program also runs as the child that examines one file.
 namespace
 {
 // Long enough for a large instrument's first load; a hung one costs this much.
-constexpr int defaultTimeLimitSeconds = 20;
+constexpr juce::int64 defaultTimeLimitSeconds = 20;
+// A week: a longer limit is as good as none, and stays far from any overflow.
+constexpr juce::int64 maxTimeLimitSeconds = 7 * 24 * 3600;
+
+/** The seconds of a "--time-limit" value: a whole number above 0, at most
+    maxTimeLimitSeconds (larger ones are taken as that); 0 for anything else.
+*/
+juce::int64 parseTimeLimitSeconds (const juce::String& text)
+{
+    const auto digits = text.trim();
+
+    if (digits.isEmpty() || ! digits.containsOnly ("0123456789"))
+        return 0;
+
+    const auto significant = digits.trimCharactersAtStart ("0");
+
+    // More digits than any allowed value has: too large, and past what int64 parsing holds.
+    if (significant.length() > 12)
+        return maxTimeLimitSeconds;
+
+    return juce::jmin (significant.getLargeIntValue(), maxTimeLimitSeconds);
+}
 
 PluginScan::Settings makeSettings (const juce::StringArray& arguments)
 {
     PluginScan::Settings s;
     s.program = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    s.ownCompany = VELTRO_OWN_COMPANY;
-    s.ownPluginNames = { VELTRO_OWN_PRODUCT, VELTRO_OWN_MFX_PRODUCT };
 
     const auto index = arguments.indexOf ("--time-limit");
-    const auto seconds = index >= 0 ? arguments[index + 1].getIntValue() : 0;
+    const auto seconds = index >= 0 ? parseTimeLimitSeconds (arguments[index + 1]) : 0;
     s.timeLimitMs = 1000 * (seconds > 0 ? seconds : defaultTimeLimitSeconds);
     return s;
+}
+
+/** One field of a headless line, with the characters that would end or split the line escaped. */
+std::string escapeField (const juce::String& text)
+{
+    std::string escaped;
+
+    for (const char* c = text.toRawUTF8(); *c != 0; ++c)
+    {
+        const auto byte = (unsigned char) *c;
+
+        switch (byte)
+        {
+            case '\\': escaped += "\\\\"; break;
+            case '\t': escaped += "\\t"; break;
+            case '\n': escaped += "\\n"; break;
+            case '\r': escaped += "\\r"; break;
+            default:
+                if (byte < 0x20 || byte == 0x7f)
+                    escaped += ("\\x" + juce::String::toHexString ((int) byte).paddedLeft ('0', 2).toUpperCase()).toStdString();
+                else
+                    escaped += *c;
+        }
+    }
+
+    return escaped;
 }
 
 int runHeadless (const PluginScan::Settings& settings)
 {
     const auto outcome = PluginScan (settings).run (PluginScan::findTargets(), nullptr, nullptr);
 
+    // The earlier list stays as it was: a scan that could not work found nothing.
+    if (outcome.problem.isNotEmpty())
+    {
+        std::cerr << outcome.problem << "\n";
+        return 1;
+    }
+
     for (auto& d : outcome.instruments)
-        std::cout << "INSTRUMENT\t" << d.name << "\t" << d.pluginFormatName << "\t" << d.fileOrIdentifier << "\n";
+        std::cout << "INSTRUMENT\t" << escapeField (d.name) << "\t" << escapeField (d.pluginFormatName) << "\t"
+                  << escapeField (d.fileOrIdentifier) << "\n";
 
     for (auto& file : outcome.blacklisted)
-        std::cout << "BLACKLISTED\t" << file << "\n";
+        std::cout << "BLACKLISTED\t" << escapeField (file) << "\n";
+
+    for (auto& file : outcome.unreadable)
+        std::cout << "UNREADABLE\t" << escapeField (file) << "\n";
 
     const auto listFile = KnownPluginListFile::getDefaultFile();
     const auto written = KnownPluginListFile::write (listFile, *KnownPluginListFile::createXml (outcome.instruments, outcome.blacklisted));
@@ -53,7 +114,7 @@ int runHeadless (const PluginScan::Settings& settings)
         return 1;
     }
 
-    std::cout << "Written: " << listFile.getFullPathName() << "\n";
+    std::cout << "Written: " << escapeField (listFile.getFullPathName()) << "\n";
     return 0;
 }
 } // namespace
@@ -67,13 +128,14 @@ public:
 
     void initialise (const juce::String&) override
     {
-        // The embedded fonts of the window's look.
-        Zel::Resources::getRegistry();
-
         const auto arguments = getCommandLineParameterArray();
 
+        // The child that examines one file draws nothing: no fonts, no look.
         if (arguments[0] == PluginExaminer::examineOption)
             return finish (PluginExaminer::runChild (arguments));
+
+        // The embedded fonts of the window's look.
+        Zel::Resources::getRegistry();
 
         if (arguments.contains ("--headless"))
             return finish (runHeadless (makeSettings (arguments)));

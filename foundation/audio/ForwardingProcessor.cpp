@@ -73,6 +73,7 @@ void ForwardingProcessor::prepareLocked (double rate, int block)
 {
     sampleRate = rate;
     blockSize = block;
+    instanceOutputs = instance != nullptr ? instance->getTotalNumOutputChannels() : 0;
 
     if (owner == nullptr)
         return;
@@ -101,8 +102,8 @@ void ForwardingProcessor::prepareLocked (double rate, int block)
     instance->prepareToPlay (rate, block);
     owner->setLatencySamples (instance->getLatencySamples());
 
-    const auto channels = juce::jmax (instance->getTotalNumInputChannels(),
-                                      instance->getTotalNumOutputChannels());
+    instanceOutputs = instance->getTotalNumOutputChannels();
+    const auto channels = juce::jmax (instance->getTotalNumInputChannels(), instanceOutputs);
     floatScratch.setSize (channels, juce::jmax (1, block));
     doubleScratch.setSize (channels, juce::jmax (1, block));
     floatScratch.clear();
@@ -137,7 +138,16 @@ void ForwardingProcessor::render (juce::AudioBuffer<Sample>& hostBuffer, juce::M
     else
         instance->processBlock (view, midi);
 
-    const auto common = juce::jmin (view.getNumChannels(), hostBuffer.getNumChannels());
+    // A mono instrument is heard in both ears: its one channel goes to every host channel.
+    if (instanceOutputs == 1)
+    {
+        for (int ch = 0; ch < hostBuffer.getNumChannels(); ++ch)
+            hostBuffer.copyFrom (ch, 0, view, 0, 0, numSamples);
+
+        return;
+    }
+
+    const auto common = juce::jmin (view.getNumChannels(), instanceOutputs, hostBuffer.getNumChannels());
 
     for (int ch = 0; ch < common; ++ch)
         hostBuffer.copyFrom (ch, 0, view, ch, 0, numSamples);

@@ -101,6 +101,7 @@ private:
 
     double sampleRate = 44100.0;
     int blockSize = 2048;
+    int instanceOutputs = 0; // the instance's output channels as last prepared; under the lock
 
     std::atomic<int> requestedNonRealtime { -1 };
 

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <vector>
+
 /** The calls that differ between Windows and Linux. Windows uses the system
     calls named below; Linux has its own equivalents. Nothing outside this
     folder calls a Windows API directly.
@@ -57,6 +59,34 @@ bool makeWritableByOwner (const juce::File& fileOrFolder);
 */
 bool isLinkEntry (const juce::File& fileOrFolder);
 
+/** One entry of a folder, as listFolder finds it. */
+struct FolderEntry
+{
+    /** Where the entry lies. When its name cannot be held as text (Linux: a
+        name that is not UTF-8) this is a readable stand-in that names nothing.
+    */
+    juce::File file;
+    bool nameIsExact = true;
+    bool isFolder = false; ///< links followed
+};
+
+/** The entries of a folder, without "." and "..", in no particular order
+    (Linux: readdir; Windows: FindFirstFileW). False, with no entries, when the
+    folder cannot be listed.
+*/
+bool listFolder (const juce::File& folder, std::vector<FolderEntry>& entries);
+
+/** What tells a file or folder apart whatever path leads to it, links
+    followed (Linux: device and inode; Windows: volume serial number and file
+    index). Empty when the entry cannot be examined.
+*/
+juce::String getFileIdentity (const juce::File& fileOrFolder);
+
+/** True when a file can be opened for reading, or a folder listed, under the
+    permissions of this process.
+*/
+bool canRead (const juce::File& fileOrFolder);
+
 /** Starts a program with an argument list, never through a shell
     (Windows: ShellExecuteW). False when the file is missing or the start failed.
 */
@@ -91,6 +121,18 @@ bool isForegroundWindowOursOrUnknown();
     thread only.
 */
 bool keepInFrontOf (void* window, void* owner);
+
+/** Asks the system again to keep a top-level window of ours above other
+    windows, as JUCE asks once when the window is made: window managers forget
+    it when a window is hidden (withdrawn). Linux adds _NET_WM_STATE_ABOVE to the
+    window's _NET_WM_STATE (read when the window is mapped; set before the call
+    returns, so call it before showing the window again) and also asks the window
+    manager with a _NET_WM_STATE client message, as for a mapped window; Windows
+    puts the window back into the topmost band (SetWindowPos with HWND_TOPMOST,
+    neither moved nor activated). window is a native handle (X11 Window, HWND).
+    False when the system could not be asked. Message thread only.
+*/
+bool keepAboveOtherWindows (void* window);
 
 #if ! JUCE_WINDOWS
 /** Makes sure that the X display names the window-manager atoms which JUCE

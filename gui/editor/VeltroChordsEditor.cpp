@@ -97,6 +97,11 @@ VeltroChordsEditor::VeltroChordsEditor (VeltroChordsProcessor& p)
 
     // A state loaded while the editor shows brings its own tray setting and size.
     owner.state.refreshEditorAfterLoad = [this] { applyHelpTrayState(); };
+#if VELTRO_MFX_EDITION
+    // Without a host manager to register with, the editor itself answers
+    // whether it shows, however the host made it.
+    owner.state.setEditorShowingCheck ([this] { return isShowing(); });
+#endif
 
     applyHelpTrayState();
     showHostAlerts();
@@ -111,7 +116,9 @@ VeltroChordsEditor::~VeltroChordsEditor()
     JUCE_ASSERT_MESSAGE_THREAD
     cancelPendingUpdate();
     owner.state.refreshEditorAfterLoad = nullptr;
-#if ! VELTRO_MFX_EDITION
+#if VELTRO_MFX_EDITION
+    owner.state.setEditorShowingCheck (nullptr);
+#else
     // Alerts raised from now on wait for the next editor; an open one closes unanswered.
     owner.hostManager.setAlertFunction (nullptr);
     owner.hostManager.setQuestionFunction (nullptr);

@@ -31,22 +31,32 @@ void styleLabel (juce::Label& label, juce::Colour colour, juce::Justification ju
 class ScannerComponent::ScanThread : public juce::Thread
 {
 public:
-    ScanThread (PluginScan::Settings s, std::vector<PluginScan::Target> t)
+    ScanThread (PluginScan::Settings s, juce::File earlierList)
         : juce::Thread ("PluginScan")
         , scan (std::move (s))
-        , targets (std::move (t))
+        , listFile (std::move (earlierList))
     {
     }
 
     void run() override
     {
+        const auto stop = [this] { return threadShouldExit(); };
+        // The folders are searched here too: a large or looping tree never holds the window up.
+        const auto search = PluginScan::findTargets (stop);
+
         auto result = scan.run (
-            targets,
+            search,
             [this] (int index, int total, const juce::String& file) {
                 const juce::ScopedLock sl (lock);
                 current = { index, total, file };
             },
-            [this] { return threadShouldExit(); });
+            stop);
+
+        result.cancelled = result.cancelled || search.cancelled;
+
+        // A rescan keeps the ticks the musician gave in the list it replaces.
+        if (! result.cancelled)
+            PluginScan::keepEarlierTicks (result.instruments, KnownPluginListFile::readPlugins (listFile));
 
         const juce::ScopedLock sl (lock);
         outcome = std::move (result);
@@ -80,7 +90,7 @@ public:
 
 private:
     const PluginScan scan;
-    const std::vector<PluginScan::Target> targets;
+    const juce::File listFile;
     juce::CriticalSection lock;
     Progress current;
     PluginScan::Outcome outcome;
@@ -95,7 +105,7 @@ public:
     explicit InstrumentRow (const MPEPluginDescription& d)
         : description (d)
     {
-        tick.setToggleState (true, juce::dontSendNotification);
+        tick.setToggleState (d.doesSupportMPE, juce::dontSendNotification);
         tick.setColour (juce::ToggleButton::textColourId, LinkParametersStyle::captionColour);
         tick.setColour (juce::ToggleButton::tickColourId, LinkParametersStyle::captionColour);
         tick.setColour (juce::ToggleButton::tickDisabledColourId, LinkParametersStyle::grey);
@@ -129,11 +139,10 @@ public:
 };
 
 //==============================================================================
-ScannerComponent::ScannerComponent (PluginScan::Settings settings, std::vector<PluginScan::Target> targets,
-                                    juce::File fileToWrite, std::function<void()> savedCallback)
+ScannerComponent::ScannerComponent (PluginScan::Settings settings, juce::File fileToWrite, std::function<void()> savedCallback)
     : listFile (std::move (fileToWrite))
     , onSaved (std::move (savedCallback))
-    , thread (std::make_unique<ScanThread> (std::move (settings), std::move (targets)))
+    , thread (std::make_unique<ScanThread> (std::move (settings), listFile))
 {
     setName ("ScannerComponent");
     styleLabel (heading, LinkParametersStyle::captionColour);
@@ -212,6 +221,19 @@ void ScannerComponent::showOutcome()
     finished = true;
     progress = 1.0;
 
+    for (auto* c : std::initializer_list<juce::Component*> { &fileLabel, &countLabel, &progressBar })
+        c->setVisible (false);
+
+    // Nothing found can be trusted, so nothing may be saved over the earlier list.
+    if (outcome.problem.isNotEmpty())
+    {
+        heading.setText ("The scan could not run", juce::dontSendNotification);
+        messageLabel.setText (outcome.problem, juce::dontSendNotification);
+        messageLabel.setVisible (true);
+        resized();
+        return;
+    }
+
     for (auto& d : outcome.instruments)
     {
         rows.push_back (std::make_unique<InstrumentRow> (d));
@@ -220,19 +242,25 @@ void ScannerComponent::showOutcome()
 
     heading.setText (rows.empty() ? "No instruments found" : "Instruments found", juce::dontSendNotification);
 
-    if (! outcome.blacklisted.isEmpty())
-        blacklistLabel.setText (juce::String (outcome.blacklisted.size())
-                                    + (outcome.blacklisted.size() == 1 ? " file" : " files")
-                                    + " crashed or did not answer in time and " + (outcome.blacklisted.size() == 1 ? "is" : "are")
-                                    + " left out: " + outcome.blacklisted.joinIntoString (", "),
-                                juce::dontSendNotification);
+    juce::StringArray notes;
 
-    for (auto* c : std::initializer_list<juce::Component*> { &fileLabel, &countLabel, &progressBar })
-        c->setVisible (false);
+    if (! outcome.blacklisted.isEmpty())
+        notes.add (juce::String (outcome.blacklisted.size())
+                   + (outcome.blacklisted.size() == 1 ? " file" : " files")
+                   + " crashed or did not answer in time and " + (outcome.blacklisted.size() == 1 ? "is" : "are")
+                   + " left out: " + outcome.blacklisted.joinIntoString (", "));
+
+    if (! outcome.unreadable.isEmpty())
+        notes.add (juce::String (outcome.unreadable.size())
+                   + (outcome.unreadable.size() == 1 ? " file or folder" : " files or folders")
+                   + " could not be read and " + (outcome.unreadable.size() == 1 ? "is" : "are")
+                   + " left out: " + outcome.unreadable.joinIntoString (", "));
+
+    blacklistLabel.setText (notes.joinIntoString (". "), juce::dontSendNotification);
 
     explanation.setVisible (! rows.empty());
     viewport.setVisible (true);
-    blacklistLabel.setVisible (! outcome.blacklisted.isEmpty());
+    blacklistLabel.setVisible (! notes.isEmpty());
     messageLabel.setVisible (true);
     saveButton.setEnabled (true);
     resized();

@@ -6,22 +6,26 @@
 
 #include <optional>
 
-/** The scanner window's content. It scans at once on a thread of its own and
-    shows a progress bar, the file being examined and "n of N"; then the
-    instruments found, each with a "supports MPE" tick (all ticked at first:
-    no plug-in format tells reliably), and a button that saves the list.
+/** The scanner window's content. It searches the folders and scans at once on
+    a thread of its own and shows a progress bar, the file being examined and
+    "n of N"; then the instruments found, each with a "supports MPE" tick (the
+    tick it had in the earlier list, and ticked when new: no plug-in format
+    tells reliably), the files that crashed, hung or could not be read, and a
+    button that saves the list.
     Nothing is written before that button: deleting the component before it
     (closing the window) stops the scan, kills the child that examines a
     file, and leaves any earlier list as it was. A save that fails says why in
-    the window and writes nothing. Message thread only.
+    the window and writes nothing; so does a scan that could not run, which
+    leaves Save off. Message thread only.
 */
 class ScannerComponent : public juce::Component,
                          private juce::Timer
 {
 public:
-    /** listFile: where the list is saved; onSaved: called once it was saved. */
-    ScannerComponent (PluginScan::Settings settings, std::vector<PluginScan::Target> targets,
-                      juce::File listFile, std::function<void()> onSaved);
+    /** listFile: where the list is saved, and whose ticks a rescan keeps;
+        onSaved: called once it was saved.
+    */
+    ScannerComponent (PluginScan::Settings settings, juce::File listFile, std::function<void()> onSaved);
     ~ScannerComponent() override;
 
     static constexpr int defaultWidth = 600;
@@ -44,7 +48,12 @@ public:
 
     juce::Button& getSaveButton() noexcept { return saveButton; }
 
-    /** Why the last save failed; empty otherwise. */
+    /** What the scan left out (files that crashed, hung or could not be
+        read), as shown under the list; empty when nothing was left out.
+    */
+    juce::String getLeftOutNote() const { return blacklistLabel.isVisible() ? blacklistLabel.getText() : juce::String(); }
+
+    /** Why the last save failed, or why the scan could not run; empty otherwise. */
     juce::String getMessage() const { return messageLabel.getText(); }
 
     void paint (juce::Graphics&) override;

@@ -8,7 +8,7 @@ ScannerWindow::ScannerWindow (PluginScan::Settings settings, juce::File listFile
     setLookAndFeel (&lookAndFeel);
     setUsingNativeTitleBar (false);
 
-    auto scanner = std::make_unique<ScannerComponent> (std::move (settings), PluginScan::findTargets(), std::move (listFile),
+    auto scanner = std::make_unique<ScannerComponent> (std::move (settings), std::move (listFile),
                                                        [this] { closeButtonPressed(); });
     content = scanner.get();
     setContentOwned (scanner.release(), true);

@@ -22,7 +22,16 @@ public:
     void closeButtonPressed() override;
 
 private:
-    DocumentWindowLnF lookAndFeel;
+    /** The separate windows' look, except that labels keep the fonts they
+        were given: the heading stands above the text, not at one fixed height.
+    */
+    class LookAndFeel : public DocumentWindowLnF
+    {
+    public:
+        juce::Font getLabelFont (juce::Label& label) override { return label.getFont(); }
+    };
+
+    LookAndFeel lookAndFeel;
     std::function<void()> onDone;
     ScannerComponent* content = nullptr;
 

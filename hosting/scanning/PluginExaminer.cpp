@@ -1,27 +1,31 @@
 #include "PluginExaminer.h"
+#include "foundation/platform/ContainedProcess.h"
 #include "foundation/platform/Platform.h"
 #include "foundation/serializing/Reflector.h"
 #include "hosting/KnownPluginListFile.h"
 
 namespace
 {
-// How often a waiting parent looks at its child and at the stop request.
+// How often a waiting parent looks at the stop request and the time limit.
 constexpr int pollIntervalMs = 20;
-// A killed child is gone at once; this only bounds the wait for it.
-constexpr int reapLimitMs = 5000;
-// Far above what a plug-in file's descriptions take.
-constexpr juce::int64 maxResultFileSize = 16 * 1024 * 1024;
+// The child's first line, written before the plug-in is loaded: a child that
+// said it ran and then ended without a result was ended by the plug-in.
+constexpr const char* greeting = "VELTRO-EXAMINER\n";
 
-juce::Array<MPEPluginDescription> readResult (const juce::File& file, bool& ok)
+enum ChildStatus
+{
+    describedStatus = 0,
+    badArgumentsStatus = 2,
+    cannotReportStatus = 3
+};
+
+juce::Array<MPEPluginDescription> readResult (const juce::String& text, bool& ok)
 {
     ok = false;
     juce::Array<MPEPluginDescription> found;
 
-    if (! file.existsAsFile() || file.getSize() > maxResultFileSize)
-        return found;
-
     // The texts come from the plug-in: parsed with the hardened reader.
-    auto xml = Zel::Serializing::parseUntrustedXml (file.loadFileAsString());
+    auto xml = Zel::Serializing::parseUntrustedXml (text);
 
     if (xml == nullptr || ! xml->hasTagName ("KNOWNPLUGINS"))
         return found;
@@ -39,7 +43,7 @@ juce::Array<MPEPluginDescription> readResult (const juce::File& file, bool& ok)
 }
 } // namespace
 
-PluginExaminer::PluginExaminer (juce::File programToStart, int limitMs)
+PluginExaminer::PluginExaminer (juce::File programToStart, juce::int64 limitMs)
     : program (std::move (programToStart))
     , timeLimitMs (limitMs)
 {
@@ -60,35 +64,49 @@ PluginExaminer::Examination PluginExaminer::examine (const juce::String& formatN
                                                      const std::function<bool()>& shouldStop) const
 {
     Examination examination;
-    juce::TemporaryFile resultFile ("xml");
-    juce::ChildProcess child;
+    Zel::Platform::ContainedProcess child;
 
-    // The plug-in's own printing goes nowhere (no stream flags).
-    if (! child.start (juce::StringArray { program.getFullPathName(), examineOption, formatName, file,
-                                           resultFile.getFile().getFullPathName() },
-                       0))
+    if (! child.start ({ program.getFullPathName(), examineOption, formatName, file }))
+    {
+        examination.result = Result::unusable;
+        examination.problem = "The scan cannot run: " + child.getStartError();
         return examination;
+    }
 
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeLimitMs;
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + (double) timeLimitMs;
 
-    while (child.isRunning())
+    while (! child.waitForEnd (pollIntervalMs))
     {
         const auto stop = shouldStop != nullptr && shouldStop();
 
         if (stop || juce::Time::getMillisecondCounterHiRes() > deadline)
         {
             child.kill();
-            child.waitForProcessToFinish (reapLimitMs);
             examination.result = stop ? Result::cancelled : Result::timedOut;
             return examination;
         }
-
-        child.waitForProcessToFinish (pollIntervalMs);
     }
 
-    // A child that crashed wrote no complete result (it writes only at its end).
+    const auto& output = child.getOutput();
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (output.getData()), (int) output.getSize());
+    const auto start = text.indexOf (greeting);
+    const auto exit = child.getExit();
+
+    if (start < 0)
+    {
+        // Not a plug-in's doing: the examining program itself did not run.
+        examination.result = Result::unusable;
+        examination.problem = "The scan cannot run: the program that examines each plug-in file ended without a word ("
+                              + (exit.returned ? "exit status " + juce::String (exit.code) : juce::String ("killed by a signal"))
+                              + ").";
+        return examination;
+    }
+
+    if (! exit.returned || exit.code != describedStatus || child.outputOverflowed())
+        return examination;
+
     bool ok = false;
-    examination.descriptions = readResult (resultFile.getFile(), ok);
+    examination.descriptions = readResult (text.substring (start + (int) strlen (greeting)), ok);
     examination.result = ok ? Result::described : Result::failed;
     return examination;
 }
@@ -97,13 +115,21 @@ int PluginExaminer::runChild (const juce::StringArray& arguments)
 {
     Zel::Platform::suppressCrashReports();
 
-    if (arguments.size() != 4 || arguments[0] != examineOption)
-        return 2;
+    // Taken before any plug-in code runs, so that what the plug-in prints stays out of the report.
+    auto report = Zel::Platform::takeStandardOutputForReports();
+
+    if (report == nullptr || ! report->writeText (greeting, false, false, nullptr))
+        return cannotReportStatus;
+
+    report->flush();
+
+    if (arguments.size() != 3 || arguments[0] != examineOption)
+        return badArgumentsStatus;
 
     auto format = createFormat (arguments[1]);
 
     if (format == nullptr)
-        return 2;
+        return badArgumentsStatus;
 
     juce::OwnedArray<juce::PluginDescription> found;
     format->findAllTypesForFile (found, arguments[2]);
@@ -113,7 +139,12 @@ int PluginExaminer::runChild (const juce::StringArray& arguments)
     for (auto* d : found)
         descriptions.add (MPEPluginDescription (*d));
 
-    // Written whole (a temporary file renamed), so a parent never reads half of it.
-    const auto written = KnownPluginListFile::createXml (descriptions, {})->writeTo (juce::File (arguments[3]));
-    return written ? 0 : 1;
+    const auto text = KnownPluginListFile::createXml (descriptions, {})
+                          ->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+
+    if (! report->writeText (text, false, false, nullptr))
+        return cannotReportStatus;
+
+    report->flush();
+    return describedStatus;
 }

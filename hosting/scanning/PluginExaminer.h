@@ -5,9 +5,11 @@
 #include <functional>
 
 /** Examines one plug-in file in a child process, so that a plug-in that
-    crashes or hangs while it is loaded takes only that process down. The child
-    is this same program, started with examineOption; it writes what it found
-    into a file that the parent reads once it has ended.
+    crashes, hangs, forks or signals its process group takes only that child
+    (and what it started) down. The child is this same program, started with
+    examineOption; it first says that it runs, then loads the plug-in and
+    writes what it found to its standard output, which the parent reads. No
+    file is written, so the scan needs no temporary folder.
 */
 class PluginExaminer
 {
@@ -15,25 +17,29 @@ public:
     enum class Result
     {
         described, ///< the child ended and said what the file holds (maybe nothing)
-        failed,    ///< the child crashed or could not say
+        failed,    ///< the plug-in crashed or ended the child before it could say
         timedOut,  ///< the child was still busy at the time limit and was killed
-        cancelled  ///< stopped on request, the child killed
+        cancelled, ///< stopped on request, the child killed
+        unusable   ///< the child could not be started or never got to run: the scan cannot work
     };
 
     struct Examination
     {
         Result result = Result::failed;
         juce::Array<MPEPluginDescription> descriptions;
+        /** Why the scan cannot work, in words for the user (Result::unusable only). */
+        juce::String problem;
     };
 
     /** program: the scanner program to start as the child; timeLimitMs: how
         long one file may take.
     */
-    PluginExaminer (juce::File program, int timeLimitMs);
+    PluginExaminer (juce::File program, juce::int64 timeLimitMs);
 
     /** Examines file with the format named formatName ("VST", "VST3") and
         waits for the answer. shouldStop is polled while the child runs. Any
-        thread; blocks until the child has ended.
+        thread; blocks until the child and its process group have ended. On
+        Linux the child dies with the thread that calls this.
     */
     Examination examine (const juce::String& formatName, const juce::String& file,
                          const std::function<bool()>& shouldStop) const;
@@ -41,9 +47,9 @@ public:
     /** The first argument that makes the program a child examiner. */
     static constexpr const char* examineOption = "--examine";
 
-    /** The child's side, for the arguments examineOption, format name, plug-in
-        file and result file: loads the plug-in, writes its descriptions and
-        returns the process's exit status. Message thread of the child.
+    /** The child's side, for the arguments examineOption, format name and
+        plug-in file: loads the plug-in, writes its descriptions to standard
+        output and returns the process's exit status. Message thread of the child.
     */
     static int runChild (const juce::StringArray& arguments);
 
@@ -52,5 +58,5 @@ public:
 
 private:
     juce::File program;
-    int timeLimitMs;
+    juce::int64 timeLimitMs;
 };

@@ -1,4 +1,5 @@
 #include "PluginScan.h"
+#include "PluginFolderWalk.h"
 
 #include <algorithm>
 
@@ -14,6 +15,48 @@ struct FormatFolders
 constexpr FormatFolders formats[] = {
     { "VST", "VST_PATH" },
     { "VST3", "VST3_PATH" },
+};
+
+// The product's own plug-ins, by the codes their targets are built with.
+#if JUCE_VST3_CAN_REPLACE_VST2
+#error "The VST3 identity below is that of JUCE plug-ins built with JUCE_VST3_CAN_REPLACE_VST2=0"
+#endif
+
+constexpr juce::uint32 fourCharCode (const char (&code)[5])
+{
+    return ((juce::uint32) (juce::uint8) code[0] << 24) | ((juce::uint32) (juce::uint8) code[1] << 16)
+         | ((juce::uint32) (juce::uint8) code[2] << 8) | (juce::uint32) (juce::uint8) code[3];
+}
+
+// JUCE's VST3 component class ID is these two words, the maker's code and the
+// plug-in's code; its host gives a plug-in the hash of the four words as unique ID.
+constexpr int vst3UniqueId (juce::uint32 makerCode, juce::uint32 pluginCode)
+{
+    const juce::uint32 words[] = { 0xABCDEF01, 0x9182FAEB, makerCode, pluginCode };
+    juce::uint32 hash = 0;
+
+    for (auto w : words)
+        hash = hash * 31 + w;
+
+    return (int) hash;
+}
+
+struct OwnIdentity
+{
+    const char* formatName;
+    int uniqueId;
+};
+
+constexpr auto makerCode = fourCharCode (VELTRO_OWN_MANUFACTURER_CODE);
+constexpr auto productCode = fourCharCode (VELTRO_OWN_PLUGIN_CODE);
+constexpr auto editionCode = fourCharCode (VELTRO_OWN_MFX_PLUGIN_CODE);
+
+// A JUCE VST2's unique ID is its plug-in code.
+constexpr OwnIdentity ownIdentities[] = {
+    { "VST", (int) productCode },
+    { "VST", (int) editionCode },
+    { "VST3", vst3UniqueId (makerCode, productCode) },
+    { "VST3", vst3UniqueId (makerCode, editionCode) },
 };
 
 bool comesBefore (const MPEPluginDescription& a, const MPEPluginDescription& b)
@@ -36,9 +79,9 @@ PluginScan::PluginScan (Settings s)
 {
 }
 
-juce::FileSearchPath PluginScan::getSearchPath (const juce::String& formatName)
+juce::Array<juce::File> PluginScan::getSearchPath (const juce::String& formatName)
 {
-    juce::FileSearchPath path;
+    juce::StringArray folders;
 
     for (auto& f : formats)
     {
@@ -46,54 +89,96 @@ juce::FileSearchPath PluginScan::getSearchPath (const juce::String& formatName)
             continue;
 
         // The variable's folders first; separated by ";" (and ":" outside Windows).
-        auto folders = juce::SystemStats::getEnvironmentVariable (f.pathVariable, {});
+        auto fromVariable = juce::SystemStats::getEnvironmentVariable (f.pathVariable, {});
 #if ! JUCE_WINDOWS
-        folders = folders.replaceCharacter (':', ';');
+        fromVariable = fromVariable.replaceCharacter (':', ';');
 #endif
-        for (auto& folder : juce::StringArray::fromTokens (folders, ";", {}))
-            if (juce::File::isAbsolutePath (folder.trim()))
-                path.addIfNotAlreadyThere (juce::File (folder.trim()));
+        folders.addTokens (fromVariable, ";", {});
 
+        // JUCE's defaults as their text (a File made of a relative path would lie
+        // under the working directory); on Linux they hold VST_PATH when it is set.
         if (auto format = PluginExaminer::createFormat (formatName))
-        {
-            const auto defaults = format->getDefaultLocationsToSearch();
+            folders.addTokens (format->getDefaultLocationsToSearch().toString(), ";", "\"");
+    }
 
-            for (int i = 0; i < defaults.getNumPaths(); ++i)
-                path.addIfNotAlreadyThere (defaults[i]);
-        }
+    juce::Array<juce::File> path;
+
+    for (auto folder : folders)
+    {
+        folder = folder.trim().unquoted();
+
+        if (folder.isNotEmpty() && juce::File::isAbsolutePath (folder))
+            path.addIfNotAlreadyThere (juce::File (folder));
     }
 
     return path;
 }
 
-std::vector<PluginScan::Target> PluginScan::findTargets()
+PluginScan::Search PluginScan::findTargets (const std::function<bool()>& shouldStop)
 {
-    std::vector<Target> targets;
+    Search search;
 
     for (auto& f : formats)
     {
         auto format = PluginExaminer::createFormat (f.formatName);
+        PluginFolderWalk walk (*format, shouldStop);
 
-        // Only the file names are looked at here; nothing is loaded.
-        auto files = format->searchPathsForPlugins (getSearchPath (f.formatName), true, false);
+        for (auto& folder : getSearchPath (f.formatName))
+            walk.walk (folder);
+
+        if (walk.wasStopped())
+        {
+            search.cancelled = true;
+            return search;
+        }
+
+        auto files = walk.getFiles();
         files.sort (false);
 
         for (auto& file : files)
-            targets.push_back ({ f.formatName, file });
+            search.targets.push_back ({ f.formatName, file });
+
+        search.unreadable.addArray (walk.getUnreadable());
     }
 
-    return targets;
+    search.unreadable.removeDuplicates (false);
+    search.unreadable.sort (false);
+    return search;
 }
 
-bool PluginScan::isOwnPlugin (const juce::PluginDescription& d) const
+bool PluginScan::isOwnPlugin (const juce::PluginDescription& d)
 {
-    return d.manufacturerName == settings.ownCompany && settings.ownPluginNames.contains (d.name);
+    for (auto& own : ownIdentities)
+        if (d.pluginFormatName == own.formatName && d.uniqueId == own.uniqueId)
+            return true;
+
+    return false;
 }
 
-PluginScan::Outcome PluginScan::run (const std::vector<Target>& targets, const Progress& progress,
+void PluginScan::keepEarlierTicks (juce::Array<MPEPluginDescription>& instruments,
+                                   const juce::Array<MPEPluginDescription>& earlier)
+{
+    for (auto& d : instruments)
+    {
+        d.doesSupportMPE = true;
+
+        for (auto& e : earlier)
+        {
+            if (e.pluginFormatName == d.pluginFormatName && e.fileOrIdentifier == d.fileOrIdentifier && e.uniqueId == d.uniqueId)
+            {
+                d.doesSupportMPE = e.doesSupportMPE;
+                break;
+            }
+        }
+    }
+}
+
+PluginScan::Outcome PluginScan::run (const Search& search, const Progress& progress,
                                      const std::function<bool()>& shouldStop) const
 {
     Outcome outcome;
+    outcome.unreadable = search.unreadable;
+    const auto& targets = search.targets;
     const PluginExaminer examiner (settings.program, settings.timeLimitMs);
     const auto total = (int) targets.size();
 
@@ -110,6 +195,14 @@ PluginScan::Outcome PluginScan::run (const std::vector<Target>& targets, const P
         {
             outcome.cancelled = true;
             return outcome;
+        }
+
+        // Not the plug-in's fault: blacklisting it would be wrong, and so would any list.
+        if (examination.result == PluginExaminer::Result::unusable)
+        {
+            Outcome failed;
+            failed.problem = examination.problem;
+            return failed;
         }
 
         if (examination.result != PluginExaminer::Result::described)

@@ -17,10 +17,8 @@ class PluginScan
 public:
     struct Settings
     {
-        juce::File program;              ///< the scanner program, started once per file
-        int timeLimitMs = 20000;         ///< how long one file may take
-        juce::String ownCompany;         ///< this product's maker ...
-        juce::StringArray ownPluginNames; ///< ... and plug-in names, which are left out
+        juce::File program;      ///< the scanner program, started once per file
+        juce::int64 timeLimitMs = 20000; ///< how long one file may take
     };
 
     /** One file to examine. */
@@ -30,34 +28,71 @@ public:
         juce::String file;
     };
 
+    /** What a search of the folders found. */
+    struct Search
+    {
+        /** Every plug-in file of both formats, VST2 first, each format's files
+            sorted; each real file once, under the first path that led to it.
+        */
+        std::vector<Target> targets;
+        /** Plug-in files and folders that could not be read, or whose names
+            the system cannot give as text, sorted; none of them is examined.
+        */
+        juce::StringArray unreadable;
+        bool cancelled = false;
+    };
+
     struct Outcome
     {
         /** Instruments sorted by name, then format, then file; every one marked as supporting MPE. */
         juce::Array<MPEPluginDescription> instruments;
         /** Files that crashed or hung, sorted. */
         juce::StringArray blacklisted;
+        /** The search's files and folders that could not be read, sorted. */
+        juce::StringArray unreadable;
         bool cancelled = false;
+        /** Why the scan could not work (its examining program did not run), in
+            words for the user; then nothing else is usable. Empty otherwise.
+        */
+        juce::String problem;
     };
 
     explicit PluginScan (Settings settings);
 
-    /** The folders searched for one format ("VST", "VST3"). */
-    static juce::FileSearchPath getSearchPath (const juce::String& formatName);
+    /** The folders searched for one format ("VST", "VST3"): only absolute
+        paths, since a relative one would name a folder of whichever program
+        started the scanner.
+    */
+    static juce::Array<juce::File> getSearchPath (const juce::String& formatName);
 
-    /** Every plug-in file of both formats, VST2 first, each format's files sorted. */
-    static std::vector<Target> findTargets();
+    /** Walks the folders of both formats. Each real folder is entered once,
+        whatever links lead to it again, so that links in a circle end.
+        Stops early, with cancelled set, once shouldStop answers true. Any thread.
+    */
+    static Search findTargets (const std::function<bool()>& shouldStop = nullptr);
 
     /** Called before each file: its index from 0, the number of files, the file. */
     using Progress = std::function<void (int index, int total, const juce::String& file)>;
 
     /** Examines the targets one after another. Stops early, with cancelled
-        set and nothing else usable, once shouldStop answers true. Any thread.
+        set and nothing else usable, once shouldStop answers true, and with
+        problem set when the scan cannot work. Any thread.
     */
-    Outcome run (const std::vector<Target>& targets, const Progress& progress,
+    Outcome run (const Search& search, const Progress& progress,
                  const std::function<bool()>& shouldStop) const;
 
-    /** True for this product's own plug-ins. */
-    bool isOwnPlugin (const juce::PluginDescription& d) const;
+    /** True for this product's own plug-ins, by what identifies them whatever
+        their files are called: the VST2 unique IDs of both editions and the
+        VST3 class ID.
+    */
+    static bool isOwnPlugin (const juce::PluginDescription& d);
+
+    /** Gives each instrument the "supports MPE" tick it had in an earlier
+        list (same format, file and unique ID); one that list does not hold
+        is ticked.
+    */
+    static void keepEarlierTicks (juce::Array<MPEPluginDescription>& instruments,
+                                  const juce::Array<MPEPluginDescription>& earlier);
 
 private:
     Settings settings;

@@ -1,6 +1,7 @@
 #include "MessagePump.h"
 
 #include <atomic>
+#include <iostream>
 #include <thread>
 
 namespace juce
@@ -17,6 +18,13 @@ void MessagePump::runPending()
         for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
 }
 
+void MessagePump::reportExpiredWait (int timeoutMs)
+{
+    std::cerr << "Gave up waiting after " << timeoutMs / 1000.0 << " s"
+              << (timeoutMs >= hangLimitMs ? ": the awaited event never came (a hang, not a slow machine)" : "")
+              << std::endl;
+}
+
 void MessagePump::runElsewhere (const std::function<void()>& job)
 {
     std::atomic<bool> finished { false };
@@ -25,7 +33,7 @@ void MessagePump::runElsewhere (const std::function<void()>& job)
         finished = true;
     });
 
-    runUntil ([&] { return finished.load(); }, 60000);
+    runUntil ([&] { return finished.load(); });
     thread.join();
 }
 

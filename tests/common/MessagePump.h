@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HangLimit.h"
+
 #include <juce_events/juce_events.h>
 
 #include <functional>
@@ -13,18 +15,28 @@ namespace MessagePump
 /** Runs every message posted so far, and those they post in turn, without waiting. */
 void runPending();
 
+/** Says on the error stream that a wait of timeoutMs ran out: at the hang
+    limit, that the awaited event never came.
+*/
+void reportExpiredWait (int timeoutMs);
+
 /** Runs messages until the condition holds or the time has passed (for work
-    that JUCE's hosting delivers from its own timers). False on timeout.
+    that JUCE's hosting delivers from its own timers). The default time is the
+    hang limit; a wait that runs out says so on the error stream. False on
+    timeout.
 */
 template <typename Condition>
-bool runUntil (Condition&& condition, int timeoutMs = 10000)
+bool runUntil (Condition&& condition, int timeoutMs = hangLimitMs)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
     while (! condition())
     {
         if (juce::Time::getMillisecondCounter() > end)
+        {
+            reportExpiredWait (timeoutMs);
             return false;
+        }
 
         runPending();
         juce::Thread::sleep (1);

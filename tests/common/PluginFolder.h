@@ -33,7 +33,13 @@ public:
     /** A link to target in the folder, under target's own name; the link's path. */
     juce::String add (const juce::File& target)
     {
-        const auto link = folder.getChildFile (target.getFileName());
+        return add (target, target.getFileName());
+    }
+
+    /** A link to target in the folder under another name; the link's path. */
+    juce::String add (const juce::File& target, const juce::String& name)
+    {
+        const auto link = folder.getChildFile (name);
         EXPECT_TRUE (target.exists()) << target.getFullPathName();
         EXPECT_EQ (symlink (target.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
         return link.getFullPathName();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "common/FixtureInstrument.h"
+#include "common/HangLimit.h"
 #include "common/PluginFolder.h"
+#include "common/StartedProgram.h"
 #include "hosting/KnownPluginListFile.h"
 #include "hosting/scanning/PluginScan.h"
 
@@ -13,6 +15,20 @@ namespace ScannerTestKit
 inline juce::File scannerProgram() { return juce::File (VELTRO_SCANNER_FILE); }
 inline juce::File crashingFixture() { return juce::File (VELTRO_CRASHING_FIXTURE_FILE); }
 inline juce::File hangingFixture() { return juce::File (VELTRO_HANGING_FIXTURE_FILE); }
+/** Leaves a process behind, which writes its id into the file named by VELTRO_FIXTURE_PID_FILE. */
+inline juce::File forkingFixture() { return juce::File (VELTRO_FORKING_FIXTURE_FILE); }
+/** Sends SIGTERM to its process group. */
+inline juce::File groupKillingFixture() { return juce::File (VELTRO_GROUP_KILLING_FIXTURE_FILE); }
+/** The fixture instrument after 3 s, or after the file VELTRO_FIXTURE_HOLD_FILE is gone. */
+inline juce::File slowFixture() { return juce::File (VELTRO_SLOW_FIXTURE_FILE); }
+
+/** An instrument by the product's maker that is none of its plug-ins (the VST3 as its bundle folder). */
+inline juce::File makerFixture (bool vst3)
+{
+    const juce::File vst3File (VELTRO_MAKER_FIXTURE_VST3_FILE);
+    return vst3 ? vst3File.getParentDirectory().getParentDirectory().getParentDirectory()
+                : juce::File (VELTRO_MAKER_FIXTURE_VST2_FILE);
+}
 
 /** Debian's instruments and one effect (dpf-plugins-vst, amsynth). */
 inline juce::File debianPlugin (const char* fileName) { return juce::File ("/usr/lib/vst").getChildFile (fileName); }
@@ -25,16 +41,15 @@ inline juce::Array<juce::File> ownPlugins()
              vst3.getParentDirectory().getParentDirectory().getParentDirectory() };
 }
 
-/** A short time limit for one file: the hanging fixture costs this much. */
-constexpr int timeLimitSeconds = 2;
-
+/** The scan's settings with the program's own time limit: tests that load
+    real instruments never shorten it, since a busy machine may take long to
+    load them. Only fixtures that hang or load slowly on purpose are scanned,
+    on their own, with a short "--time-limit".
+*/
 inline PluginScan::Settings settings()
 {
     PluginScan::Settings s;
     s.program = scannerProgram();
-    s.timeLimitMs = timeLimitSeconds * 1000;
-    s.ownCompany = "Tessaro";
-    s.ownPluginNames = { "Veltro Chords", "Veltro Chords MFX" };
     return s;
 }
 
@@ -97,22 +112,58 @@ struct Run
     int status = -1;
 };
 
-/** Waits for the scanner to end: it must, since hung plug-ins are killed at the time limit. */
-inline Run runScanner (juce::StringArray arguments, const juce::StringArray& wrapper = {})
+/** Runs the scanner program with arguments (after a wrapper command, and with
+    variables set for it only) in a process group of its own; waits for it to end: it must, since hung
+    plug-ins are killed at the time limit.
+*/
+inline Run runScanner (juce::StringArray arguments, const juce::StringArray& wrapper = {},
+                       const juce::StringPairArray& environment = {})
 {
     juce::StringArray command (wrapper);
     command.add (scannerProgram().getFullPathName());
     command.addArray (arguments);
 
     Run run;
-    juce::ChildProcess process;
+    StartedProgram program (command, environment);
 
-    if (! process.start (command))
+    if (! program.started())
         return run;
 
-    run.output = process.readAllProcessOutput();
-    EXPECT_TRUE (process.waitForProcessToFinish (60000));
-    run.status = (int) process.getExitCode();
+    EXPECT_TRUE (program.waitForExit (hangLimitMs)) << "the scanner hung";
+    run.output = program.getOutput();
+    run.status = program.getExitStatus();
     return run;
+}
+
+/** The child of scanner that examines the file named fileName, once there is
+    one; 0 when none came within the hang limit.
+*/
+inline int examiningChildOf (const StartedProgram& scanner, const juce::String& fileName)
+{
+    int examiner = 0;
+
+    pollUntil ([&] {
+        for (auto child : ProcessTable::childrenOf (scanner.getPid()))
+            if (ProcessTable::commandLineOf (child).contains (fileName))
+                examiner = child;
+
+        return examiner != 0;
+    });
+
+    return examiner;
+}
+
+/** The printed lines of a run that lie in folder, in order (a machine may have
+    instruments of its own in the system folders).
+*/
+inline juce::StringArray linesInFolder (const Run& run, const juce::File& folder)
+{
+    juce::StringArray kept;
+
+    for (auto& line : juce::StringArray::fromLines (run.output))
+        if (line.contains (folder.getFullPathName() + "/"))
+            kept.add (line);
+
+    return kept;
 }
 } // namespace ScannerTestKit

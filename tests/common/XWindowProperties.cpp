@@ -105,6 +105,42 @@ unsigned long transientFor (unsigned long window)
     return x.ok() ? transientForOn (x, (xcb_window_t) window) : 0;
 }
 
+namespace
+{
+    juce::StringArray atomNames (const char* property, unsigned long window)
+    {
+        Connection x;
+        juce::StringArray names;
+
+        if (! x.ok())
+            return names;
+
+        for (auto a : x.cardinals ((xcb_window_t) window, x.atom (property), XCB_ATOM_ATOM))
+        {
+            if (auto* reply = xcb_get_atom_name_reply (x.c, xcb_get_atom_name (x.c, a), nullptr))
+            {
+                names.add (juce::String (xcb_get_atom_name_name (reply), (size_t) xcb_get_atom_name_name_length (reply)));
+                std::free (reply);
+            }
+        }
+
+        return names;
+    }
+} // namespace
+
+juce::StringArray windowStates (unsigned long window)
+{
+    return atomNames ("_NET_WM_STATE", window);
+}
+
+void forgetWindowStates (unsigned long window)
+{
+    Connection x;
+
+    if (x.ok())
+        std::free (xcb_request_check (x.c, xcb_delete_property_checked (x.c, (xcb_window_t) window, x.atom ("_NET_WM_STATE"))));
+}
+
 juce::StringArray windowTypes (unsigned long window)
 {
     Connection x;
@@ -225,6 +261,25 @@ void clickAt (unsigned long window, juce::Point<int> at, bool rightButton)
 
 std::vector<unsigned long> shownWindowsOfThisProcess()
 {
+    return shownWindowsOfProcess ((int) getpid());
+}
+
+juce::Point<int> windowSize (unsigned long window)
+{
+    Connection x;
+    juce::Point<int> size;
+
+    if (auto* geometry = xcb_get_geometry_reply (x.c, xcb_get_geometry (x.c, (xcb_window_t) window), nullptr))
+    {
+        size = { geometry->width, geometry->height };
+        std::free (geometry);
+    }
+
+    return size;
+}
+
+std::vector<unsigned long> shownWindowsOfProcess (int processId)
+{
     Connection x;
     std::vector<unsigned long> shown;
 
@@ -242,7 +297,7 @@ std::vector<unsigned long> shownWindowsOfThisProcess()
             const auto pid = x.cardinals (children[i], pidAtom, XCB_ATOM_CARDINAL);
             auto* attributes = xcb_get_window_attributes_reply (x.c, xcb_get_window_attributes (x.c, children[i]), nullptr);
 
-            if (attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE && pid.size() == 1 && (pid_t) pid[0] == getpid())
+            if (attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE && pid.size() == 1 && (int) pid[0] == processId)
                 shown.push_back (children[i]);
 
             std::free (attributes);

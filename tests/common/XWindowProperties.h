@@ -19,6 +19,12 @@ unsigned long transientFor (unsigned long window);
 /** The atom names of the window's _NET_WM_WINDOW_TYPE. */
 juce::StringArray windowTypes (unsigned long window);
 
+/** The atom names of the window's _NET_WM_STATE ("_NET_WM_STATE_ABOVE" for an always-on-top window). */
+juce::StringArray windowStates (unsigned long window);
+
+/** Deletes the window's _NET_WM_STATE, as a window manager does when the window is withdrawn (hidden). */
+void forgetWindowStates (unsigned long window);
+
 /** The top-level windows (children of the root) whose WM_TRANSIENT_FOR is owner. */
 std::vector<unsigned long> windowsTransientFor (unsigned long owner);
 
@@ -41,6 +47,12 @@ void clickAt (unsigned long window, juce::Point<int> at, bool rightButton = fals
 
 /** The top-level windows on screen that this process owns (_NET_WM_PID). */
 std::vector<unsigned long> shownWindowsOfThisProcess();
+
+/** The top-level windows on screen that a process owns (_NET_WM_PID). */
+std::vector<unsigned long> shownWindowsOfProcess (int processId);
+
+/** The window's width and height; 0, 0 when it is gone. */
+juce::Point<int> windowSize (unsigned long window);
 
 /** How many shownWindowsOfThisProcess() there are; a pop-up menu that opens adds one. */
 int countShownWindowsOfThisProcess();

@@ -100,8 +100,19 @@ juce::MemoryBlock editedState()
     return saveHere (source);
 }
 
+/** Lets a host thread wait for the message thread as long as a hang would
+    take: where a test keeps that thread running, it always answers, however
+    busy the machine. Tests of a busy message thread set short waits themselves.
+*/
+void waitForAnswers (VeltroChordsProcessor& p)
+{
+    p.savedState.setLongestWaitMs (hangLimitMs);
+}
+
 struct SavedStateTest : public TempRoots
 {
+    SavedStateTest() { waitForAnswers (processor); }
+
     juce::File userSoundFolder() const { return userRoot.getChildFile ("Presets/Sound/User"); }
 
     VeltroChordsProcessor processor;
@@ -188,6 +199,7 @@ TEST_F (SavedStateTest, ChangesMadeWhileTheHostRendersOfflineOrHasSuspendedThePl
     for (auto offline : { true, false })
     {
         VeltroChordsProcessor p;
+        waitForAnswers (p);
         p.setNonRealtime (offline);
         p.suspendProcessing (! offline);
         saveElsewhere (p);
@@ -203,6 +215,54 @@ TEST_F (SavedStateTest, ChangesMadeWhileTheHostRendersOfflineOrHasSuspendedThePl
     }
 }
 
+TEST_F (SavedStateTest, ASoundSourceSwitchAloneIsSavedWhileTheHostRendersOfflineOrHasSuspendedThePlugin)
+{
+    // The host hears of no change then: each swap, with nothing else changed
+    // beside it, must still be in the next save. An instrument that cannot be
+    // created leaves silence, which is a swap too.
+    MPEPluginDescription missing;
+    missing.name = "Gone Synth";
+    missing.pluginFormatName = "VST3";
+    missing.fileOrIdentifier = userRoot.getChildFile ("Gone Synth.vst3").getFullPathName();
+    missing.uniqueId = 0x12345678;
+    missing.isInstrument = true;
+    missing.doesSupportMPE = true;
+
+    for (auto offline : { true, false })
+    {
+        VeltroChordsProcessor p;
+        juce::StringArray alerts;
+        p.hostManager.setAlertFunction ([&] (const juce::String& title, const juce::String&) { alerts.add (title); });
+        p.setNonRealtime (offline);
+        p.suspendProcessing (! offline);
+
+        const std::pair<HostType, HostType> swaps[] = {
+            { HostType::silence, HostType::silence },
+            { HostType::internalSynth, HostType::internalSynth },
+            { HostType::hostedPlugin, HostType::silence },
+        };
+
+        for (auto [asked, sounding] : swaps)
+        {
+            if (asked == HostType::hostedPlugin)
+                p.hostManager.setSelectedDescription (missing);
+
+            saveElsewhere (p);
+            p.hostManager.setHostType (asked, false);
+            ASSERT_EQ (p.hostManager.getHostType(), sounding);
+
+            const auto saved = treeOf (saveElsewhere (p));
+            const auto what = juce::String (offline ? "offline" : "suspended") + ", switched to " + juce::String (toSavedNumber (asked));
+
+            EXPECT_EQ ((int) saved.getChildWithName ("VeltroChordsSoundPreset").getChildWithName ("hostManager")["hostType"], toSavedNumber (sounding)) << what;
+            EXPECT_TRUE (saved.isEquivalentTo (treeOf (saveHere (p)))) << what;
+        }
+
+        EXPECT_EQ (alerts, juce::StringArray ("Couldn't create plugin"));
+        EXPECT_EQ (p.savedState.getFallbackCount(), 0);
+    }
+}
+
 TEST_F (SavedStateTest, ABusyMessageThreadCostsAtMostTheLongestWaitThenTheLastCopyWithLiveParameters)
 {
     processor.savedState.setLongestWaitMs (50);
@@ -211,12 +271,15 @@ TEST_F (SavedStateTest, ABusyMessageThreadCostsAtMostTheLongestWaitThenTheLastCo
     setChord (processor, 0, { 60, 64, 67 });
     processor.state.params.mode->setMode (3);
 
+    const auto requests = processor.savedState.getCaptureRequestCount();
     const auto start = juce::Time::getMillisecondCounterHiRes();
     const auto block = saveElsewhere (processor, true);
     const auto waited = juce::Time::getMillisecondCounterHiRes() - start;
 
+    // It asked once and waited once, to the end of the longest wait.
     EXPECT_GE (waited, 45.0);
-    EXPECT_LT (waited, 1000.0);
+    EXPECT_EQ (processor.savedState.getCaptureRequestCount(), requests + 1);
+    EXPECT_EQ (processor.savedState.getExpiredWaitCount(), 1);
     EXPECT_EQ (processor.savedState.getFallbackCount(), 1);
 
     // The last copy, but with the parameters as they are now.
@@ -257,6 +320,7 @@ TEST_F (SavedStateTest, EditsAfterARestoreAreKeptThroughEverySaveFromEitherThrea
     for (auto restoreElsewhereToo : { false, true })
     {
         VeltroChordsProcessor p;
+        waitForAnswers (p);
 
         for (auto& edits : rounds)
         {
@@ -296,8 +360,6 @@ TEST_F (SavedStateTest, EditsAfterARestoreAreKeptThroughEverySaveFromEitherThrea
 
 TEST_F (SavedStateTest, ARestoreFromAHostThreadReturnsOnceLoadedAfterAskingForOneCapture)
 {
-    // A wait this long is only ever reached when the message thread's answer is missed.
-    processor.savedState.setLongestWaitMs (20000);
     const auto given = editedState();
     const auto requests = processor.savedState.getCaptureRequestCount();
 
@@ -396,7 +458,7 @@ TEST_F (SavedStateTest, ARestoreLeftWaitingDoesNotOutliveTheProcessor)
     }
 
     // The posted load finds the processor gone and does nothing.
-    MessagePump::runUntil ([] { return false; }, 100);
+    MessagePump::runPending();
     SUCCEED();
 }
 

@@ -47,6 +47,26 @@ struct Owner : public ProcessorBase
 {
 };
 
+/** An instrument with one output channel only (as many VST2 synthesisers have): a ramp. */
+struct MonoSource : public ProcessorBase
+{
+    MonoSource()
+        : ProcessorBase (BusesProperties().withOutput ("Output", juce::AudioChannelSet::mono(), true))
+    {
+    }
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override
+    {
+        return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::mono();
+    }
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (0, i, (float) i / (float) buffer.getNumSamples());
+    }
+};
+
 float peak (const juce::AudioBuffer<float>& b)
 {
     float p = 0;
@@ -121,6 +141,30 @@ TEST (ForwardingProcessor, CopiesCommonChannelsAndClearsTheRest)
     mono.clear();
     forwarder.processBlock (mono, midi);
     EXPECT_FLOAT_EQ (mono.getMagnitude (0, 0, 64), 0.5f);
+}
+
+TEST (ForwardingProcessor, MonoInstrumentIsHeardInEveryHostChannel)
+{
+    Owner owner;
+    ForwardingProcessor forwarder;
+    forwarder.setOwner (&owner);
+    forwarder.prepareToPlay (48000.0, 128);
+    forwarder.setInstance (std::make_unique<MonoSource>(), nullptr);
+    ASSERT_EQ (forwarder.getInstance()->getTotalNumOutputChannels(), 1);
+
+    juce::MidiBuffer midi;
+
+    for (const auto hostChannels : { 1, 2, 3 })
+    {
+        SCOPED_TRACE (hostChannels);
+        juce::AudioBuffer<float> audio (hostChannels, 128);
+        audio.clear();
+        forwarder.processBlock (audio, midi);
+
+        for (int ch = 0; ch < hostChannels; ++ch)
+            for (int i = 0; i < 128; ++i)
+                ASSERT_FLOAT_EQ (audio.getSample (ch, i), (float) i / 128.0f) << "channel " << ch << ", sample " << i;
+    }
 }
 
 TEST (ForwardingProcessor, BusyLockGivesOneSilentBlockThenRendersAgain)

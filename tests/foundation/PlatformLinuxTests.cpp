@@ -1,3 +1,4 @@
+#include "common/HangLimit.h"
 #include "common/PrivateXServer.h"
 #include "foundation/platform/Platform.h"
 
@@ -21,13 +22,10 @@ using namespace Zel::Platform;
 
 namespace
 {
-/** Waits (bounded) for a file that a started program creates. */
+/** Waits (up to the hang limit) for a file that a started program creates. */
 bool appears (const juce::File& file)
 {
-    for (int i = 0; i < 500 && ! file.exists(); ++i)
-        juce::Thread::sleep (10);
-
-    return file.exists();
+    return pollUntil ([&] { return file.exists(); });
 }
 }
 

@@ -1,8 +1,10 @@
 #include "hosting/CustomKnownPluginList.h"
+#include "hosting/KnownPluginListFile.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -140,7 +142,7 @@ TEST_F (ListFileFixture, MalformedListKeepsEntries)
     moveFileTime (file, 9);
     EXPECT_FALSE (list.reloadIfChanged());
     EXPECT_EQ (list.getNumTypes(), 1);
-    EXPECT_EQ (list.status.load(), 2);
+    EXPECT_EQ (list.status.load(), (int) CustomKnownPluginList::noListFile);
 }
 
 TEST_F (ListFileFixture, WriteAndReadBackGiveTheSameEntries)
@@ -258,61 +260,154 @@ TEST_F (ListFileFixture, ScanThatFindsNothingWritesNothing)
 
 namespace
 {
-struct MalformedListCase
+struct RefusedListCase
 {
     const char* name;
-    std::string bytes;
-    bool fileRefused; // false: the file is sound XML, only its list value is refused
+    std::string bytes;           // refused, also with spaces after them
+    bool fileRefused = true;     // false: the file is sound XML, only its list value is refused
+    juce::int64 sparseSize = 0;  // instead of bytes: a file of this many zero bytes
 };
 
 const std::string listHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>";
+
+/** A list file's bytes with the given plug-in entries, padded with spaces to size. */
+std::string listBytes (const juce::String& entries, size_t size = 0)
+{
+    auto bytes = (listHead + "<VALUE name=\"pluginList\"><KNOWNPLUGINS>" + entries.toStdString() + "</KNOWNPLUGINS></VALUE></PROPERTIES>\n");
+    bytes.resize (std::max (bytes.size(), size), ' ');
+    return bytes;
+}
+
+std::string utf16 (const std::string& ascii)
+{
+    std::string out = "\xff\xfe";
+
+    for (auto c : ascii)
+    {
+        out += c;
+        out += '\0';
+    }
+
+    return out;
+}
+
+bool setFileTime (const juce::File& file, juce::int64 seconds)
+{
+    const timespec times[2] = { { (time_t) seconds, 0 }, { (time_t) seconds, 0 } };
+    return ::utimensat (AT_FDCWD, file.getFullPathName().toRawUTF8(), times, 0) == 0;
+}
 } // namespace
 
-// The scanner's file is outside input: text that would make JUCE's parser read
-// past its buffers or loop for ever is refused, the entries read before stay
-// and the file is not rewritten.
-TEST_F (ListFileFixture, HostileListFilesAreRefusedAndTheListKept)
+// The scanner's file is outside input. A file that is refused (text that would
+// make JUCE's parser read past its buffers or loop for ever, garbage, a cut
+// list, another encoding, a huge file) is no list: the user is asked to scan,
+// the entries read before stay, it is read once and not again until it
+// changes, and writing the list replaces it.
+TEST_F (ListFileFixture, RefusedListFilesCountAsNoListAreReadOnceAndReplaced)
 {
-    const MalformedListCase cases[] = {
-        { "overlong UTF-8", listHead + "<VALUE name=\"pluginList\" val=\"\xc0\xaf\"/></PROPERTIES>", true },
-        { "UTF-8 cut at the end", listHead + "<VALUE name=\"pluginList\" val=\"x\"/></PROPERTIES>\xe2\x82", true },
-        { "surrogate in UTF-8", listHead + "<VALUE name=\"\xed\xa0\x80\"/></PROPERTIES>", true },
-        { "unfinished &#x", listHead + "<VALUE name=\"pluginList\">&#x", true },
-        { "instruction and text", listHead + "<VALUE name=\"pluginList\"><?pi data?>text</VALUE></PROPERTIES>", true },
+    const auto validList = listBytes (pluginXml ("Kept", 1, true));
+
+    const RefusedListCase cases[] = {
+        { "garbage", "garbage that is no properties file" },
+        { "cut list", validList.substr (0, validList.size() / 2) },
+        { "UTF-8 byte-order mark", "\xef\xbb\xbf" + validList },
+        { "UTF-16", utf16 (validList) },
+        { "empty", "" },
+        { "root is not PROPERTIES", "<?xml version=\"1.0\"?><KNOWNPLUGINS>" + pluginXml ("Kept", 1, true).toStdString() + "</KNOWNPLUGINS>" },
+        { "overlong UTF-8", listHead + "<VALUE name=\"pluginList\" val=\"\xc0\xaf\"/></PROPERTIES>" },
+        { "UTF-8 cut at the end", listHead + "<VALUE name=\"pluginList\" val=\"x\"/></PROPERTIES>\xe2\x82" },
+        { "surrogate in UTF-8", listHead + "<VALUE name=\"\xed\xa0\x80\"/></PROPERTIES>" },
+        { "unfinished &#x", listHead + "<VALUE name=\"pluginList\">&#x" },
+        { "instruction and text", listHead + "<VALUE name=\"pluginList\"><?pi data?>text</VALUE></PROPERTIES>" },
+        { "over 64 MB", {}, true, KnownPluginListFile::maxFileSize + 1 },
         { "instruction in value", listHead + "<VALUE name=\"pluginList\" val=\"&lt;KNOWNPLUGINS&gt;&lt;?pi x?&gt;text&lt;/KNOWNPLUGINS&gt;\"/></PROPERTIES>", false },
     };
 
-    int step = 0;
+    juce::int64 time = 1700000000;
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        writeListFile (file, pluginXml ("Kept", 1, true));
-        moveFileTime (file, ++step * 10);
+        ASSERT_TRUE (file.replaceWithData (validList.data(), validList.size()));
+        ASSERT_TRUE (setFileTime (file, time += 10));
         CustomKnownPluginList list (file);
         ASSERT_TRUE (list.reloadIfChanged());
         ASSERT_EQ (list.getNumTypes(), 1);
 
-        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
-        moveFileTime (file, ++step * 10);
-        list.reloadIfChanged();
-        EXPECT_EQ (list.getNumTypes(), 1);
-        EXPECT_EQ (list.getType (0).name, "Kept");
-        EXPECT_EQ (list.status.load(), 2);
+        // Another list of the same size, read only if the file is looked at again.
+        auto refused = c.bytes;
+        const auto other = listBytes (pluginXml ("Other", 2, true), refused.size());
+        refused.resize (other.size(), ' ');
 
-        EXPECT_NE (list.saveToSettings(), c.fileRefused);
-
-        if (c.fileRefused)
+        if (c.sparseSize > 0)
         {
-            juce::MemoryBlock after;
-            ASSERT_TRUE (file.loadFileAsData (after));
-            EXPECT_EQ (std::string (static_cast<const char*> (after.getData()), after.getSize()), c.bytes);
+            file.deleteFile();
+            ASSERT_TRUE (file.create());
+            ASSERT_EQ (::truncate (file.getFullPathName().toRawUTF8(), (off_t) c.sparseSize), 0);
         }
         else
         {
-            const auto written = readPluginList (file);
-            ASSERT_NE (written, nullptr);
-            EXPECT_EQ (written->getNumChildElements(), 1);
+            ASSERT_TRUE (file.replaceWithData (refused.data(), refused.size()));
         }
+
+        ASSERT_TRUE (setFileTime (file, time += 10));
+        EXPECT_EQ (list.reloadIfChanged(), ! c.fileRefused);
+        EXPECT_EQ (list.getNumTypes(), 1);
+        EXPECT_EQ (list.getType (0).name, "Kept");
+        EXPECT_EQ (list.status.load(), c.fileRefused ? (int) CustomKnownPluginList::noListFile : (int) CustomKnownPluginList::listRead);
+
+        if (c.fileRefused && c.sparseSize == 0)
+        {
+            ASSERT_TRUE (file.replaceWithData (other.data(), other.size()));
+            ASSERT_TRUE (setFileTime (file, time));
+            EXPECT_FALSE (list.reloadIfChanged()) << "an unchanged file was read again";
+            EXPECT_EQ (list.getType (0).name, "Kept");
+            EXPECT_EQ (list.status.load(), (int) CustomKnownPluginList::noListFile);
+
+            // A new list (a scan) is read as soon as it is there.
+            ASSERT_TRUE (setFileTime (file, time += 10));
+            EXPECT_TRUE (list.reloadIfChanged());
+            ASSERT_EQ (list.getNumTypes(), 1);
+            EXPECT_EQ (list.getType (0).name, "Other");
+            EXPECT_EQ (list.status.load(), (int) CustomKnownPluginList::listRead);
+            continue;
+        }
+
+        // Writing the list replaces a refused file, or keeps the sound one's entries.
+        EXPECT_TRUE (list.saveToSettings());
+        const auto written = readPluginList (file);
+        ASSERT_NE (written, nullptr);
+        EXPECT_EQ (written->getNumChildElements(), 1);
+        EXPECT_TRUE (list.reloadIfChanged());
+        EXPECT_EQ (list.status.load(), (int) CustomKnownPluginList::listRead);
     }
+}
+
+TEST_F (ListFileFixture, AListRefusedAtTheFirstReadCountsAsNoList)
+{
+    file.replaceWithText ("\xef\xbb\xbf" + listBytes (pluginXml ("A", 1, true)));
+    CustomKnownPluginList list (file);
+    EXPECT_EQ (list.status.load(), (int) CustomKnownPluginList::neverExamined);
+    EXPECT_FALSE (list.reloadIfChanged());
+    EXPECT_EQ (list.status.load(), (int) CustomKnownPluginList::noListFile);
+    EXPECT_EQ (list.getNumTypes(), 0);
+}
+
+TEST_F (ListFileFixture, RepeatedEntriesKeepTheFirstPlaceAndTheLastFields)
+{
+    // Equal names keep the order of first appearance, reversed; a repeated entry
+    // (same file and IDs) takes the later fields in the earlier place.
+    juce::String entries;
+    entries << pluginXml ("Same", 1, true) << pluginXml ("Same", 2, true) << pluginXml ("Same", 3, true);
+    entries << pluginXml ("Same", 1, true).replace ("version=\"1\"", "version=\"9\"");
+    writeListFile (file, entries);
+    CustomKnownPluginList list (file);
+    ASSERT_TRUE (list.reloadIfChanged());
+
+    const auto types = list.getTypes();
+    ASSERT_EQ (types.size(), 3);
+    EXPECT_EQ (types[0].uniqueId, 3);
+    EXPECT_EQ (types[1].uniqueId, 2);
+    EXPECT_EQ (types[2].uniqueId, 1);
+    EXPECT_EQ (types[2].version, "9");
 }

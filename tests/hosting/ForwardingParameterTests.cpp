@@ -1,3 +1,4 @@
+#include "common/HangLimit.h"
 #include "hosting/ForwardingParameter.h"
 
 #include <gtest/gtest.h>
@@ -256,7 +257,7 @@ TEST (ForwardingParameter, NoCallIntoTheInstrumentHoldsTheLinkLock)
     {
         const juce::ScopedLock holdInstance (instrumentParameter.instanceLock);
         std::thread reader ([&] { readValue = p.getValue(); });
-        ASSERT_TRUE (instrumentParameter.inside.wait (10000));
+        ASSERT_TRUE (instrumentParameter.inside.wait (hangLimitMs)) << "the reader hung before reaching the instrument";
 
         // The reader is inside the instrument; the slot must still answer.
         EXPECT_TRUE (p.getText (0.5f, 1).isNotEmpty());

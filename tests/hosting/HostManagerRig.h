@@ -48,7 +48,7 @@ struct HostListener : public juce::AudioProcessorListener
 */
 struct HostManagerRig
 {
-    explicit HostManagerRig (int blockSize = 512)
+    explicit HostManagerRig (int blockSize = 512, double sampleRate = 48000.0)
     {
         dummyHolder.addTo (owner);
         createForwardingParameters (slots, owner);
@@ -61,7 +61,7 @@ struct HostManagerRig
             questions.add (title + "|" + message);
             pendingAnswer = std::move (answer);
         });
-        manager->prepareToPlay (48000.0, blockSize);
+        manager->prepareToPlay (sampleRate, blockSize);
         runPending();
     }
 

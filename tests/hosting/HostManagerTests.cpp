@@ -466,12 +466,12 @@ TEST (HostManager, ABlockWithTheForwarderLockHeldElsewhereIsSilentAtOnce)
     std::thread other ([&] {
         const juce::ScopedLock sl (rig.forwarder.getLock());
         locked.signal();
-        // Holds the lock until the block has returned (or gives up after 10 s,
-        // which would mean the block waited for the lock).
-        releasedBeforeBlockEnded = ! blockDone.wait (10000);
+        // Holds the lock until the block has returned (or gives up at the hang
+        // limit, which would mean the block waited for the lock).
+        releasedBeforeBlockEnded = ! blockDone.wait (hangLimitMs);
     });
 
-    ASSERT_TRUE (locked.wait (10000));
+    ASSERT_TRUE (locked.wait (hangLimitMs)) << "the locking thread hung";
     juce::AudioBuffer<float> audio (2, 512);
     for (int ch = 0; ch < 2; ++ch)
         juce::FloatVectorOperations::fill (audio.getWritePointer (ch), 0.5f, 512);
@@ -480,7 +480,7 @@ TEST (HostManager, ABlockWithTheForwarderLockHeldElsewhereIsSilentAtOnce)
     blockDone.signal();
     other.join();
 
-    EXPECT_FALSE (releasedBeforeBlockEnded.load());
+    EXPECT_FALSE (releasedBeforeBlockEnded.load()) << "the block hung waiting for the lock";
     EXPECT_EQ (peakOf (audio), 0.0f);
     EXPECT_GT (peakOf (rig.render ({})), 0.01f); // the next block renders again
 }

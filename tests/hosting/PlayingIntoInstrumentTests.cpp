@@ -11,7 +11,6 @@ constexpr int blockSize = 512;
 constexpr int bendSpacing = 16;                    // samples between two bends on a channel
 constexpr int glideBlocks = 3 * 48000 / blockSize; // about three seconds
 constexpr int armedSlot = 31;                      // holds parameter 36 after the swap
-constexpr auto settleMs = 300;                     // time for late echoes to arrive
 
 /** One block of a chord on member channels 2 to 4 gliding: every channel bends
     every 16 samples, and the mod wheel on channel 1 moves once per block.
@@ -43,16 +42,21 @@ juce::MidiBuffer controller (int number, int value)
     return midi;
 }
 
-/** Lets late reports arrive: pumps the message thread for a while. */
+/** Lets late reports arrive: runs the message thread until a timer started
+    now has fired a few times. Whatever was posted before it, and every report
+    that the change report's collecting timer (as short, and started earlier)
+    picks up, has been delivered by then, however slowly the machine runs.
+*/
 void settle()
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) settleMs;
-
-    while (juce::Time::getMillisecondCounter() < end)
+    struct Marker : public juce::Timer
     {
-        runPending();
-        juce::Thread::sleep (2);
-    }
+        void timerCallback() override { ++fired; }
+        int fired = 0;
+    } marker;
+
+    marker.startTimer (10);
+    EXPECT_TRUE (runUntil ([&] { return marker.fired >= 3; })) << "the message thread's timers hung";
 }
 
 struct Instrument

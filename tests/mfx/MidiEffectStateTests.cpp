@@ -181,6 +181,7 @@ TEST_F (StateTest, EditsTellTheHostOnceEachThroughTheDummyParameterButALoadNever
 TEST_F (StateTest, EveryChangeIsInTheStateAHostThreadTakesRightAfterIt)
 {
     VeltroChordsProcessor processor;
+    processor.savedState.setLongestWaitMs (hangLimitMs); // the message thread runs meanwhile
 
     const auto savedElsewhere = [&] {
         juce::MemoryBlock block;
@@ -243,7 +244,7 @@ TEST_F (StateTest, StateSetOffTheMessageThreadArrivesFromItsOwnCopy)
         transient.fillWith (0);
     }).join();
 
-    EXPECT_TRUE (MessagePump::runUntil ([&] { return target.state.currentEditorKeyboardIdx.get() == 7; }, 5000));
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return target.state.currentEditorKeyboardIdx.get() == 7; }));
 
     // A host thread that asks for the state gets a whole block.
     juce::MemoryBlock offThread;
@@ -256,5 +257,6 @@ TEST_F (StateTest, StateSetOffTheMessageThreadArrivesFromItsOwnCopy)
         std::thread ([&] { doomed.setStateInformation (block.getData(), (int) block.getSize()); }).join();
     }
 
-    MessagePump::runUntil ([] { return false; }, 100);
+    // The load already posted runs now and finds the processor gone.
+    MessagePump::runPending();
 }

@@ -107,12 +107,21 @@ TEST_P (BuiltWindows, TheHostedInstrumentsWindowAndItsLinkingWindowStepAsideForA
     ASSERT_TRUE (waitUntil ([&] { return (link = x.findWindow (linkTitle)) != 0 && x.isViewable (link); }))
         << "the title bar's button opens the linking window";
 
-    const auto other = x.makeOtherApplicationsWindow ((long) getpid() + 1);
-    x.makeActive (other);
-    EXPECT_TRUE (waitUntil ([&] { return ! x.isViewable (hosted) && ! x.isViewable (link); }));
+    // Each time the host comes back, they are above other windows again,
+    // although a window manager forgets that of a window it withdraws.
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round);
+        const auto other = x.makeOtherApplicationsWindow ((long) getpid() + 1);
+        x.makeActive (other);
+        EXPECT_TRUE (waitUntil ([&] { return ! x.isViewable (hosted) && ! x.isViewable (link); }));
+        x.forgetStates (hosted);
+        x.forgetStates (link);
 
-    x.makeActive (host);
-    EXPECT_TRUE (waitUntil ([&] { return x.isViewable (hosted) && x.isViewable (link); }));
+        x.makeActive (host);
+        EXPECT_TRUE (waitUntil ([&] { return x.isViewable (hosted) && x.isViewable (link); }));
+        EXPECT_TRUE (waitUntil ([&] { return x.isKeptAbove (hosted) && x.isKeptAbove (link); })) << "hang: not above other windows again";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, BuiltWindows, ::testing::Values (PluginKind::vst2, PluginKind::vst3),

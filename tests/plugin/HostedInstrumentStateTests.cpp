@@ -19,40 +19,6 @@
 // the trigger plays the chord through the hosted instrument.
 namespace
 {
-/** How long a hosted instrument's creation or a report travelling through the
-    fixture's and the plug-in's message threads may take on a loaded machine
-    before a test gives up: only a lost one ever comes near it.
-*/
-constexpr int reportWaitMs = 60000;
-
-/** HOME pointed at a fresh folder while it lives, so that the known-plug-in
-    list is read from and written to a file of this test alone.
-*/
-struct ScopedTemporaryHome
-{
-    ScopedTemporaryHome()
-    {
-        if (const auto* old = std::getenv ("HOME"))
-            previous = old;
-
-        folder = makeUniqueTemporaryFolder ("veltro-plugin-home");
-        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ScopedTemporaryHome()
-    {
-        if (previous.empty())
-            ::unsetenv ("HOME");
-        else
-            ::setenv ("HOME", previous.c_str(), 1);
-
-        folder.deleteRecursively();
-    }
-
-    juce::File folder;
-    std::string previous;
-};
-
 std::string describeMidi (const juce::MidiBuffer& midi)
 {
     juce::String text;
@@ -96,7 +62,7 @@ TEST_P (HostedInstrumentState, ARestoredHostedInstrumentSoundsTheChord)
 
     plugin.prepareToPlay (48000.0, 512);
     EXPECT_TRUE (runBlock (plugin, {}, 512).isEmpty());
-    ASSERT_TRUE (waitUntilItSounds (plugin, 36, 512, reportWaitMs));
+    ASSERT_TRUE (waitUntilItSounds (plugin, 36, 512));
 
     juce::MidiBuffer out;
     const auto peak = peakAfterNote (plugin, 36, 512, &out);
@@ -170,7 +136,7 @@ TEST_P (HostedVST3Changes, GlidingIntoTheInstrumentIsNoChangeButAnEditInItIs)
     ParameterChangeCounter dummy (dummyIndex);
     plugin.addListener (&dummy);
     plugin.prepareToPlay (48000.0, blockSize);
-    ASSERT_TRUE (waitUntilItSounds (plugin, 36, blockSize, reportWaitMs));
+    ASSERT_TRUE (waitUntilItSounds (plugin, 36, blockSize));
     const auto dummyBefore = plugin.getParameters()[dummyIndex]->getValue();
 
     // Trigger 36 held while the wheel sweeps up and down towards 38 (the
@@ -212,7 +178,7 @@ TEST_P (HostedVST3Changes, GlidingIntoTheInstrumentIsNoChangeButAnEditInItIs)
     edit.addEvent (juce::MidiMessage::controllerEvent (1, 106, 3), 0);
     runBlock (plugin, edit, blockSize);
 
-    EXPECT_TRUE (waitUntil ([&] { runBlock (plugin, {}, blockSize); return dummy.changes.load() > 0; }, reportWaitMs));
+    EXPECT_TRUE (waitUntil ([&] { runBlock (plugin, {}, blockSize); return dummy.changes.load() > 0; }));
     EXPECT_EQ (dummy.changes.load(), 1);
     EXPECT_NE (plugin.getParameters()[dummyIndex]->getValue(), dummyBefore);
 

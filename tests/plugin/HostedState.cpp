@@ -2,7 +2,7 @@
 
 #include "engine/VeltroChordsProcessor.h"
 
-juce::MemoryBlock buildHostedState (const MPEPluginDescription& fixture)
+juce::MemoryBlock buildHostedState (const MPEPluginDescription& fixture, const std::vector<int>& firstChord)
 {
     VeltroChordsProcessor processor;
     auto& manager = processor.hostManager;
@@ -18,7 +18,7 @@ juce::MemoryBlock buildHostedState (const MPEPluginDescription& fixture)
 
     processor.state.params.mode->setMode (0);
     auto& live = processor.state.chords.getLive();
-    live.slotAt (0).setNotes ({ 60, 64, 67 });
+    live.slotAt (0).setNotes (firstChord);
     live.slotAt (1).setNotes ({ 62, 65, 69 });
     live.notifyChanged (true);
 

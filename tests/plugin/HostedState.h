@@ -1,12 +1,47 @@
 #pragma once
 
+#include "common/UniqueFolder.h"
 #include "hosting/MPEPluginDescription.h"
 
 #include <juce_core/juce_core.h>
 
-/** The state block of a processor that hosts the fixture with C major on
-    trigger 36 and D minor on trigger 38 in FIXED mode. The known-plug-in list
-    file (under the program's home) is written with the fixture in it, as a
-    scan would. Empty when the fixture cannot be hosted.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+/** The state block of a processor that hosts the instrument with firstChord
+    (C major unless given) on trigger 36 and D minor on trigger 38 in FIXED
+    mode. The known-plug-in list file (under the program's home) is written
+    with the instrument in it, as a scan would. Empty when the instrument
+    cannot be hosted.
 */
-juce::MemoryBlock buildHostedState (const MPEPluginDescription& fixture);
+juce::MemoryBlock buildHostedState (const MPEPluginDescription& instrument,
+                                    const std::vector<int>& firstChord = { 60, 64, 67 });
+
+/** HOME pointed at a fresh folder while it lives, so that the known-plug-in
+    list is read from and written to a file of this test alone.
+*/
+struct ScopedTemporaryHome
+{
+    ScopedTemporaryHome()
+    {
+        if (const auto* old = std::getenv ("HOME"))
+            previous = old;
+
+        folder = makeUniqueTemporaryFolder ("veltro-plugin-home");
+        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~ScopedTemporaryHome()
+    {
+        if (previous.empty())
+            ::unsetenv ("HOME");
+        else
+            ::setenv ("HOME", previous.c_str(), 1);
+
+        folder.deleteRecursively();
+    }
+
+    juce::File folder;
+    std::string previous;
+};

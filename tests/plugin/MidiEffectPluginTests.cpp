@@ -82,6 +82,8 @@ TEST (BuiltMidiEffect, AnnouncesItsIdentityAndFourteenParameters)
     EXPECT_EQ (p.getName(), "Veltro Chords MFX");
     EXPECT_TRUE (p.acceptsMidi());
     EXPECT_TRUE (p.producesMidi());
+    EXPECT_EQ (p.getBusCount (false), 1);
+    EXPECT_EQ (p.getChannelLayoutOfBus (false, 0), juce::AudioChannelSet::stereo());
 
     juce::StringArray names { "MPE Bend Range", "Mode", "Dummy Bypass", "Save State Change", "Pitch Bend" };
 
@@ -196,7 +198,15 @@ TEST (BuiltMidiEffect, SavesTheTenChildrenAndEditsLeaveTheDummyAlone)
     findParameter (plugin, "Chord Trigger 1")->setValueNotifyingHost (0.0f);
     runBlock (plugin, {}, blockSize);
 
-    waitUntil ([] { return false; });
+    // A restore from the host's thread returns once the plug-in's message thread
+    // has loaded it, behind everything that the blocks and the automation
+    // queued there; the second also follows whatever those jobs queued in turn.
+    // A report they caused has reached the host by then.
+    const auto current = getOwnState (PluginKind::mfx, plugin);
+
+    for (int load = 0; load < 2; ++load)
+        setOwnState (PluginKind::mfx, plugin, current);
+
     EXPECT_EQ (reports.dummy.load(), 0);
     EXPECT_EQ (findParameter (plugin, "Save State Change")->getValue(), 0.0f);
 

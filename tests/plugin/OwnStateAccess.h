@@ -42,10 +42,10 @@ void setSavedSwitch (juce::XmlElement& state, const juce::String& name, int mode
 /** Lets the plug-ins' own message threads and this thread's queue run (a
     built plug-in on Linux answers state calls from a host thread with its
     message-thread copy, and applies a set state later on its message thread)
-    until done() holds or timeoutMs (about five seconds unless given) have
+    until done() holds or timeoutMs (the hang limit unless given) have
     passed. Returns done().
 */
-bool waitUntil (const std::function<bool()>& done, int timeoutMs = 5000);
+bool waitUntil (const std::function<bool()>& done, int timeoutMs = hangLimitMs);
 
 /** Waits until the plug-in's own state, as the host reads it, is a state block. */
 std::unique_ptr<juce::XmlElement> waitForOwnState (PluginKind kind, juce::AudioPluginInstance& plugin);

@@ -13,10 +13,15 @@
 #include <X11/keysym.h>
 #include <sys/stat.h>
 
+#include "common/PrivateXServer.h"
 #include "common/XPixels.h"
 #include "common/XWindowProperties.h"
 #include "engine/VeltroChordsProcessor.h"
 #include "gui/editor/VeltroChordsEditor.h"
+#endif
+
+#if JUCE_WINDOWS
+#include <windows.h>
 #endif
 
 // The built plug-ins' editors, opened in a desktop window as a host opens them.
@@ -26,6 +31,13 @@
 namespace
 {
 #if JUCE_LINUX
+/** The program's own display. On a display shared with other test programs,
+    one of their windows taking the keyboard focus closes the plug-in's open
+    menu (JUCE closes its menus when the application loses the focus), and the
+    keys meant for it go nowhere: the more likely, the busier the machine.
+*/
+const OwnDisplay ownDisplay { "1920x1080x24" };
+
 /** The host window's pixels as the X server holds them, the plug-in's own child
     window included. The window is redirected off screen (Composite), so that other
     programs' windows on the shared virtual display cannot cover what is read.
@@ -115,12 +127,49 @@ bool near (juce::Colour a, juce::Colour b, int tolerance)
     return ok ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "pixels seen: " << seen;
 }
 #else
+/** True once the window holds a window of the plug-in's and no part of the
+    window, or of any window inside it, is still waiting to be painted.
+*/
+bool hasDrawnItsEditor (HWND window)
+{
+    struct Search
+    {
+        int shown = 0;
+        bool waiting = false;
+    } search;
+
+    EnumChildWindows (
+        window,
+        [] (HWND child, LPARAM data) -> BOOL {
+            auto& s = *reinterpret_cast<Search*> (data);
+
+            if (IsWindowVisible (child))
+            {
+                ++s.shown;
+                s.waiting = s.waiting || GetUpdateRect (child, nullptr, FALSE);
+            }
+
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM> (&search));
+
+    return IsWindowVisible (window) && ! GetUpdateRect (window, nullptr, FALSE) && search.shown > 0 && ! search.waiting;
+}
+
 ::testing::AssertionResult showsThePanel (HostWindow& window, bool)
 {
-    // Under Wine the editor only opens and closes; its pixels are not read. It gets a
-    // few turns of the message loop to draw itself first.
-    int turns = 0;
-    waitUntil ([&] { return ++turns > 25; });
+    // Under Wine the editor only opens and closes; its pixels are not read. It
+    // draws itself first: the wait ends once nothing in the window waits to be painted.
+    auto* peer = window.getPeer();
+
+    if (peer == nullptr)
+        return ::testing::AssertionFailure() << "the host window is not on the desktop";
+
+    const auto handle = static_cast<HWND> (peer->getNativeHandle());
+
+    if (! waitUntil ([&] { return hasDrawnItsEditor (handle); }))
+        return ::testing::AssertionFailure() << "the editor never drew itself";
+
     return window.getWidth() > 0 ? ::testing::AssertionSuccess() : ::testing::AssertionFailure();
 }
 #endif
@@ -417,6 +466,51 @@ TEST_P (BuiltPluginEditor, TwoInstancesShowTheirEditorsAtOnce)
     EXPECT_TRUE (showsThePanel (*secondWindow, true));
 }
 
+TEST_P (BuiltPluginEditor, AStateLoadedWhileTheEditorIsOpenBringsItsTrayAndSize)
+{
+    auto loaded = loadPlugin (GetParam());
+    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+    auto& plugin = *loaded.instance;
+    const auto fresh = waitForOwnState (GetParam(), plugin);
+    ASSERT_NE (fresh, nullptr);
+
+    auto window = openEditor (plugin, { 80, 60 }, { 942, 430 });
+    ASSERT_NE (window, nullptr);
+    ASSERT_TRUE (showsThePanel (*window, true));
+
+    /** A saved tray setting and scale, and the size the host's window takes for them. */
+    struct Load
+    {
+        bool tray;
+        double multiplier;
+        bool fromHostThread;
+        juce::Point<int> size;
+    };
+
+    const Load loads[] = {
+        { false, 1.5, false, { 1413, 585 } },
+        { true, 1.0, true, { 942, 430 } },
+        { false, 1.0, true, { 942, 390 } },
+        { true, 1.5, false, { 1413, 645 } },
+    };
+
+    for (const auto& load : loads)
+    {
+        auto state = std::make_unique<juce::XmlElement> (*fresh);
+        state->getChildByName ("helpTrayVisiblity")->setAttribute ("value", load.tray ? 1 : 0);
+        state->getChildByName ("pluginGUIWidthMultiplier")->setAttribute ("value", load.multiplier);
+
+        if (load.fromHostThread)
+            restoreFromHostThread (GetParam(), plugin, stateBlock (*state));
+        else
+            setOwnState (GetParam(), plugin, stateBlock (*state));
+
+        EXPECT_TRUE (waitUntil ([&] { return window->getWidth() == load.size.x && window->getHeight() == load.size.y; }))
+            << "hang: still " << window->getWidth() << " x " << window->getHeight() << " after a load with the tray "
+            << (load.tray ? "on" : "off") << " at " << load.multiplier;
+    }
+}
+
 TEST_P (BuiltPluginEditor, AChordPresetSavedAsReopensOnItsNameFromAHostThreadsSave)
 {
     // Named after the format: the instances of this program share one home.
@@ -451,9 +545,15 @@ TEST_P (BuiltPluginEditor, AChordPresetSavedAsReopensOnItsNameFromAHostThreadsSa
     EXPECT_EQ (dialog.answer().getFileName(), name + ".VCCPreset");
     window.reset();
 
-    const auto saved = savedFromHostThread (kind, plugin);
+    // A save from a host thread holds the change once the plug-in's message
+    // thread has answered it; a busy machine may first get the copy from
+    // before, and the host's next save then holds it.
+    std::unique_ptr<juce::XmlElement> saved;
+    EXPECT_TRUE (waitUntil ([&] {
+        saved = savedFromHostThread (kind, plugin);
+        return chordPresetIn (saved.get()) == name + " [" + name + ".VCCPreset]";
+    })) << chordPresetIn (saved.get());
     ASSERT_NE (saved, nullptr);
-    EXPECT_EQ (chordPresetIn (saved.get()), name + " [" + name + ".VCCPreset]");
 
     // The project reopened: a new instance restored with that state from a host thread.
     auto reopened = loadPlugin (kind);
@@ -551,31 +651,49 @@ TEST_P (BuiltProductEditor, KeyboardNamesAndStartMatchThisTreesEditorAlsoAfterAT
         << " pixels of the keyboard differ";
 
     // A host lays the plug-in's window out at 1 x 1 while it embeds it, then
-    // at its real size: the keyboard is still at its start. A tiny layout
-    // leaves the saved scale alone, so a real one laid out after it, which
-    // the saved scale follows, shows that both reached the editor in turn. A
-    // VST3 view sits in this host's embedding component, which sizes the
-    // plug-in's window with itself; a VST2 window is sized directly.
+    // at its real size: the keyboard is still at its start. A VST2 host sizes
+    // the plug-in's window directly; a tiny layout leaves the saved scale
+    // alone, so a real one laid out after it, which the saved scale follows,
+    // shows that both reached the editor in turn. A VST3 host sizes its own
+    // frame and asks the view: this view may not be resized by the host, so
+    // the frame's embedding and the plug-in's window keep the editor's size,
+    // and so does the saved scale.
     const auto pluginWindow = XWindowProperties::deepestWindowAt (nativeWindow (*window), { 471, 200 });
     ASSERT_NE (pluginWindow, nativeWindow (*window));
 
     const auto layOutAt = [&] (int w, int h) {
         if (GetParam() == PluginKind::vst3)
-        {
-            if (auto* embedding = window->getEditor().getChildComponent (0))
-                embedding->setSize (w, h);
-        }
+            window->getEditor().setSize (w, h);
         else
-        {
             XWindowProperties::resize (pluginWindow, w, h);
-        }
+    };
+
+    // The embedding that the plug-in's window sits in, and that window, are of one size.
+    const auto embeddedAt = [&] (juce::Point<int> size) {
+        const auto* embedding = window->getEditor().getChildComponent (0);
+        return embedding != nullptr && embedding->getWidth() == size.x && embedding->getHeight() == size.y
+               && XWindowProperties::windowSize (pluginWindow) == size;
     };
 
     layOutAt (1, 1);
     layOutAt (754, 344);
-    ASSERT_TRUE (waitUntil ([&] { return savedMultiplier (GetParam(), plugin) == 754.0 / 942.0; })) << "the layouts reached the editor";
+
+    if (GetParam() == PluginKind::vst3)
+    {
+        ASSERT_TRUE (embeddedAt ({ 942, 430 })) << "the host's layout sized the plug-in's window behind its back";
+        EXPECT_EQ (savedMultiplier (GetParam(), plugin), 1.0);
+    }
+    else
+    {
+        ASSERT_TRUE (waitUntil ([&] { return savedMultiplier (GetParam(), plugin) == 754.0 / 942.0; })) << "the layouts reached the editor";
+    }
+
     layOutAt (942, 430);
     ASSERT_TRUE (waitUntil ([&] { return savedMultiplier (GetParam(), plugin) == 1.0; }));
+
+    if (GetParam() == PluginKind::vst3)
+        EXPECT_TRUE (embeddedAt ({ 942, 430 }));
+
     ASSERT_TRUE (showsThePanel (*window, true));
 
     juce::Image after;

@@ -36,6 +36,11 @@ TEST_P (BuiltPlugin, AnnouncesItsIdentity)
     EXPECT_TRUE (p.producesMidi());
     EXPECT_EQ (p.getTotalNumInputChannels(), 0);
     EXPECT_EQ (p.getTotalNumOutputChannels(), 2);
+
+    // One stereo output bus in both formats: a VST2 host reads that from the
+    // output pins' flags, and without them it sees two mono buses.
+    EXPECT_EQ (p.getBusCount (false), 1);
+    EXPECT_EQ (p.getChannelLayoutOfBus (false, 0), juce::AudioChannelSet::stereo());
 }
 
 TEST_P (BuiltPlugin, RunsBlocksWithMidi)

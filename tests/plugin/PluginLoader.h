@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/HangLimit.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** Loads a built plug-in file the way a host does. */
@@ -48,6 +50,7 @@ float peakAfterNote (juce::AudioPluginInstance& plugin, int note, int blockSize 
 /** Plays the note and releases it until the plug-in sounds, then lets it fall
     silent again. A state restored from a host thread may return before the
     plug-in's busy message thread has created the hosted instrument in it; this
-    waits for that instrument, at most timeoutMs. Returns whether it sounded.
+    waits for that instrument, at most timeoutMs (the hang limit unless given).
+    Returns whether it sounded.
 */
-bool waitUntilItSounds (juce::AudioPluginInstance& plugin, int note, int blockSize, int timeoutMs);
+bool waitUntilItSounds (juce::AudioPluginInstance& plugin, int note, int blockSize, int timeoutMs = hangLimitMs);

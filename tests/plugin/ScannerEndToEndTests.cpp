@@ -32,10 +32,8 @@ const juce::Point<int> synthMenuCentre { 222 + 147 * 19 / 49, 24 + 15 };
 // A quiet spot of the panel's header, for the pointer while keys go to the menu.
 const juce::Point<int> restingPlace { 900, 8 };
 
-constexpr int scanLimitMs = 20000;
 constexpr juce::uint32 clickIntervalMs = 500;
-constexpr int maxMenuAttempts = 5;
-constexpr int subMenuLimitMs = 3000;
+constexpr int firstSubMenuWaitMs = 2000;
 
 /** Within a few steps per channel: a look-and-feel shades its fills slightly. */
 bool near (juce::Colour a, juce::Colour b)
@@ -136,12 +134,12 @@ TEST (ScannerEndToEnd, WelcomeScanSaveThenNekobiFromTheOpenMenuSounds)
 
     // The welcome question: "Scan" is its Return key.
     Window question = 0;
-    ASSERT_TRUE (seen (MessagePump::runUntil ([&] { return (question = x.findWindow ("Welcome to Veltro Chords!")) != 0; }, 20000), x, "welcome"));
+    ASSERT_TRUE (seen (MessagePump::runUntil ([&] { return (question = x.findWindow ("Welcome to Veltro Chords!")) != 0; }), x, "welcome"));
     x.focus (question);
     x.press (XK_Return);
 
     Window scannerWindow = 0;
-    ASSERT_TRUE (seen (MessagePump::runUntil ([&] { return (scannerWindow = x.findWindow (ScannerWindow::title)) != 0; }, 20000), x, "scanner"));
+    ASSERT_TRUE (seen (MessagePump::runUntil ([&] { return (scannerWindow = x.findWindow (ScannerWindow::title)) != 0; }), x, "scanner"));
     EXPECT_EQ (commandLineOf (x.getProcess (scannerWindow)), scanner.getFullPathName() + " | STARTSCAN");
 
     // "Save" turns from faded to full orange once the scan is done; then a
@@ -151,7 +149,7 @@ TEST (ScannerEndToEnd, WelcomeScanSaveThenNekobiFromTheOpenMenuSounds)
              - juce::Point<int> (ScannerComponent::margin + ScannerComponent::buttonWidth / 2 + 4,
                                  ScannerComponent::margin + ScannerComponent::buttonHeight / 2 + 4);
     };
-    ASSERT_TRUE (seen (MessagePump::runUntil ([&] { return near (x.getPixel (saveButton()), LinkParametersStyle::orange); }, scanLimitMs),
+    ASSERT_TRUE (seen (MessagePump::runUntil ([&] { return near (x.getPixel (saveButton()), LinkParametersStyle::orange); }),
                        x, "scanned"))
         << x.getPixel (saveButton()).toDisplayString (true);
     // A click that arrives while the new window is still settling can be lost
@@ -167,40 +165,42 @@ TEST (ScannerEndToEnd, WelcomeScanSaveThenNekobiFromTheOpenMenuSounds)
                            }
 
                            return listFile.exists() && x.findWindow (ScannerWindow::title) == 0;
-                       }, scanLimitMs),
+                       }),
                        x, "save"))
         << "list written: " << (int) listFile.exists();
 
     // Without reopening the editor, the sound list is rebuilt with the
     // instruments (each gets its user preset folder then).
-    ASSERT_TRUE (MessagePump::runUntil ([&] { return userSoundFolderFor (nekobi, false).isDirectory(); }, 20000));
-    ASSERT_TRUE (MessagePump::runUntil ([&] { return userSoundFolderFor (getFixtureFile (true), true).isDirectory(); }, 20000));
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return userSoundFolderFor (nekobi, false).isDirectory(); }));
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return userSoundFolderFor (getFixtureFile (true), true).isDirectory(); }));
 
     // The synth box's list: "Internal Synth" is selected, Nekobi's sub-menu is
     // the next entry, and its first item is "Nekobi-vst - Init". The rebuilt
     // list reaches the box a moment after the folders: opened before that, the
     // entry after "Internal Synth" is a command with no sub-menu, so the list
-    // is closed and opened again until Right opens a sub-menu.
+    // is closed and opened again until Right opens a sub-menu. Each try waits
+    // twice as long for it as the one before, until the hang limit.
     const auto origin = x.getScreenBounds (hostWindow).getPosition();
     bool picked = false;
 
-    for (int attempt = 0; attempt < maxMenuAttempts && ! picked; ++attempt)
+    for (int subMenuWaitMs = firstSubMenuWaitMs, waited = 0; waited < hangLimitMs && ! picked;
+         waited += subMenuWaitMs, subMenuWaitMs *= 2)
     {
         // The pointer leaves before the list opens (it opens on a later message),
         // so that no item is highlighted by hovering instead of by the keys.
         x.click (origin + synthMenuCentre);
         x.moveTo (origin + restingPlace);
-        ASSERT_TRUE (seen (MessagePump::runUntil ([&] { return x.countWindows ("menu") == 1; }, 20000), x, "menu"));
+        ASSERT_TRUE (seen (MessagePump::runUntil ([&] { return x.countWindows ("menu") == 1; }), x, "menu"));
         x.focus (x.getInnermostChild (hostWindow));
         x.press (XK_Down);
         x.press (XK_Right);
-        picked = MessagePump::runUntil ([&] { return x.countWindows ("menu") == 2; }, subMenuLimitMs);
+        picked = MessagePump::runUntil ([&] { return x.countWindows ("menu") == 2; }, subMenuWaitMs);
         x.press (picked ? XK_Return : XK_Escape);
-        ASSERT_TRUE (MessagePump::runUntil ([&] { return x.countWindows ("menu") == 0; }, 20000));
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return x.countWindows ("menu") == 0; }));
     }
 
     ASSERT_TRUE (picked) << "Nekobi's sub-menu never opened";
-    ASSERT_TRUE (seen (MessagePump::runUntil ([&] { return hostedIdentifier (plugin).startsWith ("VST-Nekobi-vst-"); }, 20000), x, "nekobi"))
+    ASSERT_TRUE (seen (MessagePump::runUntil ([&] { return hostedIdentifier (plugin).startsWith ("VST-Nekobi-vst-"); }), x, "nekobi"))
         << hostedIdentifier (plugin);
 
     EXPECT_GT (peakAfterNote (plugin, 36), 0.001f);

@@ -11,6 +11,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <vector>
 
 /** A user's hands on the X server: finds windows of any process by name, and
@@ -79,6 +80,35 @@ public:
         }
 
         return pid;
+    }
+
+    /** Whether a window's _NET_WM_STATE holds _NET_WM_STATE_ABOVE (kept above other windows). */
+    bool isKeptAbove (Window window)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        bool above = false;
+        const auto aboveAtom = XInternAtom (display, "_NET_WM_STATE_ABOVE", False);
+
+        if (XGetWindowProperty (display, window, XInternAtom (display, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
+                                &type, &format, &count, &remaining, &data) == Success &&
+            data != nullptr)
+        {
+            const auto* atoms = reinterpret_cast<const Atom*> (data);
+            above = std::find (atoms, atoms + count, aboveAtom) != atoms + count;
+            XFree (data);
+        }
+
+        return above;
+    }
+
+    /** Deletes a window's _NET_WM_STATE, as a window manager does once the window is withdrawn (hidden). */
+    void forgetStates (Window window)
+    {
+        XDeleteProperty (display, window, XInternAtom (display, "_NET_WM_STATE", False));
+        XSync (display, False);
     }
 
     /** A window's area in screen coordinates. */

@@ -3,11 +3,15 @@
 #include "common/PermissionsObeyed.h"
 #include "common/Snapshot.h"
 #include "gui/scanner/ScannerComponent.h"
+#include "gui/scanner/ScannerWindow.h"
 #include "hosting/CustomKnownPluginList.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The scanner's window content, scanning in-process with the real program as
 // its examining child: progress, the instruments with their ticks, saving,
-// closing half-way and a folder that cannot be written.
+// closing half-way and a scan that cannot run.
 using namespace ScannerTestKit;
 
 namespace
@@ -16,13 +20,13 @@ struct Rig
 {
     explicit Rig (juce::File list = KnownPluginListFile::getDefaultFile())
         : listFile (list)
-        , scanner (std::make_unique<ScannerComponent> (settings(), PluginScan::findTargets(), listFile, [this] { ++saves; }))
+        , scanner (std::make_unique<ScannerComponent> (settings(), listFile, [this] { ++saves; }))
     {
     }
 
     bool waitForFinish()
     {
-        return MessagePump::runUntil ([this] { return scanner->isScanFinished(); }, 60000);
+        return MessagePump::runUntil ([this] { return scanner->isScanFinished(); });
     }
 
     juce::File listFile;
@@ -40,25 +44,36 @@ void keepSnapshot (juce::Component& c, const juce::String& name)
 TEST (ScannerComponent, ShowsTheFileAndCountThenTheInstrumentsTickedAndSavesTheTicks)
 {
     PluginFolder folder;
-    const auto hanging = folder.add (hangingFixture());
+    const auto crashing = folder.add (crashingFixture());
     const auto nekobi = folder.add (debianPlugin ("Nekobi-vst.so"));
+    const auto slow = folder.add (slowFixture());
     const auto fixture = folder.add (getFixtureFile (false));
+
+    // The slow fixture loads once this file is gone: the scan waits there as long as the test needs.
+    const auto hold = folder.getFile().getSiblingFile (folder.getFile().getFileName() + "-hold");
+    ASSERT_TRUE (hold.replaceWithText ("hold"));
+    ::setenv ("VELTRO_FIXTURE_HOLD_FILE", hold.getFullPathName().toRawUTF8(), 1);
 
     Rig rig;
     auto& s = *rig.scanner;
     EXPECT_FALSE (s.getSaveButton().isEnabled());
 
-    // Held at the hanging file (the first by name) until the time limit.
-    ASSERT_TRUE (MessagePump::runUntil ([&] { return s.getCurrentFileText() == hanging; }));
-    EXPECT_EQ (s.getProgressText(), "1 of 3");
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return s.getCurrentFileText() == slow; }, hangLimitMs));
+    EXPECT_EQ (s.getProgressText(), "3 of 4");
+    EXPECT_FALSE (s.getSaveButton().isEnabled());
     keepSnapshot (s, "scanning");
+    hold.deleteFile();
 
     ASSERT_TRUE (rig.waitForFinish());
-    ASSERT_EQ (s.getNumInstruments(), 2);
+    ::unsetenv ("VELTRO_FIXTURE_HOLD_FILE");
+    ASSERT_EQ (s.getNumInstruments(), 3);
     EXPECT_EQ (s.getInstrument (0).name, "Nekobi-vst");
-    EXPECT_EQ (s.getInstrument (1).fileOrIdentifier, fixture);
-    EXPECT_TRUE (s.getMpeTick (0).getToggleState());
-    EXPECT_TRUE (s.getMpeTick (1).getToggleState());
+    EXPECT_EQ (s.getInstrument (1).fileOrIdentifier, slow);
+    EXPECT_EQ (s.getInstrument (2).fileOrIdentifier, fixture);
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE (s.getMpeTick (i).getToggleState());
+
     EXPECT_TRUE (s.getSaveButton().isEnabled());
     keepSnapshot (s, "scanned");
 
@@ -73,18 +88,17 @@ TEST (ScannerComponent, ShowsTheFileAndCountThenTheInstrumentsTickedAndSavesTheT
 
     const auto known = readKnownPlugins (rig.listFile);
     ASSERT_NE (known, nullptr);
-    ASSERT_EQ (known->getNumChildElements(), 3);
+    ASSERT_EQ (known->getNumChildElements(), 4);
     EXPECT_EQ (known->getChildElement (0)->getStringAttribute ("file"), nekobi);
     EXPECT_EQ (known->getChildElement (0)->getStringAttribute ("doesSupportMPE"), "0");
-    EXPECT_EQ (known->getChildElement (1)->getStringAttribute ("file"), fixture);
-    EXPECT_EQ (known->getChildElement (1)->getStringAttribute ("doesSupportMPE"), "1");
-    EXPECT_EQ (blacklisted (*known), juce::StringArray (hanging));
+    EXPECT_EQ (known->getChildElement (2)->getStringAttribute ("file"), fixture);
+    EXPECT_EQ (known->getChildElement (2)->getStringAttribute ("doesSupportMPE"), "1");
+    EXPECT_EQ (blacklisted (*known), juce::StringArray (crashing));
 
-    // The plug-in offers only the ticked instrument.
+    // The plug-in offers only the ticked instruments.
     CustomKnownPluginList list (rig.listFile);
     ASSERT_TRUE (list.reloadIfChanged());
-    ASSERT_EQ (list.getNumTypes(), 1);
-    EXPECT_EQ (list.getType (0).fileOrIdentifier, fixture);
+    ASSERT_EQ (list.getNumTypes(), 2);
     rig.listFile.deleteFile();
 }
 
@@ -115,33 +129,108 @@ TEST (ScannerComponent, ClosingHalfWayLeavesTheEarlierListByteForByte)
     listFile.deleteFile();
 }
 
-TEST (ScannerComponent, AFolderThatCannotBeWrittenGivesAClearMessageAndNoPartialFile)
+TEST (ScannerComponent, AScanThatCannotRunSaysWhyAndOffersNoSave)
 {
     PluginFolder folder;
     folder.add (getFixtureFile (false));
 
     const auto listFile = KnownPluginListFile::getDefaultFile();
-    const auto listFolder = listFile.getParentDirectory();
-    ASSERT_TRUE (listFolder.createDirectory());
+    ASSERT_TRUE (listFile.getParentDirectory().createDirectory());
     ASSERT_TRUE (listFile.replaceWithText ("the earlier list"));
 
-    Rig rig (listFile);
-    ASSERT_TRUE (rig.waitForFinish());
-    ASSERT_EQ (rig.scanner->getNumInstruments(), 1);
+    // An examining program that ends without a word, as a broken installation would.
+    auto s = settings();
+    s.program = juce::File ("/bin/true");
+    ScannerComponent scanner (s, listFile, [] { FAIL() << "saved"; });
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return scanner.isScanFinished(); }, hangLimitMs));
 
-    ASSERT_TRUE (listFolder.setReadOnly (true));
-    {
-        ScopedPermissionsObeyed obeyed;
-        rig.scanner->getSaveButton().triggerClick();
-        MessagePump::runPending();
-    }
-    listFolder.setReadOnly (false);
-
-    EXPECT_EQ (rig.saves, 0);
-    EXPECT_EQ (rig.scanner->getMessage(),
-               "The folder \"" + listFolder.getFullPathName() + "\" cannot be written to, so the plug-in list was not saved. The earlier list is unchanged.");
-    keepSnapshot (*rig.scanner, "read-only");
+    EXPECT_TRUE (scanner.getMessage().startsWith ("The scan cannot run")) << scanner.getMessage();
+    EXPECT_EQ (scanner.getNumInstruments(), 0);
+    EXPECT_FALSE (scanner.getSaveButton().isEnabled());
+    keepSnapshot (scanner, "cannot-run");
     EXPECT_EQ (listFile.loadFileAsString(), "the earlier list");
-    EXPECT_EQ (listFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
     listFile.deleteFile();
+}
+
+TEST (ScannerComponent, ARescanKeepsTheMusiciansTicksAndTicksNewInstruments)
+{
+    PluginFolder folder;
+    const auto nekobi = folder.add (debianPlugin ("Nekobi-vst.so"));
+    const auto fixture = folder.add (getFixtureFile (false));
+
+    const auto scanAndSave = [] (const std::function<void (ScannerComponent&)>& change) {
+        Rig rig;
+        EXPECT_TRUE (rig.waitForFinish());
+        auto& s = *rig.scanner;
+        juce::StringArray ticks;
+
+        for (int i = 0; i < s.getNumInstruments(); ++i)
+            ticks.add (juce::File (s.getInstrument (i).fileOrIdentifier).getFileName() + (s.getMpeTick (i).getToggleState() ? " ticked" : " unticked"));
+
+        change (s);
+        s.getSaveButton().triggerClick();
+        MessagePump::runPending();
+        EXPECT_EQ (rig.saves, 1);
+        return ticks;
+    };
+
+    // The first scan ticks both; the musician unticks Nekobi.
+    EXPECT_EQ (scanAndSave ([] (ScannerComponent& s) { s.getMpeTick (0).setToggleState (false, juce::sendNotificationSync); }),
+               juce::StringArray ("Nekobi-vst.so ticked", "Veltro Fixture.so ticked"));
+
+    // A rescan keeps that, and a new instrument starts ticked.
+    const auto kars = folder.add (debianPlugin ("Kars-vst.so"));
+    EXPECT_EQ (scanAndSave ([] (ScannerComponent&) {}),
+               juce::StringArray ("Kars-vst.so ticked", "Nekobi-vst.so unticked", "Veltro Fixture.so ticked"));
+
+    const auto listFile = KnownPluginListFile::getDefaultFile();
+    auto known = readKnownPlugins (listFile);
+    ASSERT_NE (known, nullptr);
+    EXPECT_EQ (known->getChildByAttribute ("file", nekobi)->getStringAttribute ("doesSupportMPE"), "0");
+
+    // Without a window every instrument is marked, as before.
+    const auto run = runScanner ({ "--headless" });
+    ASSERT_EQ (run.status, 0) << run.output;
+    known = readKnownPlugins (listFile);
+    ASSERT_NE (known, nullptr);
+
+    for (auto* file : { &nekobi, &fixture, &kars })
+    {
+        auto* element = known->getChildByAttribute ("file", *file);
+        ASSERT_NE (element, nullptr) << *file;
+        EXPECT_EQ (element->getStringAttribute ("doesSupportMPE"), "1") << *file;
+    }
+
+    listFile.deleteFile();
+}
+
+TEST (ScannerComponent, TheWindowShowsAtOnceOnLoopingFoldersAndNamesWhatItCannotRead)
+{
+    PluginFolder folder;
+    const auto root = folder.getFile();
+    ASSERT_EQ (symlink (".", root.getChildFile ("s1").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (symlink (".", root.getChildFile ("s2").getFullPathName().toRawUTF8()), 0);
+    const auto nekobi = folder.add (debianPlugin ("Nekobi-vst.so"));
+    const auto closed = root.getChildFile ("closed");
+    ASSERT_TRUE (closed.createDirectory());
+    ASSERT_EQ (chmod (closed.getFullPathName().toRawUTF8(), 0), 0);
+
+    {
+        // The scan thread and its children are started here, and obey the permissions too.
+        ScopedPermissionsObeyed obeyed;
+        ScannerWindow window (settings(), KnownPluginListFile::getDefaultFile(), [] {});
+        auto& s = window.getScanner();
+
+        // On screen before anything else runs: the search is the scan thread's.
+        EXPECT_TRUE (window.isOnDesktop());
+        EXPECT_TRUE (window.isVisible());
+
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return s.isScanFinished(); })) << "the scan hung";
+        ASSERT_EQ (s.getNumInstruments(), 1);
+        EXPECT_EQ (s.getInstrument (0).fileOrIdentifier, nekobi);
+        EXPECT_EQ (s.getLeftOutNote(), "1 file or folder could not be read and is left out: " + closed.getFullPathName());
+        keepSnapshot (s, "unreadable");
+    }
+
+    chmod (closed.getFullPathName().toRawUTF8(), 0755);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/MessagePump.h"
+#include "common/XWindowProperties.h"
 #include "gui/toolkit/ForegroundFollower.h"
 #include "toolkit/ToolkitTestHelpers.h"
 
@@ -8,8 +10,11 @@
 namespace ToolkitTest
 {
 
-/** Another application comes to the front and goes again: the always-on-top
-    window hides within a tick, stays hidden, and comes back with the host.
+/** Another application comes to the front and goes again, twice: the
+    always-on-top window hides within a tick, stays hidden, and comes back with
+    the host, above other windows again each time (X property
+    _NET_WM_STATE_ABOVE), although the window manager forgot that when it was
+    withdrawn.
 */
 inline void expectHidesBehindOtherApplications (juce::Component& window, ForegroundFollower& follower)
 {
@@ -17,17 +22,30 @@ inline void expectHidesBehindOtherApplications (juce::Component& window, Foregro
     follower.isForegroundOurs = [&] { return ours; };
     ASSERT_TRUE (window.isVisible());
     EXPECT_TRUE (window.isAlwaysOnTop());
+    ASSERT_NE (window.getPeer(), nullptr);
+    const auto handle = (unsigned long) (juce::pointer_sized_uint) window.getPeer()->getNativeHandle();
 
-    ours = false;
-    tick();
-    EXPECT_FALSE (window.isVisible());
-    tick();
-    EXPECT_FALSE (window.isVisible());
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round);
+        ours = false;
+        tick();
+        EXPECT_FALSE (window.isVisible());
 
-    ours = true;
-    tick();
-    EXPECT_TRUE (window.isVisible());
-    EXPECT_TRUE (window.isOnDesktop());
+        // Where no window manager withdraws the window, the test does what one does.
+        XWindowProperties::forgetWindowStates (handle);
+        tick();
+        EXPECT_FALSE (window.isVisible());
+
+        ours = true;
+        tick();
+        EXPECT_TRUE (window.isVisible());
+        EXPECT_TRUE (window.isOnDesktop());
+        // A window manager takes the state over once it has mapped the window again.
+        EXPECT_TRUE (MessagePump::runUntil ([handle] { return XWindowProperties::windowStates (handle).contains ("_NET_WM_STATE_ABOVE"); }))
+            << "hang: not above other windows again";
+    }
+
     follower.isForegroundOurs = nullptr;
 }
 

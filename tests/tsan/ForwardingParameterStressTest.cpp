@@ -1,3 +1,4 @@
+#include "common/HangLimit.h"
 #include "hosting/ForwardingParameter.h"
 #include "hosting/ForwardingSlots.h"
 
@@ -59,13 +60,26 @@ TEST (ForwardingParameterStress, LinkingRacesWithHostCallsAndInstrumentReports)
         }
     });
 
-    for (int round = 0; round < 3000; ++round)
-    {
+    int round = 0;
+
+    const auto linkRound = [&] {
         ForwardingParameter::linkSlot (slots, instrument[(size_t) (round % 3)].get(), round % 2);
 
         if (round % 5 == 0)
             owned[(size_t) (round % 2)]->setLinkedParameter (nullptr);
-    }
+
+        ++round;
+    };
+
+    while (round < 3000)
+        linkRound();
+
+    // However the machine shares its time, the linking goes on until a report
+    // has come through it.
+    const auto reported = pollUntil ([&] {
+        linkRound();
+        return host.values.load() > 0;
+    });
 
     stop = true;
     hostThread.join();
@@ -75,5 +89,5 @@ TEST (ForwardingParameterStress, LinkingRacesWithHostCallsAndInstrumentReports)
         p->setLinkedParameter (nullptr);
 
     owned[0]->removeListener (&host);
-    EXPECT_GT (host.values.load(), 0);
+    EXPECT_TRUE (reported) << "no report came through a linked parameter: a hang";
 }

@@ -63,7 +63,11 @@ int showWindowUntil (const wchar_t* readyFile, const wchar_t* doneFile)
     SetForegroundWindow (window);
     writeFile (readyFile, "ready");
 
-    for (int i = 0; i < 600 && GetFileAttributesW (doneFile) == INVALID_FILE_ATTRIBUTES; ++i)
+    // Ten minutes, longer than any wait of the test on the other side: only
+    // ever reached when that test is gone, so no helper outlives it for good.
+    const auto giveUpAt = GetTickCount64() + 10 * 60 * 1000;
+
+    while (GetTickCount64() < giveUpAt && GetFileAttributesW (doneFile) == INVALID_FILE_ATTRIBUTES)
     {
         MSG message;
 

@@ -9,7 +9,7 @@
 
 // The Windows scanner program under Wine: it scans a folder holding the
 // Windows build of the tests' fixture instrument (VST2 DLL and VST3 bundle)
-// into the known-plug-in list in the user's application-data folder, and the
+// and renamed copies of the product's own plug-ins into the known-plug-in list in the user's application-data folder, and the
 // built Windows plug-in, given a state that names the scanned VST3 instrument,
 // finds it in that list and plays it. The list lies in the Wine prefix that
 // every test program shares, so this test runs alone and removes it again.
@@ -23,6 +23,10 @@ struct ScanFolder
         folder.createDirectory();
         getFixtureFile (false).copyFileTo (folder.getChildFile ("Veltro Fixture.dll"));
         getFixtureFile (true).copyDirectoryTo (folder.getChildFile ("Veltro Fixture.vst3"));
+        // The product's own plug-ins under other names: left out all the same.
+        juce::File (VELTRO_VST2_FILE).copyFileTo (folder.getChildFile ("VC renamed.dll"));
+        juce::File (VELTRO_MFX_FILE).copyFileTo (folder.getChildFile ("Chord Helper.dll"));
+        juce::File (VELTRO_VST3_FILE).copyFileTo (folder.getChildFile ("Other Name.vst3"));
         _putenv_s ("VST_PATH", folder.getFullPathName().toRawUTF8());
         _putenv_s ("VST3_PATH", folder.getFullPathName().toRawUTF8());
     }
@@ -79,8 +83,12 @@ TEST (WindowsScanner, ScansTheFixtureIntoAListThatThePluginReads)
             vst3 = d;
     }
 
+    // Only the fixture: the renamed copies of the product are known by their identity.
     formats.sort (false);
     EXPECT_EQ (formats, juce::StringArray ("VST", "VST3")) << known->toString();
+
+    for (auto* element : known->getChildWithTagNameIterator ("BLACKLISTED"))
+        EXPECT_FALSE (juce::File (element->getStringAttribute ("id")).isAChildOf (scanned.folder)) << known->toString();
     ASSERT_TRUE (vst3.name.isNotEmpty());
 
     // The built plug-in, given a sound that names the scanned instrument,

@@ -1,6 +1,8 @@
 // The platform layer's Windows side, run under Wine. Setting up a case may use
 // the Windows API directly (a registry value, a window of another process); the
 // calls under test go through Zel::Platform only.
+#include "common/HangLimit.h"
+#include "foundation/platform/ContainedProcess.h"
 #include "foundation/platform/Platform.h"
 
 #ifndef NOMINMAX
@@ -16,19 +18,11 @@ namespace
 const wchar_t* const uninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Veltro Chords_is1";
 const juce::String installedByReg ("C:\\Program Files\\Tessaro\\Veltro Chords");
 
-/** Polls until the condition holds or about twenty seconds pass. */
+/** Polls until the condition holds or the hang limit has passed. */
 template <typename Condition>
 bool waitFor (Condition&& condition)
 {
-    for (int i = 0; i < 200; ++i)
-    {
-        if (condition())
-            return true;
-
-        juce::Thread::sleep (100);
-    }
-
-    return condition();
+    return pollUntil (std::forward<Condition> (condition));
 }
 
 juce::File makeTempFolder()
@@ -194,6 +188,46 @@ TEST (WindowsLaunch, PassesEveryArgumentUnchanged)
     folder.deleteRecursively();
 }
 
+// A contained child: its output and exit status come back, and killing it
+// ends it (with the job that holds what it started).
+TEST (WindowsContainedProcess, CollectsOutputAndStatusAndEndsOnKill)
+{
+    const auto cmd = juce::File::getSpecialLocation (juce::File::windowsSystemDirectory).getChildFile ("cmd.exe");
+    ASSERT_TRUE (cmd.existsAsFile()) << cmd.getFullPathName();
+
+    {
+        Zel::Platform::ContainedProcess child;
+        ASSERT_TRUE (child.start ({ cmd.getFullPathName(), "/c", "echo reported& exit 7" })) << child.getStartError();
+        ASSERT_TRUE (waitFor ([&] { return child.waitForEnd (100); }));
+        EXPECT_EQ (child.getOutput().toString().trim(), "reported");
+        EXPECT_TRUE (child.getExit().returned);
+        EXPECT_EQ (child.getExit().code, 7);
+    }
+
+    {
+        Zel::Platform::ContainedProcess child;
+        EXPECT_FALSE (child.start ({ "C:\\nonexistent\\program.exe" }));
+        EXPECT_TRUE (child.getStartError().isNotEmpty());
+    }
+
+    const juce::File echo (VELTRO_ARGUMENT_ECHO);
+    const auto folder = makeTempFolder();
+    const auto ready = folder.getChildFile ("ready");
+    Zel::Platform::ContainedProcess child;
+    ASSERT_TRUE (child.start ({ echo.getFullPathName(), "--window", ready.getFullPathName(),
+                                folder.getChildFile ("never").getFullPathName() }));
+    ASSERT_TRUE (waitFor ([&] { return ready.existsAsFile(); }));
+    EXPECT_FALSE (child.waitForEnd (0));
+
+    const auto process = OpenProcess (SYNCHRONIZE, FALSE, (DWORD) child.getProcessId());
+    ASSERT_NE (process, nullptr);
+    child.kill();
+    EXPECT_TRUE (child.getExit().ended);
+    EXPECT_EQ (WaitForSingleObject (process, 0), WAIT_OBJECT_0);
+    CloseHandle (process);
+    folder.deleteRecursively();
+}
+
 TEST (WindowsLaunch, RefusesMissingPrograms)
 {
     const auto folder = makeTempFolder();
@@ -225,6 +259,45 @@ TEST (WindowsFileAccess, ClearsTheReadOnlyAttributeOfFilesAndFolders)
         EXPECT_TRUE (Zel::Platform::makeWritableByOwner (f));
         EXPECT_EQ (GetFileAttributesW (path) & FILE_ATTRIBUTE_READONLY, 0u) << f.getFullPathName();
     }
+
+    folder.deleteRecursively();
+}
+
+TEST (WindowsFileAccess, ListsFoldersAndTellsFilesApartWhateverThePath)
+{
+    const auto folder = makeTempFolder();
+    const auto pad = folder.getChildFile (juce::CharPointer_UTF8 ("Pad \xc3\xa9t\xc3\xa9.dll"));
+    const auto lead = folder.getChildFile ("Lead.dll");
+    const auto sub = folder.getChildFile ("sub");
+    ASSERT_TRUE (pad.replaceWithText ("x"));
+    ASSERT_TRUE (lead.replaceWithText ("y"));
+    ASSERT_TRUE (sub.createDirectory());
+
+    std::vector<Zel::Platform::FolderEntry> entries;
+    ASSERT_TRUE (Zel::Platform::listFolder (folder, entries));
+    juce::StringArray listed;
+
+    for (auto& e : entries)
+        listed.add (e.file.getFileName() + (e.isFolder ? "/" : "") + (e.nameIsExact ? "" : " inexact"));
+
+    listed.sort (false);
+    EXPECT_EQ (listed, juce::StringArray ("Lead.dll", pad.getFileName(), "sub/"));
+
+    // One file by two paths is one file; two files are two.
+    const auto roundabout = juce::File (sub.getFullPathName() + "\\..\\" + pad.getFileName());
+    EXPECT_NE (Zel::Platform::getFileIdentity (pad), juce::String());
+    EXPECT_EQ (Zel::Platform::getFileIdentity (roundabout), Zel::Platform::getFileIdentity (pad));
+    EXPECT_NE (Zel::Platform::getFileIdentity (lead), Zel::Platform::getFileIdentity (pad));
+    EXPECT_NE (Zel::Platform::getFileIdentity (sub), Zel::Platform::getFileIdentity (folder));
+
+    // What is not there can be neither listed, told apart nor read.
+    const auto missing = folder.getChildFile ("missing");
+    EXPECT_FALSE (Zel::Platform::listFolder (missing, entries));
+    EXPECT_TRUE (entries.empty());
+    EXPECT_EQ (Zel::Platform::getFileIdentity (missing), juce::String());
+    EXPECT_FALSE (Zel::Platform::canRead (missing));
+    EXPECT_TRUE (Zel::Platform::canRead (pad));
+    EXPECT_TRUE (Zel::Platform::canRead (sub));
 
     folder.deleteRecursively();
 }
@@ -312,4 +385,31 @@ TEST (WindowsForeground, AWindowKeptInFrontIsOwnedByTheOwnersTopLevelWindow)
 
     DestroyWindow (alert);
     DestroyWindow (host);
+}
+
+TEST (WindowsForeground, AWindowKeptAboveOthersIsTopmostAgain)
+{
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW (nullptr);
+    windowClass.lpszClassName = L"VeltroAboveTest";
+    RegisterClassW (&windowClass);
+
+    const auto window = CreateWindowExW (0, windowClass.lpszClassName, L"Hosted", WS_OVERLAPPEDWINDOW, 40, 40, 300, 200,
+                                         nullptr, nullptr, windowClass.hInstance, nullptr);
+    ASSERT_NE (window, nullptr);
+    const auto isTopmost = [window] { return (GetWindowLongPtrW (window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+
+    EXPECT_FALSE (isTopmost());
+    EXPECT_TRUE (Zel::Platform::keepAboveOtherWindows (window));
+    EXPECT_TRUE (isTopmost());
+
+    // Hidden and shown again, it is asked again, and stays topmost.
+    ShowWindow (window, SW_HIDE);
+    EXPECT_TRUE (Zel::Platform::keepAboveOtherWindows (window));
+    ShowWindow (window, SW_SHOWNOACTIVATE);
+    EXPECT_TRUE (isTopmost());
+    EXPECT_FALSE (Zel::Platform::keepAboveOtherWindows (nullptr));
+
+    DestroyWindow (window);
 }

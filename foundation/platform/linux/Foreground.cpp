@@ -1,10 +1,12 @@
 #include "../Platform.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <unistd.h>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace Zel::Platform
@@ -43,8 +45,10 @@ namespace
             queryTreeReply = (decltype (queryTreeReply)) dlsym (lib, "xcb_query_tree_reply");
             changePropertyChecked = (decltype (changePropertyChecked)) dlsym (lib, "xcb_change_property_checked");
             requestCheck = (decltype (requestCheck)) dlsym (lib, "xcb_request_check");
+            sendEvent = (decltype (sendEvent)) dlsym (lib, "xcb_send_event");
+            flush = (decltype (flush)) dlsym (lib, "xcb_flush");
 
-            if (connect == nullptr || hasError == nullptr || disconnect == nullptr || getSetup == nullptr || rootsIterator == nullptr || nextScreen == nullptr || internAtom == nullptr || internAtomReply == nullptr || getProperty == nullptr || getPropertyReply == nullptr || propertyValue == nullptr || propertyValueLength == nullptr || queryTree == nullptr || queryTreeReply == nullptr || changePropertyChecked == nullptr || requestCheck == nullptr)
+            if (connect == nullptr || hasError == nullptr || disconnect == nullptr || getSetup == nullptr || rootsIterator == nullptr || nextScreen == nullptr || internAtom == nullptr || internAtomReply == nullptr || getProperty == nullptr || getPropertyReply == nullptr || propertyValue == nullptr || propertyValueLength == nullptr || queryTree == nullptr || queryTreeReply == nullptr || changePropertyChecked == nullptr || requestCheck == nullptr || sendEvent == nullptr || flush == nullptr)
                 return;
 
             int screenNumber = 0;
@@ -72,6 +76,11 @@ namespace
         {
             if (connection != nullptr)
                 disconnect (connection); // also right for a connection that failed
+        }
+
+        bool isConnected() const
+        {
+            return connection != nullptr && hasError (connection) == 0 && root != XCB_WINDOW_NONE;
         }
 
         bool isUsable() const
@@ -107,6 +116,26 @@ namespace
             std::free (reply);
             std::free (error);
             return ok;
+        }
+
+        /** Up to maxItems 32-bit items of a property; empty when there are none
+            or the request failed.
+        */
+        std::vector<uint32_t> readItems (xcb_window_t w, xcb_atom_t property, xcb_atom_t type, uint32_t maxItems) const
+        {
+            std::vector<uint32_t> items;
+            xcb_generic_error_t* error = nullptr;
+            auto* reply = getPropertyReply (connection, getProperty (connection, 0, w, property, type, 0, maxItems), &error);
+
+            if (reply != nullptr && error == nullptr && reply->format == 32)
+            {
+                const auto* data = static_cast<const uint32_t*> (propertyValue (reply));
+                items.assign (data, data + propertyValueLength (reply) / (int) sizeof (uint32_t));
+            }
+
+            std::free (reply);
+            std::free (error);
+            return items;
         }
 
         /** The window's ancestor that is a child of the root: the top-level
@@ -147,7 +176,27 @@ namespace
             return ok;
         }
 
+        /** Sends a 32-bit client message about window w to the root window, as
+            the window manager expects requests to change a mapped window's state.
+        */
+        void sendToWindowManager (xcb_window_t w, xcb_atom_t type, const uint32_t (&data)[5]) const
+        {
+            xcb_client_message_event_t event {};
+            event.response_type = XCB_CLIENT_MESSAGE;
+            event.format = 32;
+            event.window = w;
+            event.type = type;
+
+            for (size_t i = 0; i < 5; ++i)
+                event.data.data32[i] = data[i];
+
+            sendEvent (connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*> (&event));
+            flush (connection);
+        }
+
         static constexpr int maxWindowDepth = 64;
+        static constexpr uint32_t maxStateItems = 64;
 
         void* lib = nullptr;
         xcb_connection_t* connection = nullptr;
@@ -172,6 +221,8 @@ namespace
         xcb_void_cookie_t (*changePropertyChecked) (xcb_connection_t*, uint8_t, xcb_window_t, xcb_atom_t, xcb_atom_t,
                                                     uint8_t, uint32_t, const void*) = nullptr;
         xcb_generic_error_t* (*requestCheck) (xcb_connection_t*, xcb_void_cookie_t) = nullptr;
+        xcb_void_cookie_t (*sendEvent) (xcb_connection_t*, uint8_t, xcb_window_t, uint32_t, const char*) = nullptr;
+        int (*flush) (xcb_connection_t*) = nullptr;
     };
 
     XcbCalls& xcb()
@@ -235,6 +286,36 @@ bool keepInFrontOf (void* window, void* owner)
     const uint32_t dialog[] = { dialogType };
 
     return x.setProperty (w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, transientFor, 1) && (windowType == XCB_ATOM_NONE || dialogType == XCB_ATOM_NONE || x.setProperty (w, windowType, XCB_ATOM_ATOM, dialog, 1));
+}
+
+bool keepAboveOtherWindows (void* window)
+{
+    auto& x = xcb();
+    const auto w = (xcb_window_t) (uintptr_t) window;
+
+    if (! x.isConnected() || w == XCB_WINDOW_NONE)
+        return false;
+
+    const auto state = x.atom ("_NET_WM_STATE", true);
+    const auto above = x.atom ("_NET_WM_STATE_ABOVE", true);
+
+    if (state == XCB_ATOM_NONE || above == XCB_ATOM_NONE)
+        return false;
+
+    // The states the window still has are kept (a window manager that did not
+    // clear them left ABOVE there too).
+    auto states = x.readItems (w, state, XCB_ATOM_ATOM, XcbCalls::maxStateItems);
+
+    if (std::find (states.begin(), states.end(), above) == states.end())
+        states.push_back (above);
+
+    if (! x.setProperty (w, state, XCB_ATOM_ATOM, states.data(), (uint32_t) states.size()))
+        return false;
+
+    // Add (1) ABOVE, asked by a normal application (1).
+    constexpr uint32_t addState = 1, normalApplication = 1;
+    x.sendToWindowManager (w, state, { addState, above, 0, normalApplication, 0 });
+    return true;
 }
 
 } // namespace Zel::Platform

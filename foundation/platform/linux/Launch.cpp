@@ -1,5 +1,6 @@
 #include "../Platform.h"
 #include "../LinkRules.h"
+#include "ArgumentVector.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -51,20 +52,9 @@ namespace
         if (executable.isEmpty())
             return false;
 
-        // Everything the children need is prepared here: after fork only
-        // async-signal-safe calls are allowed.
-        std::vector<std::string> storage;
-        storage.push_back (program.toStdString());
-
-        for (auto& a : arguments)
-            storage.push_back (a.toStdString());
-
-        std::vector<char*> argv;
-
-        for (auto& s : storage)
-            argv.push_back (s.data());
-
-        argv.push_back (nullptr);
+        auto command = arguments;
+        command.insert (0, program);
+        ArgumentVector argv (command);
         const auto path = executable.toStdString();
 
         // The grandchild reports a failed exec through this pipe; a successful
@@ -92,7 +82,7 @@ namespace
 
             if (grandchild == 0)
             {
-                execve (path.c_str(), argv.data(), environ);
+                execve (path.c_str(), argv.get(), environ);
                 const int error = errno;
                 [[maybe_unused]] auto written = write (report[1], &error, sizeof (error));
                 _exit (127);

@@ -34,4 +34,14 @@ bool keepInFrontOf (void* window, void* owner)
     return previous != 0 || GetLastError() == 0;
 }
 
+bool keepAboveOtherWindows (void* window)
+{
+    const auto w = static_cast<HWND> (window);
+
+    if (w == nullptr)
+        return false;
+
+    return SetWindowPos (w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER) != 0;
+}
+
 } // namespace Zel::Platform

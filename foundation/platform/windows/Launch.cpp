@@ -1,5 +1,6 @@
 #include "../Platform.h"
 #include "../LinkRules.h"
+#include "QuoteArgument.h"
 #include "WindowsHeaders.h"
 
 #include <shellapi.h>
@@ -9,40 +10,6 @@ namespace Zel::Platform
 
 namespace
 {
-    /** One argument quoted so that the started program's command-line parser
-        (CommandLineToArgvW, the C runtime's) gives it back unchanged, whatever
-        spaces, quotes or backslashes it holds.
-    */
-    juce::String quoteArgument (const juce::String& argument)
-    {
-        if (argument.isNotEmpty() && ! argument.containsAnyOf (" \t\n\v\""))
-            return argument;
-
-        juce::String result ("\"");
-        int pendingBackslashes = 0;
-
-        for (auto c : argument)
-        {
-            if (c == '\\')
-            {
-                ++pendingBackslashes;
-                continue;
-            }
-
-            // Backslashes before a quote are doubled, and the quote itself escaped.
-            if (c == '"')
-                result << juce::String::repeatedString ("\\", pendingBackslashes * 2 + 1) << "\"";
-            else
-                result << juce::String::repeatedString ("\\", pendingBackslashes) << juce::String::charToString (c);
-
-            pendingBackslashes = 0;
-        }
-
-        // Backslashes before the closing quote are doubled too.
-        return result + juce::String::repeatedString ("\\", pendingBackslashes * 2) + "\"";
-    }
-
-
     bool shellOpen (const juce::String& target, const juce::String& parameters)
     {
         const auto result = ShellExecuteW (nullptr, L"open", target.toWideCharPointer(),

@@ -130,14 +130,31 @@ void PresetSelectionBase::handleAsyncUpdate()
     {
         // Only this thread leaves "rebuilt", and the refresh thread is done
         // with the inactive list: it may be shown now.
+        const auto menuWasOpen = combo->isPopupActive();
         firstListActive = ! firstListActive;
         showActiveList();
 
         auto expected = (int) rebuilt;
         refreshState.compare_exchange_strong (expected, idle);
 
+        if (menuWasOpen)
+            reopenComboMenu();
+
         listSwapped();
     }
+}
+
+void PresetSelectionBase::reopenComboMenu()
+{
+    // An open popup is a copy of the list it was opened with: it is closed and
+    // opened again with the new one. The closed menu's callback (which closes
+    // the combo's popup) is queued by the close, so the new one opens after it.
+    combo->hidePopup();
+
+    juce::MessageManager::callAsync ([safe = SafePointer<PresetSelectionBase> (this)] {
+        if (safe != nullptr && safe->combo->isShowing() && ! safe->combo->isPopupActive())
+            safe->combo->showPopup();
+    });
 }
 
 void PresetSelectionBase::run()

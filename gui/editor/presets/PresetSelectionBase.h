@@ -197,6 +197,7 @@ protected:
 private:
     void run() override;
     void handleAsyncUpdate() override;
+    void reopenComboMenu();
     bool shouldStopPass();
     bool waitUntilReady();
     /** Selects the entry delta places away, wrapping round the entries (1 or -1). */

@@ -174,6 +174,7 @@ TEST_F (LearnRun, ALiveCaptureIsPartOfTheNextSavedStateCapture)
 {
     // Saved as a host saves on Linux: from a thread of its own.
     auto& cache = processor.savedState;
+    cache.setLongestWaitMs (hangLimitMs); // the message thread runs meanwhile
     juce::MemoryBlock before, after;
     MessagePump::runElsewhere ([&] { cache.copyCurrent (before); });
 

@@ -21,6 +21,8 @@ struct PresetMenuSavedState : public PresetTestKit::TempRoots
     /** The preset's "Info" in a state taken on another thread while the message thread runs. */
     juce::ValueTree infoSavedElsewhere (const char* presetChild)
     {
+        // The message thread runs meanwhile: the host thread may wait for it as long as it takes.
+        processor.savedState.setLongestWaitMs (hangLimitMs);
         juce::MemoryBlock block;
         MessagePump::runElsewhere ([&] { processor.getStateInformation (block); });
         return StateBlocks::treeOf (block).getChildWithName (presetChild).getChildWithName ("Info");
@@ -98,6 +100,54 @@ TEST_F (PresetMenuSavedState, EveryChordMenuCommandIsInTheNextHostSave)
              fake.answerDialog (elsewhere); }, { "Bright", false, "Bright.VCCPreset" } },
         { "init", [&] { chooseMenuCommand (strip, "Init Preset"); }, { "Default", false, "" } },
         { "paste", [&] { chooseMenuCommand (strip, "Paste Plugin State"); }, { "Pasted", true, "" } },
+    };
+
+    infoSavedElsewhere ("VeltroChordsPreset");
+
+    for (auto& step : steps)
+    {
+        step.run();
+        EXPECT_TRUE (holds (infoSavedElsewhere ("VeltroChordsPreset"), step.saved)) << step.what;
+    }
+
+    EXPECT_EQ (processor.savedState.getFallbackCount(), 0);
+}
+
+TEST_F (PresetMenuSavedState, ANameOrFileOrFlagChangedAloneIsInTheNextHostSave)
+{
+    // Each step changes one thing of the current preset and nothing else (no
+    // chord, no other field), so only its own announcement can bring it into
+    // the host's save.
+    auto& preset = processor.state.chordPreset.state;
+    const auto fileInUserFolder = [this] (const char* name) { return userChordFolder().getChildFile (name).getFullPathName(); };
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> run;
+        Expected saved;
+    };
+
+    const Step steps[] = {
+        { "name", [&] { preset.setName ("Renamed"); }, { "Renamed", false, "" } },
+        { "Info differing in its name only", [&] {
+             auto info = preset.getInfo();
+             info.name = "Retitled";
+             preset.setInfo (info); }, { "Retitled", false, "" } },
+        { "current file", [&] { preset.setCurrentFile (fileInUserFolder ("Kept.VCCPreset")); }, { "Retitled", false, "Kept.VCCPreset" } },
+        { "snapshot differing in its name only", [&] {
+             auto snapshot = preset.getSnapshot();
+             snapshot.info.name = "Third";
+             preset.setSnapshot (snapshot); }, { "Third", false, "Kept.VCCPreset" } },
+        { "snapshot differing in its file only", [&] {
+             auto snapshot = preset.getSnapshot();
+             snapshot.currentFile = fileInUserFolder ("Moved.VCCPreset");
+             preset.setSnapshot (snapshot); }, { "Third", false, "Moved.VCCPreset" } },
+        { "modified flag", [&] { preset.setDirty (true); }, { "Third", true, "Moved.VCCPreset" } },
+        { "snapshot differing in its flag only", [&] {
+             auto snapshot = preset.getSnapshot();
+             snapshot.dirty = false;
+             preset.setSnapshot (snapshot); }, { "Third", false, "Moved.VCCPreset" } },
     };
 
     infoSavedElsewhere ("VeltroChordsPreset");

@@ -485,3 +485,108 @@ TEST_F (SoundStripTest, AlertsOpenAsDialogsOfTheEditorsWindowAndAReplacedOneGoes
     EXPECT_EQ (last.getComponent(), nullptr);
     editor.removeFromDesktop();
 }
+
+namespace
+{
+/** The titles of the items of every popup menu open on the screen. */
+juce::StringArray openMenuItemTitles()
+{
+    juce::StringArray titles;
+    std::function<void (juce::Component&)> collect = [&] (juce::Component& c) {
+        if (auto* handler = c.getAccessibilityHandler(); handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem)
+            titles.add (handler->getTitle());
+
+        for (auto* child : c.getChildren())
+            collect (*child);
+    };
+
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c != nullptr && c->isShowing())
+            collect (*c);
+
+    return titles;
+}
+
+/** Whether an open menu has an item that names the instrument ("Name (VST)"). */
+bool openMenuNames (const juce::String& instrument)
+{
+    for (auto& title : openMenuItemTitles())
+        if (title.startsWith (instrument + " ("))
+            return true;
+
+    return false;
+}
+} // namespace
+
+TEST_F (SoundStripTest, AnOpenMenuShowsAnInstrumentThatARescanAdded)
+{
+    ASSERT_TRUE (fixture.name.isNotEmpty());
+    scanned ({ fixture });
+    auto& s = makeRefreshedStrip();
+    s.addToDesktop (0);
+    s.setVisible (true);
+
+    // JUCE closes a menu at once while none of the process's windows has the focus.
+    ASSERT_TRUE (MessagePump::runUntil ([&] {
+        s.getPeer()->grabFocus();
+        return juce::Process::isForegroundProcess();
+    })) << "hang: the strip's window never took the focus";
+
+    // Another instrument file (the menu offers only files that exist).
+    const auto addedFile = base.getChildFile ("Added Instrument.so");
+    ASSERT_TRUE (getFixtureFile (false).copyFileTo (addedFile));
+    auto added = fixture;
+    added.name = "Added Instrument";
+    added.fileOrIdentifier = addedFile.getFullPathName();
+    added.uniqueId = 0x5a5a;
+
+    s.getComboBox().showPopup();
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return openMenuNames (fixture.name); }))
+        << "hang: the menu never opened";
+    ASSERT_FALSE (openMenuNames (added.name));
+
+    // The scanner rewrites the list while the menu stays open.
+    writeListFile (rig.listFile.getFile(), { fixture, added });
+    rig.listFile.getFile().setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5));
+
+    EXPECT_TRUE (MessagePump::runUntil ([&] {
+        Zel::Events::SharedTimer::getInstance()->tick();
+        return openMenuNames (added.name);
+    })) << "hang: the open menu never showed the new instrument";
+    EXPECT_TRUE (s.getComboBox().isPopupActive());
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    MessagePump::runPending();
+    s.removeFromDesktop();
+}
+
+TEST_F (SoundStripTest, ARefusedListLeavesTheMenuAskingForAScanUntilAScanReplacesIt)
+{
+    ASSERT_TRUE (fixture.name.isNotEmpty());
+    const auto listFile = rig.listFile.getFile();
+
+    // A list that an editor saved with a byte-order mark: refused, so no list.
+    const auto withMark = juce::String ("\xef\xbb\xbf") + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"pluginList\"><KNOWNPLUGINS>"
+                          + pluginDescriptionToXml (fixture)->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                          + "</KNOWNPLUGINS></VALUE></PROPERTIES>\n";
+    ASSERT_TRUE (listFile.replaceWithText (withMark));
+
+    auto& s = makeRefreshedStrip();
+    Zel::Events::SharedTimer::getInstance()->tick();
+    ASSERT_TRUE (waitUntilIdle (s));
+    EXPECT_EQ (rig.manager->getKnownPlugins().status.load(), (int) CustomKnownPluginList::noListFile);
+    EXPECT_TRUE (activeList().synths.empty());
+    EXPECT_EQ (s.getHelpText(), SoundPresetSelectionComp::actionRequiredHelpText);
+    EXPECT_EQ (fake.questions.size(), 1u) << "the welcome question asks for a scan";
+
+    // The scan writes a sound list over it: the menu follows by itself.
+    writeListFile (listFile, { fixture });
+    listFile.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5));
+    EXPECT_TRUE (MessagePump::runUntil ([&] {
+        Zel::Events::SharedTimer::getInstance()->tick();
+        return activeList().synths.size() == 1 && s.getRefreshState() == PresetSelectionBase::idle;
+    })) << "hang: the scanned list never reached the menu";
+    EXPECT_EQ (s.getHelpText(), SoundPresetSelectionComp::normalHelpText);
+}

@@ -4,6 +4,7 @@
 #include "gui/editor/wheel/PhysicalPitchWheel.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 using EditorTest::mouseAt;
 using EditorTest::ParameterRecorder;
@@ -297,6 +298,62 @@ TEST_F (WheelTest, ADragBegunDuringTheMouseWheelsCountdownHoldsWhileTheButtonIsD
     EXPECT_FALSE (drives.load());
 }
 
+TEST_F (WheelTest, APressDuringTheMouseWheelPhaseEndsItAndTheDragThatFollowsMovesTheWheelUntilRelease)
+{
+    struct Case
+    {
+        int passesBeforePress; // how far the mouse wheel's countdown has run
+        float dragToY;         // from the press at 500; 16 steps per pixel
+    };
+
+    const Case cases[] = {
+        { 0, 250.0f },  // at once, a quarter height up: +4000
+        { 10, 600.0f }, // mid-countdown, down: -1600
+        { 30, 500.0f }, // just before the countdown ends, held where it was
+    };
+
+    auto start = juce::Time::currentTimeMillis() + 1000;
+    std::optional<int> firstTurn;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("press after " + juce::String (c.passesBeforePress) + " passes, drag to " + juce::String (c.dragToY));
+        recorder.clear();
+        turn (0.05f, start += 1000);
+
+        // Each turn after a drag starts from rest, as the first one did.
+        if (! firstTurn.has_value())
+            firstTurn = wheel->getTarget();
+
+        EXPECT_EQ (wheel->getTarget(), *firstTurn);
+        passes (c.passesBeforePress);
+        ASSERT_GT (wheel->getStepsLeft(), 0) << "the countdown ended before the press";
+
+        press();
+        const auto pressedAt = wheel->getTarget();
+        dragTo (c.dragToY);
+        const auto held = pressedAt + juce::roundToInt ((500.0f - c.dragToY) / (float) height * (float) Wheel::fullRange);
+        ASSERT_EQ (wheel->getTarget(), held);
+
+        // The drag's glide arrives and the thread sleeps while the button is
+        // held still: the mouse wheel's phase is over, nothing springs back.
+        EXPECT_GT (runUntilAsleep(), 0) << "still stepping with the button held still";
+        EXPECT_EQ (pb.get(), held);
+        passes (2000);
+        EXPECT_EQ (pb.get(), held);
+        EXPECT_TRUE (drives.load());
+        EXPECT_TRUE (wheel->holdsGesture());
+
+        // Letting go springs back and ends the one gesture.
+        release();
+        EXPECT_GT (runUntilAsleep(), 0);
+        EXPECT_EQ (pb.get(), 0);
+        EXPECT_FALSE (drives.load());
+        EXPECT_EQ (recorder.count (Kind::begin), 1);
+        EXPECT_EQ (recorder.count (Kind::end), 1);
+    }
+}
+
 TEST_F (WheelTest, AutomationDuringAGlideIsTheNewStartingPoint)
 {
     press();
@@ -388,7 +445,7 @@ TEST (PhysicalPitchWheelThread, WritesFromItsThreadWhileGesturesReachTheHostOnTh
         details.deltaY = 0.2f;
         wheel.mouseWheelMove (mouseAt (wheel, { 10.0f, 100.0f }, {}, {}, juce::Time (juce::Time::currentTimeMillis() + 100)), details);
 
-        EXPECT_TRUE (MessagePump::runUntil ([&] { return recorder.count (Kind::end) == 1 && wheel.getWaitTime() < 0; }, 20000));
+        EXPECT_TRUE (MessagePump::runUntil ([&] { return recorder.count (Kind::end) == 1 && wheel.getWaitTime() < 0; }));
         EXPECT_EQ (pb.get(), 0);
         EXPECT_FALSE (drives.load());
     }

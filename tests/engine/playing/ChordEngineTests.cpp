@@ -544,6 +544,96 @@ TEST (Bending, ANoReturnGlideInVeltroThatTurnsBackFollowsTheWheel)
     }
 }
 
+TEST (Bending, ANoReturnGlideThatTurnsBackToItsEndEndsTheSameWayUpOrDownInFixedAndVeltro)
+{
+    // Range 2 and targets a whole tone away from every voice, as above: the sent
+    // bends read as the glide. The downward paths mirror the upward ones about
+    // the centre.
+    struct Path
+    {
+        const char* what;
+        std::vector<int> wheel;  // one wheel event per sample; the last comes after the end
+        std::vector<int> glide;  // the bend sent on every channel for each event up to the end
+    };
+
+    const Path paths[] = {
+        { "up, back in small steps", { 14200, 13600, 13000, 12400, 11800, 11200, 10600, 9000 },
+          { 14200, 14600, 15000, 15400, 15800, 16200, 16383 } },
+        { "down, back in small steps", { 2184, 2784, 3384, 3984, 4584, 5184, 5784, 7384 },
+          { 2184, 1784, 1384, 984, 584, 184, 0 } },
+        { "up, back to the centre at once", { 14000, 8192, 12000 }, { 14000, 16383 } },
+        { "down, back to the centre at once", { 2384, 8192, 4384 }, { 2384, 0 } },
+    };
+
+    for (const auto mode : { 1, 2 })
+    {
+        for (const auto& path : paths)
+        {
+            const auto upwards = path.wheel.front() > BendGlide::wheelCentre;
+            const auto end = upwards ? BendGlide::wheelMax : 0;
+            SCOPED_TRACE (std::string (mode == 1 ? "FIXED, " : "VELTRO, ") + path.what);
+
+            H h;
+            h.setBendRangeIndex (0); // 2 semitones
+            h.setMode (mode);
+
+            if (mode == 1)
+            {
+                // FIXED bends the middle chord to its neighbours; NO RETURN is off by default there.
+                h.setChord (0, { 60, 64, 67 });
+                h.setChord (1, { 62, 66, 69 });
+                h.setChord (2, { 64, 68, 71 });
+                h.processor.state.noReturnBend.toggleForCurrentMode();
+            }
+            else
+            {
+                // VELTRO bends 36 to 38 both ways; NO RETURN is on by default.
+                h.setChord (0, upwards ? std::vector<int> { 60, 64, 67 } : std::vector<int> { 62, 66, 69 });
+                h.setChord (1, upwards ? std::vector<int> { 62, 66, 69 } : std::vector<int> { 60, 64, 67 });
+            }
+
+            const auto trigger = mode == 1 ? 38 : 36;
+            h.run();
+            h.run ({ { 0, H::on (trigger) } });
+
+            H::Events block;
+
+            for (size_t i = 0; i < path.wheel.size(); ++i)
+                block.push_back ({ (int) i, H::wheel (path.wheel[i]) });
+
+            Lines expected;
+
+            for (size_t i = 0; i < path.glide.size(); ++i)
+                for (const auto& line : bendsAt ((int) i, path.glide[i], path.glide[i], path.glide[i]))
+                    expected.push_back (line);
+
+            // The glide reports its end there, and nothing follows the wheel after it.
+            EXPECT_EQ (h.run (block), expected);
+            EXPECT_TRUE (h.performance().bendEnded.load());
+            EXPECT_EQ (h.performance().bend.load(), end);
+
+            for (int voice = 0; voice < 3; ++voice)
+                EXPECT_FLOAT_EQ (h.performance().voiceOffset[(size_t) voice].load(), upwards ? 2.0f : -2.0f) << voice;
+
+            if (mode == 2)
+            {
+                // The target is the new home and the chord rests at its pitches:
+                // tapping it again keeps every voice where the glide left it.
+                EXPECT_EQ (h.run ({ { 0, H::on (38) } }), bendsAt (0, end, end, end));
+                EXPECT_EQ (h.performance().homeTrigger.load(), 38);
+            }
+            else
+            {
+                // The chord stays at the target until it is released, which ends the glide.
+                EXPECT_TRUE (h.run ({ { 0, H::wheel (BendGlide::wheelCentre) } }).empty());
+                h.run ({ { 0, H::off (trigger) } });
+                EXPECT_FALSE (h.performance().bendEnded.load());
+                EXPECT_EQ (h.performance().bend.load(), BendGlide::wheelCentre);
+            }
+        }
+    }
+}
+
 TEST (Bending, ChordStartedWhileTheWheelIsOffCentreWaitsForItWithNoLast)
 {
     H h;

@@ -1,0 +1,297 @@
+#include "../ContainedProcess.h"
+#include "QuoteArgument.h"
+#include "WindowsHeaders.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <cstdio>
+
+namespace Zel::Platform
+{
+
+namespace
+{
+    void closeIfOpen (HANDLE& h)
+    {
+        if (h != nullptr && h != INVALID_HANDLE_VALUE)
+            CloseHandle (h);
+
+        h = nullptr;
+    }
+
+    juce::String lastErrorText()
+    {
+        return "Windows error " + juce::String ((int) GetLastError());
+    }
+
+    /** Writes to a pipe handle that this stream owns. */
+    class HandleOutputStream : public juce::OutputStream
+    {
+    public:
+        explicit HandleOutputStream (HANDLE h)
+            : handle (h)
+        {
+        }
+
+        ~HandleOutputStream() override { closeIfOpen (handle); }
+
+        void flush() override { FlushFileBuffers (handle); }
+        juce::int64 getPosition() override { return position; }
+        bool setPosition (juce::int64) override { return false; }
+
+        bool write (const void* data, size_t size) override
+        {
+            auto* bytes = static_cast<const char*> (data);
+
+            while (size > 0)
+            {
+                DWORD written = 0;
+                const auto chunk = (DWORD) juce::jmin (size, (size_t) 1 << 20);
+
+                if (! WriteFile (handle, bytes, chunk, &written, nullptr) || written == 0)
+                    return false;
+
+                bytes += written;
+                size -= written;
+                position += written;
+            }
+
+            return true;
+        }
+
+    private:
+        HANDLE handle;
+        juce::int64 position = 0;
+    };
+} // namespace
+
+struct ContainedProcess::Native
+{
+    HANDLE process = nullptr;
+    HANDLE job = nullptr;
+    HANDLE outputPipe = nullptr;
+    DWORD pid = 0;
+};
+
+ContainedProcess::ContainedProcess()
+    : native (std::make_unique<Native>())
+{
+}
+
+ContainedProcess::~ContainedProcess()
+{
+    kill();
+}
+
+int ContainedProcess::getProcessId() const noexcept
+{
+    return (int) native->pid;
+}
+
+bool ContainedProcess::start (const juce::StringArray& arguments)
+{
+    jassert (native->process == nullptr);
+    startError = {};
+
+    if (arguments.isEmpty() || ! juce::File::isAbsolutePath (arguments[0]))
+    {
+        startError = "No program to start.";
+        return false;
+    }
+
+    juce::StringArray quoted;
+
+    for (auto& a : arguments)
+        quoted.add (quoteArgument (a));
+
+    auto commandLine = quoted.joinIntoString (" ");
+
+    SECURITY_ATTRIBUTES inheritable {};
+    inheritable.nLength = sizeof (inheritable);
+    inheritable.bInheritHandle = TRUE;
+
+    HANDLE readEnd = nullptr, writeEnd = nullptr, nowhere = nullptr, job = nullptr;
+
+    const auto fail = [&] (const juce::String& why) {
+        closeIfOpen (readEnd);
+        closeIfOpen (writeEnd);
+        closeIfOpen (nowhere);
+        closeIfOpen (job);
+        startError = why;
+        return false;
+    };
+
+    if (! CreatePipe (&readEnd, &writeEnd, &inheritable, 0) || ! SetHandleInformation (readEnd, HANDLE_FLAG_INHERIT, 0))
+        return fail ("No pipe for a child process: " + lastErrorText());
+
+    nowhere = CreateFileW (L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                           OPEN_EXISTING, 0, nullptr);
+
+    if (nowhere == INVALID_HANDLE_VALUE)
+        return fail ("No NUL device for a child process: " + lastErrorText());
+
+    // The child and whatever it starts end with the job: when it is ended,
+    // and when its last handle closes, as it does when this process dies.
+    job = CreateJobObjectW (nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits {};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+
+    if (job == nullptr || ! SetInformationJobObject (job, JobObjectExtendedLimitInformation, &limits, sizeof (limits)))
+        return fail ("No job object for a child process: " + lastErrorText());
+
+    STARTUPINFOW startup {};
+    startup.cb = sizeof (startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nowhere;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = nowhere;
+
+    PROCESS_INFORMATION info {};
+
+    // Suspended until it is in the job, so that nothing it starts escapes.
+    if (! CreateProcessW (nullptr, const_cast<wchar_t*> (commandLine.toWideCharPointer()), nullptr, nullptr, TRUE,
+                          CREATE_SUSPENDED | CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP, nullptr, nullptr,
+                          &startup, &info))
+        return fail ("\"" + arguments[0] + "\" could not be started: " + lastErrorText());
+
+    // A system without nested jobs refuses this when the scanner itself runs in
+    // a job: the child then runs uncontained, still ended by kill().
+    if (! AssignProcessToJobObject (job, info.hProcess))
+        closeIfOpen (job);
+
+    ResumeThread (info.hThread);
+    CloseHandle (info.hThread);
+    closeIfOpen (writeEnd);
+    closeIfOpen (nowhere);
+
+    native->process = info.hProcess;
+    native->pid = info.dwProcessId;
+    native->job = job;
+    native->outputPipe = readEnd;
+    exit = {};
+    return true;
+}
+
+void ContainedProcess::readAvailableOutput()
+{
+    char buffer[16384];
+
+    while (native->outputPipe != nullptr)
+    {
+        DWORD available = 0;
+
+        if (! PeekNamedPipe (native->outputPipe, nullptr, 0, nullptr, &available, nullptr))
+        {
+            closeIfOpen (native->outputPipe); // every writer has closed it
+            return;
+        }
+
+        if (available == 0)
+            return;
+
+        DWORD got = 0;
+
+        if (! ReadFile (native->outputPipe, buffer, (DWORD) juce::jmin ((DWORD) sizeof (buffer), available), &got, nullptr))
+        {
+            closeIfOpen (native->outputPipe);
+            return;
+        }
+
+        append (buffer, got);
+    }
+}
+
+bool ContainedProcess::waitForEnd (int timeoutMs)
+{
+    if (native->process == nullptr)
+        return exit.ended;
+
+    // The pipe is looked at again at least this often while the child runs.
+    constexpr int outputPollMs = 10;
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+
+    for (;;)
+    {
+        // Read first: a child blocked on a full pipe would never end.
+        readAvailableOutput();
+
+        if (WaitForSingleObject (native->process, 0) == WAIT_OBJECT_0)
+        {
+            readAvailableOutput();
+            kill();
+            return true;
+        }
+
+        const auto remaining = deadline - juce::Time::getMillisecondCounterHiRes();
+
+        if (remaining <= 0)
+            return false;
+
+        WaitForSingleObject (native->process, (DWORD) juce::jmin (remaining, (double) outputPollMs) + 1);
+    }
+}
+
+void ContainedProcess::kill()
+{
+    if (native->process == nullptr)
+        return;
+
+    // A child that had ended keeps its exit code; what it started ends with the job.
+    if (native->job != nullptr)
+        TerminateJobObject (native->job, 1);
+
+    TerminateProcess (native->process, 1);
+    WaitForSingleObject (native->process, INFINITE);
+
+    DWORD code = 0;
+    exit.returned = GetExitCodeProcess (native->process, &code) != 0;
+    exit.code = exit.returned ? (int) code : -1;
+    exit.ended = true;
+
+    closeIfOpen (native->process);
+    closeIfOpen (native->job);
+    closeIfOpen (native->outputPipe);
+    native->pid = 0;
+}
+
+std::unique_ptr<juce::OutputStream> takeStandardOutputForReports()
+{
+    const auto standardOutput = GetStdHandle (STD_OUTPUT_HANDLE);
+
+    if (standardOutput == nullptr || standardOutput == INVALID_HANDLE_VALUE)
+        return nullptr;
+
+    HANDLE channel = nullptr;
+
+    if (! DuplicateHandle (GetCurrentProcess(), standardOutput, GetCurrentProcess(), &channel, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        return nullptr;
+
+    // Whatever the loaded code prints goes nowhere, not into the report: the
+    // system's standard handle and the C runtime's stdout both.
+    const auto nowhere = CreateFileW (L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+
+    if (nowhere == INVALID_HANDLE_VALUE)
+    {
+        CloseHandle (channel);
+        return nullptr;
+    }
+
+    SetStdHandle (STD_OUTPUT_HANDLE, nowhere);
+    fflush (stdout);
+
+    if (freopen ("NUL", "w", stdout) == nullptr)
+    {
+        const auto fd = _open ("NUL", _O_WRONLY);
+
+        if (fd >= 0)
+        {
+            _dup2 (fd, 1);
+            _close (fd);
+        }
+    }
+
+    // The C runtime closed the original handle with its stdout.
+    return std::make_unique<HandleOutputStream> (channel);
+}
+
+} // namespace Zel::Platform
