@@ -9,6 +9,7 @@
 #include "OwnStateAccess.h"
 #include "PluginLoader.h"
 #include "RawVst2Host.h"
+#include "common/HangLimit.h"
 #include "common/MessagePump.h"
 #include "common/PrivateXServer.h"
 
@@ -37,9 +38,6 @@ struct NoteXErrors : ::testing::Environment
 [[maybe_unused]] auto* const noteXErrors = ::testing::AddGlobalTestEnvironment (new NoteXErrors());
 
 const juce::String welcomeTitle = "Welcome to Veltro Chords!";
-
-/** Far above any normal time: when it fires, something hung. */
-constexpr int hangLimitMs = 5 * 60 * 1000;
 
 /** Runs job on a thread of its own while this thread keeps running its
     queue; a job still running after the limit ends the program, as a hang.
