@@ -3,11 +3,13 @@
 #include <juce_core/juce_core.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <cstdlib>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 /** An X server of the test's own ("Xvfb -displayfd", which picks a free display
     number itself), for tests whose windows, focus or made-up input must not
@@ -18,6 +20,15 @@ class PrivateXServer
 public:
     /** screen: Xvfb's screen size, "<width>x<height>x<depth>". */
     explicit PrivateXServer (const char* screen = "64x64x24")
+        : PrivateXServer (screen, nullptr, nullptr)
+    {
+    }
+
+    /** A server on a display of the caller's choice (":0" in a test's own
+        namespace), noting every client's connection in auditLog (Xvfb's
+        "-audit 4" lines: "client N connected from ...").
+    */
+    PrivateXServer (const char* screen, const char* displayName, const char* auditLog)
     {
         int fds[2];
 
@@ -25,9 +36,32 @@ public:
             return;
 
         const auto fdText = std::to_string (fds[1]);
-        const char* argv[] = { "Xvfb", "-displayfd", fdText.c_str(), "-nolisten", "tcp", "-screen", "0", screen, nullptr };
+        std::vector<const char*> argv { "Xvfb" };
 
-        if (posix_spawnp (&pid, "Xvfb", nullptr, nullptr, const_cast<char**> (argv), environ) != 0)
+        if (displayName != nullptr)
+            argv.push_back (displayName);
+
+        for (auto* a : { "-displayfd", fdText.c_str(), "-nolisten", "tcp", "-screen", "0", screen })
+            argv.push_back (a);
+
+        if (auditLog != nullptr)
+            for (auto* a : { "-audit", "4", "-noreset" })
+                argv.push_back (a);
+
+        argv.push_back (nullptr);
+
+        // The server's messages (the audit lines among them) go to the log, and
+        // it keeps no copy of the caller's output: a reader waiting for the
+        // caller's end of output would wait for the server too.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, 2, auditLog != nullptr ? auditLog : "/dev/null", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+        const auto spawned = posix_spawnp (&pid, "Xvfb", &actions, nullptr, const_cast<char**> (argv.data()), environ);
+        posix_spawn_file_actions_destroy (&actions);
+
+        if (spawned != 0)
         {
             pid = 0;
             close (fds[0]);
