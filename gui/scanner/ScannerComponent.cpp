@@ -334,6 +334,13 @@ void ScannerComponent::resized()
     bottom.removeFromRight (margin);
     area.removeFromBottom (margin / 2);
 
+    // A scan that could not run says why right under its heading: nothing else is shown.
+    if (finished && outcome.problem.isNotEmpty())
+    {
+        messageLabel.setBounds (area.removeFromTop (messageLabel.getTextHeight (area.getWidth())));
+        return;
+    }
+
     // A save that failed says why above the button, however long the folder's path.
     if (messageLabel.getText().isNotEmpty())
     {
