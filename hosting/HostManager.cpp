@@ -3,6 +3,8 @@
 #include "foundation/events/MessageThread.h"
 #include "foundation/resources/ProductInfo.h"
 
+#include <optional>
+
 const char* const HostManager::supportContact = Zel::ProductLinks::supportAddress;
 
 namespace
@@ -98,9 +100,9 @@ HostManager::~HostManager()
 //==============================================================================
 void HostManager::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
-    // An instrument waiting to be built again at this rate, also while it is
-    // rebuilt: as if it took the MIDI in and gave nothing out.
-    if (instanceRateStale.load())
+    // An instrument being built, or waiting to be built again at this rate:
+    // as if it took the MIDI in and gave nothing out.
+    if (instrumentPending.load() || isInstanceRateStale())
     {
         audio.clear();
         midi.clear();
@@ -150,56 +152,71 @@ void HostManager::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
 
 void HostManager::prepareToPlay (double sampleRate, int blockSize)
 {
+    // JUCE's VST3 hosting prepares an instrument holding the message thread,
+    // and the message thread takes the forwarder's and the synthesiser's locks
+    // as it swaps, links and loads instruments: a prepare from a host's thread
+    // holds the message thread first, so that neither waits for the other.
+    const juce::MessageManagerLock messageThread;
+
     {
         const juce::ScopedLock sl (synthLock);
         testSynth.prepare (processor.getTotalNumOutputChannels(), sampleRate, blockSize);
     }
 
-    preparedSampleRate = sampleRate;
     preparedBlockSize = blockSize;
+    preparedSampleRate = sampleRate;
     forwarder.prepareToPlay (sampleRate, blockSize);
 
+    // Written before the source is read, as the message thread installs an
+    // instrument before it reads the rate: one of the two sees the other.
+    postRebuildIfRateStale();
+}
+
+double HostManager::rateForNewSource() const
+{
+    // The rate prepared last; before the first prepare, the host's rate when it has told one.
+    if (const auto prepared = preparedSampleRate.load(); prepared > 0.0)
+        return prepared;
+
+    return processor.getSampleRate() > 0.0 ? processor.getSampleRate() : 44100.0;
+}
+
+bool HostManager::isInstanceRateStale() const noexcept
+{
     // Only VST2 instruments ask for the rate while they are built and may keep
     // that answer; VST3 ones are told every rate through their set-up.
-    if (hostType.load() == HostType::hostedPlugin && instanceIsVst2.load()
-        && ! juce::approximatelyEqual (sampleRate, instanceSampleRate.load()))
-    {
-        instanceRateStale = true;
+    const auto prepared = preparedSampleRate.load();
+    return hostType.load() == HostType::hostedPlugin && instanceIsVst2.load() && prepared > 0.0
+           && ! juce::approximatelyEqual (prepared, instanceSampleRate.load());
+}
 
-        if (Zel::canPostMessages())
-            rebuildJob.triggerAsyncUpdate();
-    }
+void HostManager::postRebuildIfRateStale()
+{
+    if (isInstanceRateStale() && Zel::canPostMessages())
+        rebuildJob.triggerAsyncUpdate();
 }
 
 void HostManager::rebuildInstanceAtPreparedRate()
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
 
-    if (hostType.load() != HostType::hostedPlugin || ! forwarder.hasInstance()
-        || juce::approximatelyEqual (preparedSampleRate, instanceSampleRate.load()))
-    {
-        instanceRateStale = false;
+    if (! forwarder.hasInstance() || ! isInstanceRateStale())
         return;
-    }
 
     // The instance's part of the project, as the host would save it, read back
     // after the instance is gone: the load builds it again at the prepared rate.
+    const juce::ScopedValueSetter<bool> asProjectState (reflectingPresetFile, false);
+    const ScopedFlag rebuilding (instrumentPending);
+    Zel::Serializing::TreeSaver saver ("hostManager");
+    reflect (saver);
+
     {
-        const juce::ScopedValueSetter<bool> asProjectState (reflectingPresetFile, false);
-        const juce::ScopedValueSetter<bool> rebuilding (rebuildingInstance, true);
-        Zel::Serializing::TreeSaver saver ("hostManager");
-        reflect (saver);
-
-        {
-            const ScopedFlag loadingFlag (stateLoading);
-            setHostType (HostType::silence, false);
-        }
-
-        Zel::Serializing::TreeLoader loader (saver.tree);
-        reflect (loader);
+        const ScopedFlag loadingFlag (stateLoading);
+        setHostType (HostType::silence, false);
     }
 
-    instanceRateStale = false;
+    Zel::Serializing::TreeLoader loader (saver.tree);
+    reflect (loader);
 }
 
 void HostManager::setNonRealtime (bool isNonRealtime) noexcept
@@ -265,6 +282,13 @@ void HostManager::setHostType (HostType type, bool fromMenu)
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
 
+    // A swap to a hosted instrument takes the MIDI in, and gives nothing out,
+    // until the instrument plays.
+    std::optional<ScopedFlag> pending;
+
+    if (type == HostType::hostedPlugin)
+        pending.emplace (instrumentPending);
+
     closePluginWindow();
 
     if (! stateLoading)
@@ -278,10 +302,6 @@ void HostManager::setHostType (HostType type, bool fromMenu)
 
     forwarder.setInstance (nullptr, this);
 
-    // Any other swap ends the wait for a rebuild; the rebuild itself stays silent throughout.
-    if (! rebuildingInstance)
-        instanceRateStale = false;
-
     // Learned links still waiting for the message thread belong to the old instance.
     linker.dropPendingLinks();
 
@@ -290,7 +310,7 @@ void HostManager::setHostType (HostType type, bool fromMenu)
     if (type == HostType::internalSynth)
     {
         const juce::ScopedLock sl (synthLock);
-        testSynth.prepare (2, preparedSampleRate, preparedBlockSize);
+        testSynth.prepare (2, rateForNewSource(), preparedBlockSize.load());
     }
     else if (type == HostType::hostedPlugin)
     {
@@ -307,6 +327,10 @@ void HostManager::setHostType (HostType type, bool fromMenu)
     if (installed)
         hostType = type;
 
+    // A prepare at another rate while the instrument was being built found no
+    // instrument to build again: it is read here, after the instrument plays.
+    postRebuildIfRateStale();
+
     if (onSourceChanged != nullptr)
         onSourceChanged();
 }
@@ -321,11 +345,11 @@ bool HostManager::createPluginInstance (bool fromMenu)
 
     if (auto* pluginFormat = findFormatFor (description, error))
     {
-        // The host's rate when it has told one; a later prepare at another rate builds it again.
-        const auto rate = processor.getSampleRate() > 0.0 ? processor.getSampleRate() : preparedSampleRate;
+        // A later prepare at another rate builds it again.
+        const auto rate = rateForNewSource();
         instanceSampleRate = rate;
         instanceIsVst2 = dynamic_cast<juce::VSTPluginFormat*> (pluginFormat) != nullptr;
-        instance = pluginFormat->createInstanceFromDescription (description, rate, preparedBlockSize, error);
+        instance = pluginFormat->createInstanceFromDescription (description, rate, preparedBlockSize.load(), error);
     }
 
     // Later processors of this process must not take the hosted format as their own.
@@ -533,13 +557,24 @@ void HostManager::reflect (Zel::Reflector& r)
     const HostManagerState::Source current { selected, hostType.load() };
 
     if (r.isLoading())
+    {
+        // An instrument that the load builds plays once the load has given it
+        // its saved state and links (restoreSource marks it pending).
+        const auto pendingBefore = instrumentPending.load();
         savedSound.load (r, current);
+        instrumentPending = pendingBefore;
+    }
     else
+    {
         savedSound.save (r, current);
+    }
 }
 
 HostType HostManager::restoreSource (const MPEPluginDescription& description, HostType type)
 {
+    if (type == HostType::hostedPlugin)
+        instrumentPending = true;
+
     setSelectedDescription (description);
     setHostType (type, false);
     return hostType.load();

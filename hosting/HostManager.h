@@ -58,9 +58,11 @@ public:
     void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
 
     /** The processor's prepare: the test synthesiser, then the forwarder. A
-        hosted VST2 instrument built at another rate stays silent until the
-        message thread has built it again at this one (with its state and
-        links), since many keep the rate they were built with.
+        hosted VST2 instrument built at another rate stays silent, MIDI
+        included, until the message thread has built it again at this one
+        (with its state and links), since many keep the rate they were built
+        with; so does one that the message thread was installing meanwhile.
+        From another thread it waits for the message thread to be free.
     */
     void prepareToPlay (double sampleRate, int blockSize);
 
@@ -235,6 +237,9 @@ private:
     void scanQuestionAsked() override;
 
     bool createPluginInstance (bool fromMenu);
+    double rateForNewSource() const;
+    bool isInstanceRateStale() const noexcept;
+    void postRebuildIfRateStale();
     void rebuildInstanceAtPreparedRate();
     juce::AudioPluginFormat* findFormatFor (const juce::PluginDescription&, juce::String& error) const;
     void postOpenPluginWindow();
@@ -262,17 +267,22 @@ private:
     std::atomic<bool> stateLoading { false };
     bool reflectingPresetFile = true;
 
-    // The rate and block size that the forwarder was last prepared with.
-    double preparedSampleRate = 44100.0;
-    int preparedBlockSize = 2048;
+    // The rate (0 before the first prepare) and block size that the forwarder
+    // was last prepared with: written by prepare, read on the message thread.
+    std::atomic<double> preparedSampleRate { 0.0 };
+    std::atomic<int> preparedBlockSize { 2048 };
 
     // The rate the hosted instance was built with and whether it is a VST2 one
-    // (written on the message thread, read by prepare), and whether it must be
-    // built again at the prepared rate (silent until then).
+    // (written on the message thread before the instance plays, read by
+    // prepare and the audio thread).
     std::atomic<double> instanceSampleRate { 0.0 };
     std::atomic<bool> instanceIsVst2 { false };
-    std::atomic<bool> instanceRateStale { false };
-    bool rebuildingInstance = false; // message thread
+
+    // Set while the message thread builds a hosted instrument and, in a load or
+    // a rebuild, until it holds its saved state and links: the blocks take the
+    // MIDI in and give nothing out, rather than pass the chords on (as silence
+    // does) or play the instrument's default sound.
+    std::atomic<bool> instrumentPending { false };
 
     // Held by whoever prepares the test synthesiser; the audio thread only tries it.
     juce::CriticalSection synthLock;

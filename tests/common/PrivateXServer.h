@@ -26,7 +26,11 @@ public:
 
     /** A server on a display of the caller's choice (":0" in a test's own
         namespace), noting every client's connection in auditLog (Xvfb's
-        "-audit 4" lines: "client N connected from ...").
+        "-audit 4" lines: "client N connected from ..."). It takes no lock
+        file: the namespace hides the X sockets but shares the rest of /tmp,
+        where a lock of the machine's own ":0", or of the same test running
+        beside it, may lie (the server is root in its namespace, where Xvfb
+        allows that).
     */
     PrivateXServer (const char* screen, const char* displayName, const char* auditLog)
     {
@@ -39,7 +43,8 @@ public:
         std::vector<const char*> argv { "Xvfb" };
 
         if (displayName != nullptr)
-            argv.push_back (displayName);
+            for (auto* a : { displayName, "-nolock" })
+                argv.push_back (a);
 
         for (auto* a : { "-displayfd", fdText.c_str(), "-nolisten", "tcp", "-screen", "0", screen })
             argv.push_back (a);

@@ -83,13 +83,17 @@ struct HostManagerRig
         return manager->getHostType() == HostType::hostedPlugin;
     }
 
-    /** One block of the sound source. */
-    juce::AudioBuffer<float> render (const juce::MidiBuffer& in, int numSamples = 512)
+    /** One block of the sound source; the MIDI it gives out goes to midiOut when given. */
+    juce::AudioBuffer<float> render (const juce::MidiBuffer& in, int numSamples = 512, juce::MidiBuffer* midiOut = nullptr)
     {
         juce::AudioBuffer<float> audio (2, numSamples);
         audio.clear();
         juce::MidiBuffer midi (in);
         manager->processBlock (audio, midi);
+
+        if (midiOut != nullptr)
+            midiOut->swapWith (midi);
+
         return audio;
     }
 

@@ -134,6 +134,41 @@ TEST_P (HostedFixture, ReportsFromTheInstrumentReachTheHost)
 INSTANTIATE_TEST_SUITE_P (Formats, HostedFixture, ::testing::Values (false, true),
                           [] (const auto& info) { return info.param ? "VST3" : "VST2"; });
 
+namespace
+{
+/** Notes whether its prepare came with the message thread held. */
+struct PrepareProbe : public PlainInstrument
+{
+    void prepareToPlay (double, int) override
+    {
+        preparedHoldingMessageThread = juce::MessageManager::getInstance()->currentThreadHasLockedMessageManager();
+        ++prepares;
+    }
+
+    std::atomic<bool> preparedHoldingMessageThread { false };
+    std::atomic<int> prepares { 0 };
+};
+} // namespace
+
+// JUCE's VST3 hosting prepares an instrument holding the message thread, which
+// takes the forwarder's lock as it swaps, links and loads instruments. A host's
+// prepare from a thread of its own must therefore hold the message thread
+// before it takes that lock, or the two wait for each other for ever (a state
+// load meeting the host's prepare).
+TEST (HostManager, APrepareFromAHostThreadReachesTheInstrumentHoldingTheMessageThread)
+{
+    HostManagerRig rig;
+    auto probe = std::make_unique<PrepareProbe>();
+    auto& prepared = *probe;
+    rig.forwarder.setInstance (std::move (probe), nullptr);
+    ASSERT_EQ (prepared.prepares.load(), 1);
+
+    MessagePump::runElsewhere ([&] { rig.manager->prepareToPlay (96000.0, 512); });
+
+    EXPECT_EQ (prepared.prepares.load(), 2);
+    EXPECT_TRUE (prepared.preparedHoldingMessageThread.load());
+}
+
 TEST (HostManager, HostsARealDebianInstrument)
 {
     const juce::File nekobi ("/usr/lib/vst/Nekobi-vst.so");

@@ -1,4 +1,5 @@
 #include "HostingTestHelpers.h"
+#include "common/MidiLines.h"
 #include "common/PitchMeter.h"
 
 #include <gtest/gtest.h>
@@ -151,3 +152,199 @@ TEST (HostedInstrumentSound, VST2InstrumentBuiltBeforeTheHostsRateIsBuiltAgainAt
     const auto start = (int) (0.05 * 96000.0);
     EXPECT_NEAR (measureFrequency (audio.getReadPointer (0) + start, audio.getNumSamples() - start, 96000.0), 440.0, 2.2);
 }
+
+//==============================================================================
+// A VST2 instrument keeps the rate it was built with: a prepare at another
+// rate builds it again on the message thread. Until that is done, the rebuild
+// included, it takes the MIDI in and gives nothing out, neither sound nor the
+// MIDI (which silence would pass on); a prepare at the rate it was built with
+// keeps it as it is.
+namespace
+{
+juce::MidiBuffer noteOn69()
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (2, 69, (juce::uint8) 100), 0);
+    return midi;
+}
+
+/** What one block gave out. */
+struct BlockOut
+{
+    float peak = 0.0f;
+    std::vector<std::string> midi;
+};
+
+BlockOut renderNoteOn (HostManagerRig& rig)
+{
+    juce::MidiBuffer out;
+    const auto peak = peakOf (rig.render (noteOn69(), blockSize, &out));
+    return { peak, describeMidi (out) };
+}
+
+/** Counts the instances that the forwarder installs. */
+struct InstallCounter
+{
+    explicit InstallCounter (HostManagerRig& rig)
+    {
+        record.callback = [this] { ++installs; };
+        rig.forwarder.instanceInstalled.add (record);
+    }
+
+    int installs = 0;
+    Zel::Events::ScopedCallback record;
+};
+} // namespace
+
+TEST (HostedInstrumentSound, VST2InstrumentWaitingForItsRebuildGivesNoMidiOut)
+{
+    HostManagerRig rig (blockSize, 44100.0);
+    ASSERT_TRUE (rig.hostPlugin (describePlugin (getFixtureFile (false), false)));
+    InstallCounter counter (rig);
+
+    // Blocks rendered on another thread while the message thread is in the
+    // middle of the rebuild: as the old instance goes and as the new one comes.
+    std::vector<BlockOut> duringRebuild;
+    const auto renderElsewhere = [&] {
+        MessagePump::runElsewhereWhileBusy ([&] { duringRebuild.push_back (renderNoteOn (rig)); });
+    };
+
+    Zel::Events::ScopedCallback removed, installed;
+    removed.callback = renderElsewhere;
+    installed.callback = renderElsewhere;
+    rig.forwarder.instanceRemoved.add (removed);
+    rig.forwarder.instanceInstalled.add (installed);
+
+    rig.manager->prepareToPlay (48000.0, blockSize);
+
+    const auto beforeRebuild = renderNoteOn (rig);
+    EXPECT_EQ (beforeRebuild.peak, 0.0f);
+    EXPECT_EQ (beforeRebuild.midi, std::vector<std::string> {});
+
+    ASSERT_TRUE (runUntil ([&] { return counter.installs == 1 && rig.instance() != nullptr; }))
+        << "hang: the instrument was never built again";
+
+    ASSERT_EQ (duringRebuild.size(), 2u);
+
+    for (const auto& block : duringRebuild)
+    {
+        EXPECT_EQ (block.peak, 0.0f);
+        EXPECT_EQ (block.midi, std::vector<std::string> {});
+    }
+
+    // Built again, it plays (and, like the fixture, sends no MIDI of its own).
+    removed.callback = installed.callback = nullptr;
+    EXPECT_EQ (rig.manager->getHostType(), HostType::hostedPlugin);
+    const auto afterRebuild = renderNoteOn (rig);
+    EXPECT_GT (afterRebuild.peak, 0.01f);
+    EXPECT_EQ (afterRebuild.midi, std::vector<std::string> {});
+}
+
+class InstrumentInstalledAsTheHostPrepares : public ::testing::TestWithParam<PitchCase>
+{
+};
+
+TEST_P (InstrumentInstalledAsTheHostPrepares, IsBuiltAgainAtTheNewRate)
+{
+    const auto file = GetParam().file();
+
+    if (! file.exists())
+        GTEST_SKIP() << file.getFullPathName() << " is not installed";
+
+    HostManagerRig rig (blockSize, 48000.0);
+    InstallCounter counter (rig);
+
+    // The host prepares at 96 kHz on its own thread just after the message
+    // thread has installed a new instrument, built at 48 kHz, and before it
+    // plays it. Here the prepare comes at that very point: from the report of
+    // the installation.
+    auto preparedMeanwhile = false;
+    Zel::Events::ScopedCallback prepareMeanwhile;
+    prepareMeanwhile.callback = [&] {
+        if (! std::exchange (preparedMeanwhile, true))
+            rig.manager->prepareToPlay (96000.0, blockSize);
+    };
+    rig.forwarder.instanceInstalled.add (prepareMeanwhile);
+
+    ASSERT_TRUE (rig.hostPlugin (describePlugin (file, false)));
+    ASSERT_TRUE (preparedMeanwhile);
+
+    // It waits to be built again at that rate, silent, MIDI included.
+    const auto waiting = renderNoteOn (rig);
+    EXPECT_EQ (waiting.peak, 0.0f);
+    EXPECT_EQ (waiting.midi, std::vector<std::string> {});
+
+    ASSERT_TRUE (runUntil ([&] { return counter.installs == 2; })) << "hang: the instrument was never built again";
+    runPending();
+    EXPECT_EQ (counter.installs, 2);
+
+    const auto audio = holdNote69 (rig, 96000.0);
+    const auto start = (int) (0.05 * 96000.0);
+    EXPECT_NEAR (measureFrequency (audio.getReadPointer (0) + start, audio.getNumSamples() - start, 96000.0), 440.0, 2.2);
+}
+
+INSTANTIATE_TEST_SUITE_P (Instruments, InstrumentInstalledAsTheHostPrepares, ::testing::Values (pitchCases[0], pitchCases[1]),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+namespace
+{
+struct SameRateCase
+{
+    const char* name;
+    bool vst3;
+    double builtAt; ///< the rig's rate when the instrument is hosted
+    double rate;    ///< the rate prepared (before the second prepare, which repeats it)
+};
+
+void PrintTo (const SameRateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const SameRateCase sameRateCases[] = {
+    { "VST2BuiltAtTheRate", false, 48000.0, 48000.0 },
+    { "VST2RebuiltAtANewRate", false, 44100.0, 48000.0 },
+    { "VST3", true, 44100.0, 48000.0 },
+};
+} // namespace
+
+class SecondPrepare : public ::testing::TestWithParam<SameRateCase>
+{
+};
+
+TEST_P (SecondPrepare, AtTheSameRateKeepsTheInstrumentSounding)
+{
+    const auto& c = GetParam();
+    HostManagerRig rig (blockSize, c.builtAt);
+    ASSERT_TRUE (rig.hostPlugin (describePlugin (getFixtureFile (c.vst3), c.vst3)));
+
+    // The host's first prepare at its rate (for a VST2 built at another, the
+    // rebuild it brings).
+    {
+        InstallCounter counter (rig);
+        const auto rebuilds = ! c.vst3 && c.builtAt != c.rate;
+        rig.manager->prepareToPlay (c.rate, blockSize);
+        ASSERT_TRUE (runUntil ([&] { return counter.installs == (rebuilds ? 1 : 0); }));
+        runPending();
+        ASSERT_EQ (counter.installs, rebuilds ? 1 : 0);
+    }
+
+    auto* instance = rig.instance();
+    ASSERT_NE (instance, nullptr);
+    InstallCounter counter (rig);
+
+    // The host prepares again at the same rate: the very same instance plays
+    // the next block.
+    rig.manager->prepareToPlay (c.rate, blockSize);
+    const auto first = renderNoteOn (rig);
+    EXPECT_GT (first.peak, 0.01f);
+    EXPECT_EQ (first.midi, std::vector<std::string> {});
+
+    runPending();
+    EXPECT_EQ (counter.installs, 0);
+    EXPECT_EQ (rig.instance(), instance);
+    EXPECT_EQ (rig.manager->getHostType(), HostType::hostedPlugin);
+}
+
+INSTANTIATE_TEST_SUITE_P (Instruments, SecondPrepare, ::testing::ValuesIn (sameRateCases),
+                          [] (const auto& info) { return std::string (info.param.name); });

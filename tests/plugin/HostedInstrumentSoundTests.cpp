@@ -108,7 +108,7 @@ TEST_P (BuiltPluginHostedSound, Note69SoundsAt440HzAtEveryRateInBothChannels)
         ASSERT_NE (setOwnStateAndWait (kind, plugin, block), nullptr);
 
         plugin.prepareToPlay (rate, blockSize);
-        ASSERT_TRUE (waitUntilItSounds (plugin, triggerNote, blockSize)) << "hang: the hosted instrument never sounded";
+        ASSERT_TRUE (waitUntilTheHostedInstrumentPlays (plugin, triggerNote, blockSize)) << "hang: the hosted instrument never played";
 
         const auto audio = holdTrigger (plugin, rate);
         const auto start = (int) (0.05 * rate);

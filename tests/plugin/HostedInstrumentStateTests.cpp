@@ -60,18 +60,25 @@ TEST_P (HostedInstrumentState, ARestoredHostedInstrumentSoundsTheChord)
     ASSERT_NE (savedManager, nullptr);
     EXPECT_TRUE (savedManager->toString().contains (createIdentifierString (fixture)));
 
+    // The restore may return before the plug-in's message thread has loaded
+    // it, on a busy machine: the hosted instrument plays once it has.
     plugin.prepareToPlay (48000.0, 512);
-    EXPECT_TRUE (runBlock (plugin, {}, 512).isEmpty());
-    ASSERT_TRUE (waitUntilItSounds (plugin, 36, 512));
+    ASSERT_TRUE (waitUntilTheHostedInstrumentPlays (plugin, 36, 512)) << "hang: the hosted instrument never played";
 
-    juce::MidiBuffer out;
-    const auto peak = peakAfterNote (plugin, 36, 512, &out);
+    // The host prepares again at the same rate (playback restarted): the
+    // instrument stays as it is and plays the chord in the very first block.
+    // With a hosted instrument the MIDI out is that instrument's own output,
+    // and the fixture sends none; the internal synth would pass the chord (and
+    // the bend range) on instead, so no MIDI here together with sound shows
+    // the fixture played it.
+    plugin.prepareToPlay (48000.0, 512);
+    juce::MidiBuffer trigger;
+    trigger.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 0);
+    juce::AudioBuffer<float> audio;
+    const auto out = runBlock (plugin, trigger, 512, &audio);
 
-    // With a hosted instrument the MIDI out is that instrument's own output, and
-    // the fixture sends none; the internal synth would pass the chord on instead,
-    // so silence here together with sound below shows the fixture played it.
     EXPECT_TRUE (out.isEmpty()) << describeMidi (out);
-    EXPECT_GT (peak, 0.001f);
+    EXPECT_GT (audio.getMagnitude (0, audio.getNumSamples()), 0.001f);
     plugin.releaseResources();
 }
 
@@ -136,7 +143,7 @@ TEST_P (HostedVST3Changes, GlidingIntoTheInstrumentIsNoChangeButAnEditInItIs)
     ParameterChangeCounter dummy (dummyIndex);
     plugin.addListener (&dummy);
     plugin.prepareToPlay (48000.0, blockSize);
-    ASSERT_TRUE (waitUntilItSounds (plugin, 36, blockSize));
+    ASSERT_TRUE (waitUntilTheHostedInstrumentPlays (plugin, 36, blockSize));
     const auto dummyBefore = plugin.getParameters()[dummyIndex]->getValue();
 
     // Trigger 36 held while the wheel sweeps up and down towards 38 (the

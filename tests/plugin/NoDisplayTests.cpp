@@ -3,6 +3,7 @@
 #include "common/HangLimit.h"
 #include "common/MessagePump.h"
 #include "common/PrivateXServer.h"
+#include "common/UniqueFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,10 @@
 // A host without a display (a headless render, a script) loads, plays, saves
 // and restores each plug-in: nothing may connect to an X server, not even to
 // ":0", where JUCE looks when DISPLAY is unset. The test runs itself again in
-// a namespace of its own (user, network and mount: its own "/tmp", so its
-// own ":0"), with DISPLAY unset, and there starts an X server on ":0" that
-// notes every client that connects.
+// a namespace of its own (user, network and mount: its own X socket folder and
+// abstract sockets, so its own ":0"; the rest of the file system, this
+// program's folder included, stays as it is), with DISPLAY unset, and there
+// starts an X server on ":0" that notes every client that connects.
 namespace
 {
 const char* const childVariable = "VELTRO_NO_DISPLAY_CHILD";
@@ -51,7 +53,11 @@ void loadPlaySaveAndRestoreEachPluginWithoutADisplay()
 {
     ASSERT_EQ (std::getenv ("DISPLAY"), nullptr);
 
-    const auto auditLog = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("x-audit.log");
+    // The temporary folder is the machine's own here, shared with other runs.
+    const auto logFolder = makeUniqueTemporaryFolder ("veltro-no-display");
+    ASSERT_TRUE (logFolder.isDirectory());
+    const juce::ScopeGuard removeLog { [&] { logFolder.deleteRecursively(); } };
+    const auto auditLog = logFolder.getChildFile ("x-audit.log");
     const PrivateXServer server ("64x64x24", ":0", auditLog.getFullPathName().toRawUTF8());
     ASSERT_EQ (server.getDisplayName(), ":0") << "no X server on :0 in the namespace";
 
@@ -97,11 +103,15 @@ TEST (NoDisplay, LoadingPlayingSavingAndRestoringEachPluginOpensNoXConnection)
     if (juce::ChildProcess probe; ! probe.start (juce::StringArray { "unshare", "-rnm", "true" }) || ! probe.waitForProcessToFinish (hangLimitMs) || probe.getExitCode() != 0)
         GTEST_SKIP() << "no user namespaces here: the test needs a \":0\" of its own";
 
+    // Only the X socket folder is hidden (an empty one mounted over it; made
+    // first where no X server ever has): the program, its plug-ins and its home
+    // may lie anywhere, under /tmp too.
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    const auto* const hideXSockets = "mkdir -p -m 1777 /tmp/.X11-unix && "
+                                     "mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix && exec \"$0\" \"$1\"";
     juce::ChildProcess child;
     ASSERT_TRUE (child.start (juce::StringArray { "unshare", "-rnm", "env", "-u", "DISPLAY", juce::String (childVariable) + "=1",
-                                                  "sh", "-c", "mount -t tmpfs tmpfs /tmp && exec \"$0\" \"$1\"",
-                                                  self, "--gtest_filter=NoDisplay.*" }));
+                                                  "sh", "-c", hideXSockets, self, "--gtest_filter=NoDisplay.*" }));
 
     // A run that hangs is ended after the limit, so that its output can be read.
     juce::WaitableEvent finished;

@@ -117,7 +117,13 @@ float peakAfterNote (juce::AudioPluginInstance& plugin, int note, int blockSize,
     return peak;
 }
 
-bool waitUntilItSounds (juce::AudioPluginInstance& plugin, int note, int blockSize, int timeoutMs)
+namespace
+{
+/** Plays the note and releases it until playedAsWanted (peak, the first
+    block's MIDI out) holds, then lets the plug-in fall silent again.
+*/
+template <typename Check>
+bool playUntil (juce::AudioPluginInstance& plugin, int note, int blockSize, int timeoutMs, Check&& playedAsWanted)
 {
     // Enough blocks for any release tail of the fixture instrument.
     constexpr int releaseBlocks = 400;
@@ -125,11 +131,12 @@ bool waitUntilItSounds (juce::AudioPluginInstance& plugin, int note, int blockSi
     juce::MidiBuffer release;
     release.addEvent (juce::MidiMessage::noteOff (1, note), 0);
 
-    const auto sounded = MessagePump::runUntil (
+    const auto played = MessagePump::runUntil (
         [&] {
-            const auto peak = peakAfterNote (plugin, note, blockSize);
+            juce::MidiBuffer out;
+            const auto peak = peakAfterNote (plugin, note, blockSize, &out);
             runBlock (plugin, release, blockSize);
-            return peak >= audible;
+            return playedAsWanted (peak, out);
         },
         timeoutMs);
 
@@ -143,5 +150,18 @@ bool waitUntilItSounds (juce::AudioPluginInstance& plugin, int note, int blockSi
             break;
     }
 
-    return sounded;
+    return played;
+}
+} // namespace
+
+bool waitUntilItSounds (juce::AudioPluginInstance& plugin, int note, int blockSize, int timeoutMs)
+{
+    return playUntil (plugin, note, blockSize, timeoutMs, [] (float peak, const juce::MidiBuffer&) { return peak >= audible; });
+}
+
+bool waitUntilTheHostedInstrumentPlays (juce::AudioPluginInstance& plugin, int note, int blockSize, int timeoutMs)
+{
+    return playUntil (plugin, note, blockSize, timeoutMs, [] (float peak, const juce::MidiBuffer& out) {
+        return peak >= audible && out.isEmpty();
+    });
 }

@@ -48,9 +48,17 @@ float peakAfterNote (juce::AudioPluginInstance& plugin, int note, int blockSize 
                      juce::MidiBuffer* firstBlockMidi = nullptr);
 
 /** Plays the note and releases it until the plug-in sounds, then lets it fall
-    silent again. A state restored from a host thread may return before the
-    plug-in's busy message thread has created the hosted instrument in it; this
-    waits for that instrument, at most timeoutMs (the hang limit unless given).
+    silent again; waits at most timeoutMs (the hang limit unless given).
     Returns whether it sounded.
 */
 bool waitUntilItSounds (juce::AudioPluginInstance& plugin, int note, int blockSize, int timeoutMs = hangLimitMs);
+
+/** Like waitUntilItSounds, for a plug-in restored with a state that hosts an
+    instrument that sends no MIDI (the tests' fixture, Debian's synthesisers):
+    waits until the note sounds and the block that carries it gives no MIDI
+    out. A state restored from a host thread may return before the plug-in's
+    busy message thread has loaded it, and until then the plug-in plays the
+    sound it had before, which also sounds (the internal synth, which passes
+    the chord on as MIDI).
+*/
+bool waitUntilTheHostedInstrumentPlays (juce::AudioPluginInstance& plugin, int note, int blockSize, int timeoutMs = hangLimitMs);
