@@ -196,17 +196,84 @@ struct InstallCounter
 };
 } // namespace
 
-TEST (HostedInstrumentSound, VST2InstrumentWaitingForItsRebuildGivesNoMidiOut)
+namespace
 {
+MPEPluginDescription fixtureVst2()
+{
+    return describePlugin (getFixtureFile (false), false);
+}
+
+/** Hosts the fixture with knob 3 (parameter 7) at 0.9 and slot 5 linked to
+    parameter 3 instead of its own, so that a load of it sets both.
+*/
+void hostTheEditedFixture (HostManagerRig& rig)
+{
+    ASSERT_TRUE (rig.hostPlugin (fixtureVst2()));
+    rig.instance()->getParameters()[7]->setValue (0.9f);
+    ForwardingParameter::linkSlot (rig.slots, rig.instance()->getParameters()[3], 5);
+}
+
+/** A way to a hosted instrument, done on the rig's message thread. */
+struct SwapCase
+{
+    const char* name;
+    std::function<juce::ValueTree (HostManagerRig&)> setUp; ///< on a rig at 44.1 kHz; a saved sound, or none
+    std::function<void (HostManagerRig&, const juce::ValueTree& saved)> swap;
+    bool byAPostedJob;      ///< the message thread swaps when it gets to its queue
+    float knob;             ///< parameter 7 of the instrument that plays afterwards
+};
+
+void PrintTo (const SwapCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const SwapCase swapCases[] = {
+    { "RebuildForANewRate",
+      [] (HostManagerRig& rig) {
+          hostTheEditedFixture (rig);
+          return juce::ValueTree();
+      },
+      [] (HostManagerRig& rig, const juce::ValueTree&) { rig.manager->prepareToPlay (48000.0, blockSize); },
+      true,
+      0.9f },
+    { "LoadOfASavedSound",
+      [] (HostManagerRig& rig) {
+          hostTheEditedFixture (rig);
+          const auto saved = rig.save();
+          rig.manager->setHostType (HostType::internalSynth, false);
+          return saved;
+      },
+      [] (HostManagerRig& rig, const juce::ValueTree& saved) { rig.load (saved); },
+      false,
+      0.9f },
+    { "ChoiceFromTheMenu",
+      [] (HostManagerRig&) { return juce::ValueTree(); },
+      [] (HostManagerRig& rig, const juce::ValueTree&) { ASSERT_TRUE (rig.hostPlugin (fixtureVst2())); },
+      false,
+      0.5f },
+};
+} // namespace
+
+class SwapToAHostedInstrument : public ::testing::TestWithParam<SwapCase>
+{
+};
+
+TEST_P (SwapToAHostedInstrument, BlocksMeanwhileTakeTheMidiInAndGiveNothingOut)
+{
+    const auto& c = GetParam();
     HostManagerRig rig (blockSize, 44100.0);
-    ASSERT_TRUE (rig.hostPlugin (describePlugin (getFixtureFile (false), false)));
+    const auto saved = c.setUp (rig);
+    ASSERT_FALSE (HasFatalFailure());
     InstallCounter counter (rig);
 
     // Blocks rendered on another thread while the message thread is in the
-    // middle of the rebuild: as the old instance goes and as the new one comes.
-    std::vector<BlockOut> duringRebuild;
+    // middle of the swap: as an old instance goes, as the new one comes, as
+    // the slots are linked to it, as the source is switched to it, and (a
+    // load) before the instrument has been given its saved state and links.
+    std::vector<BlockOut> meanwhile;
     const auto renderElsewhere = [&] {
-        MessagePump::runElsewhereWhileBusy ([&] { duringRebuild.push_back (renderNoteOn (rig)); });
+        MessagePump::runElsewhereWhileBusy ([&] { meanwhile.push_back (renderNoteOn (rig)); });
     };
 
     Zel::Events::ScopedCallback removed, installed;
@@ -214,31 +281,46 @@ TEST (HostedInstrumentSound, VST2InstrumentWaitingForItsRebuildGivesNoMidiOut)
     installed.callback = renderElsewhere;
     rig.forwarder.instanceRemoved.add (removed);
     rig.forwarder.instanceInstalled.add (installed);
+    rig.manager->setOnSourceChanged (renderElsewhere);
 
-    rig.manager->prepareToPlay (48000.0, blockSize);
+    for (auto* slot : rig.slots.slots)
+        slot->onChange = renderElsewhere;
 
-    const auto beforeRebuild = renderNoteOn (rig);
-    EXPECT_EQ (beforeRebuild.peak, 0.0f);
-    EXPECT_EQ (beforeRebuild.midi, std::vector<std::string> {});
+    c.swap (rig, saved);
 
-    ASSERT_TRUE (runUntil ([&] { return counter.installs == 1 && rig.instance() != nullptr; }))
-        << "hang: the instrument was never built again";
-
-    ASSERT_EQ (duringRebuild.size(), 2u);
-
-    for (const auto& block : duringRebuild)
+    if (c.byAPostedJob)
     {
-        EXPECT_EQ (block.peak, 0.0f);
-        EXPECT_EQ (block.midi, std::vector<std::string> {});
+        // Also before the message thread gets to it.
+        meanwhile.push_back (renderNoteOn (rig));
+        ASSERT_TRUE (runUntil ([&] { return counter.installs == 1; })) << "hang: the instrument was never built";
     }
 
-    // Built again, it plays (and, like the fixture, sends no MIDI of its own).
+    rig.manager->setOnSourceChanged (nullptr);
     removed.callback = installed.callback = nullptr;
+
+    for (auto* slot : rig.slots.slots)
+        slot->onChange = [] {};
+
+    ASSERT_EQ (counter.installs, 1);
+    EXPECT_GE (meanwhile.size(), 3u);
+
+    for (size_t i = 0; i < meanwhile.size(); ++i)
+    {
+        SCOPED_TRACE ("block " + std::to_string (i));
+        EXPECT_EQ (meanwhile[i].peak, 0.0f);
+        EXPECT_EQ (meanwhile[i].midi, std::vector<std::string> {});
+    }
+
+    // Then it plays, with its state (and, like the fixture, sends no MIDI of its own).
     EXPECT_EQ (rig.manager->getHostType(), HostType::hostedPlugin);
-    const auto afterRebuild = renderNoteOn (rig);
-    EXPECT_GT (afterRebuild.peak, 0.01f);
-    EXPECT_EQ (afterRebuild.midi, std::vector<std::string> {});
+    EXPECT_NEAR (rig.instance()->getParameters()[7]->getValue(), c.knob, 1.0e-4);
+    const auto after = renderNoteOn (rig);
+    EXPECT_GT (after.peak, 0.01f);
+    EXPECT_EQ (after.midi, std::vector<std::string> {});
 }
+
+INSTANTIATE_TEST_SUITE_P (Ways, SwapToAHostedInstrument, ::testing::ValuesIn (swapCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 class InstrumentInstalledAsTheHostPrepares : public ::testing::TestWithParam<PitchCase>
 {
