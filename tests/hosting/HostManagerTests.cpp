@@ -104,19 +104,25 @@ TEST_P (HostedFixture, ReportsFromTheInstrumentReachTheHost)
     ASSERT_TRUE (rig.hostPlugin (describePlugin (getFixtureFile (vst3), vst3)));
     runPending();
 
-    // A program change the instrument reports toggles "dummy".
-    const auto dummyBefore = rig.dummy();
-    rig.render (controller (103, 0));
-    EXPECT_TRUE (runUntil ([&] { return rig.dummy() != dummyBefore; }));
+    // The reports travel through the instrument's own message thread (VST3)
+    // and the rig's, each in its own time: the host's count of each change is
+    // awaited, not the last one it heard of nor the toggled value, which a
+    // report arriving later, or two arriving together, would make wrong.
 
-    // A linked parameter (index 6, slot 1) is passed on to the host by its slot.
+    // A program change the instrument reports toggles "dummy".
+    const auto togglesBefore = rig.dummyToggles();
+    rig.render (controller (103, 0));
+    EXPECT_TRUE (runUntil ([&] { return rig.dummyToggles() > togglesBefore; }));
+
+    // A linked parameter (index 6, slot 1) is passed on to the host by its slot
+    // (the owner's parameter 2: the dummy is its first).
     // JUCE's VST2 hosting passes on reports made on the instrument's audio
     // thread (CC 102); its VST3 hosting only those from its message thread (CC 106).
     const auto report = vst3 ? 106 : 102;
-    rig.host.parameterChanges = 0;
+    const auto slotChangesBefore = rig.host.changesOf (2);
     rig.render (controller (report, 6));
     EXPECT_TRUE (runUntil ([&] { return rig.slots.slots[1]->getValue() < 0.3f; }));
-    EXPECT_EQ (rig.host.lastParameter.load(), 2); // the dummy is the owner's first parameter
+    EXPECT_TRUE (runUntil ([&] { return rig.host.changesOf (2) > slotChangesBefore; }));
     EXPECT_NEAR (rig.slots.slots[1]->getValue(), 0.25f, 1.0e-3);
 
     // Learning: the moved parameter (index 38, which no slot carries) goes to the armed slot.
@@ -126,9 +132,9 @@ TEST_P (HostedFixture, ReportsFromTheInstrumentReachTheHost)
     EXPECT_EQ (rig.slots.learnSlot.load(), -1);
 
     // A parameter that no slot carries (index 39) is reported as a change of the project.
-    const auto dummyNow = rig.dummy();
+    const auto togglesNow = rig.dummyToggles();
     rig.render (controller (report, 39));
-    EXPECT_TRUE (runUntil ([&] { return rig.dummy() != dummyNow; }));
+    EXPECT_TRUE (runUntil ([&] { return rig.dummyToggles() > togglesNow; }));
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedFixture, ::testing::Values (false, true),
