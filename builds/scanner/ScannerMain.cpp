@@ -13,7 +13,10 @@
 //                                 supporting MPE, writes the list and prints a
 //                                 line per instrument, per blacklisted file and
 //                                 per file or folder it cannot read;
-//                                 status 0 when the list was written
+//                                 status 0 when the list was written; a file
+//                                 that the last scan was examining when it
+//                                 was ended is left out (BLACKLISTED), with a
+//                                 word on standard error
 //   --time-limit <seconds>        how long one plug-in file may take (both forms)
 //
 // Headless lines are tab-separated; a backslash, tab, line break or other
@@ -51,6 +54,7 @@ PluginScan::Settings makeSettings (const juce::StringArray& arguments)
 {
     PluginScan::Settings s;
     s.program = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    s.examinationRecord = ExaminationRecord::getDefaultFile();
 
     const auto index = arguments.indexOf ("--time-limit");
     const auto seconds = index >= 0 ? parseTimeLimitSeconds (arguments[index + 1]) : 0;
@@ -101,6 +105,11 @@ int runHeadless (const PluginScan::Settings& settings)
 
     for (auto& file : outcome.blacklisted)
         std::cout << "BLACKLISTED\t" << escapeField (file) << "\n";
+
+    // A word beside the lines, which scripts read unchanged.
+    for (auto& file : outcome.endedLastScan)
+        std::cerr << "The last scan ended while it examined " << escapeField (file)
+                  << "; the file is left out (BLACKLISTED). Scan again to examine it once more.\n";
 
     for (auto& file : outcome.unreadable)
         std::cout << "UNREADABLE\t" << escapeField (file) << "\n";

@@ -87,8 +87,12 @@ juce::String getFileIdentity (const juce::File& fileOrFolder);
 */
 bool canRead (const juce::File& fileOrFolder);
 
-/** Starts a program with an argument list, never through a shell
-    (Windows: ShellExecuteW). False when the file is missing or the start failed.
+/** Starts a program with an argument list, never through a shell, and does
+    not wait for it. It takes nothing of this process along but the
+    environment: no descriptor or handle (Linux: standard streams on
+    /dev/null, signals unblocked at their defaults, a session of its own;
+    Windows: CreateProcessW without inherited handles). False when the file is
+    missing or the start failed.
 */
 bool startProgram (const juce::File& program, const juce::StringArray& arguments);
 

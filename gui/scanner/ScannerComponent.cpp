@@ -14,7 +14,9 @@ constexpr int countWidth = 90;
 // The files left out may be many: their note scrolls no further than this.
 constexpr int maxBlacklistLines = 4;
 constexpr int uiRefreshMs = 40;
-// How long closing may wait for the scan thread, which kills its child at once.
+// How long closing may wait for the scan thread. It stops within moments (it
+// kills its child and never waits for it to be reaped); only a thread held up
+// in the kernel (a folder on a hung mount) is ended by force after this.
 constexpr int threadStopLimitMs = 10000;
 
 void styleLabel (juce::Label& label, juce::Colour colour, juce::Justification justification = juce::Justification::centredLeft)
@@ -244,11 +246,22 @@ void ScannerComponent::showOutcome()
 
     juce::StringArray notes;
 
-    if (! outcome.blacklisted.isEmpty())
-        notes.add (juce::String (outcome.blacklisted.size())
-                   + (outcome.blacklisted.size() == 1 ? " file" : " files")
-                   + " crashed or did not answer in time and " + (outcome.blacklisted.size() == 1 ? "is" : "are")
-                   + " left out: " + outcome.blacklisted.joinIntoString (", "));
+    auto crashed = outcome.blacklisted;
+
+    for (auto& file : outcome.endedLastScan)
+        crashed.removeString (file);
+
+    if (! crashed.isEmpty())
+        notes.add (juce::String (crashed.size())
+                   + (crashed.size() == 1 ? " file" : " files")
+                   + " crashed or did not answer in time and " + (crashed.size() == 1 ? "is" : "are")
+                   + " left out: " + crashed.joinIntoString (", "));
+
+    if (! outcome.endedLastScan.isEmpty())
+        notes.add ("The last scan ended while it examined " + outcome.endedLastScan.joinIntoString (", ")
+                   + (outcome.endedLastScan.size() == 1 ? ", which is" : ", which are")
+                   + " left out this time; scan again to examine " + (outcome.endedLastScan.size() == 1 ? "it" : "them")
+                   + " once more");
 
     if (! outcome.unreadable.isEmpty())
         notes.add (juce::String (outcome.unreadable.size())

@@ -181,6 +181,9 @@ PluginScan::Outcome PluginScan::run (const Search& search, const Progress& progr
     const auto& targets = search.targets;
     const PluginExaminer examiner (settings.program, settings.timeLimitMs);
     const auto total = (int) targets.size();
+    ExaminationRecord record (settings.examinationRecord);
+    // The file that ended the last scan is left out, as a DAW's scanner does, so that every scan does not end there.
+    const auto endedLastScan = record.readLeftOver();
 
     for (int i = 0; i < total; ++i)
     {
@@ -189,7 +192,16 @@ PluginScan::Outcome PluginScan::run (const Search& search, const Progress& progr
         if (progress != nullptr)
             progress (i, total, target.file);
 
+        if (endedLastScan == ExaminationRecord::Entry { target.formatName, target.file })
+        {
+            outcome.blacklisted.addIfNotAlreadyThere (target.file);
+            outcome.endedLastScan.addIfNotAlreadyThere (target.file);
+            continue;
+        }
+
+        record.begin ({ target.formatName, target.file });
         auto examination = examiner.examine (target.formatName, target.file, shouldStop);
+        record.end();
 
         if (examination.result == PluginExaminer::Result::cancelled)
         {
@@ -224,7 +236,10 @@ PluginScan::Outcome PluginScan::run (const Search& search, const Progress& progr
         }
     }
 
+    // A record naming none of these files has done its work.
+    record.end();
     std::sort (outcome.instruments.begin(), outcome.instruments.end(), comesBefore);
     outcome.blacklisted.sort (false);
+    outcome.endedLastScan.sort (false);
     return outcome;
 }

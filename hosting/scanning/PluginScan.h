@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExaminationRecord.h"
 #include "PluginExaminer.h"
 
 #include <atomic>
@@ -19,6 +20,10 @@ public:
     {
         juce::File program;      ///< the scanner program, started once per file
         juce::int64 timeLimitMs = 20000; ///< how long one file may take
+        /** Where the file under examination is recorded while it is examined
+            (ExaminationRecord); juce::File() for nowhere.
+        */
+        juce::File examinationRecord;
     };
 
     /** One file to examine. */
@@ -46,8 +51,13 @@ public:
     {
         /** Instruments sorted by name, then format, then file; every one marked as supporting MPE. */
         juce::Array<MPEPluginDescription> instruments;
-        /** Files that crashed or hung, sorted. */
+        /** Files that crashed or hung, sorted; those of endedLastScan included. */
         juce::StringArray blacklisted;
+        /** Files that the last scan was examining when it was ended (it left
+            its examination record behind), sorted; not examined again this
+            time, but blacklisted.
+        */
+        juce::StringArray endedLastScan;
         /** The search's files and folders that could not be read, sorted. */
         juce::StringArray unreadable;
         bool cancelled = false;
@@ -74,9 +84,11 @@ public:
     /** Called before each file: its index from 0, the number of files, the file. */
     using Progress = std::function<void (int index, int total, const juce::String& file)>;
 
-    /** Examines the targets one after another. Stops early, with cancelled
-        set and nothing else usable, once shouldStop answers true, and with
-        problem set when the scan cannot work. Any thread.
+    /** Examines the targets one after another, each recorded while it is
+        examined, except a target that the record left by an ended scan names.
+        Stops early, with cancelled set and nothing else usable, once
+        shouldStop answers true, and with problem set when the scan cannot
+        work. Any thread.
     */
     Outcome run (const Search& search, const Progress& progress,
                  const std::function<bool()>& shouldStop) const;

@@ -335,46 +335,6 @@ struct FolderFile
 };
 
 juce::File fixtureInstrument() { return getFixtureFile (false); }
-
-/** The folder's path in place of "{folder}". */
-juce::String withFolder (const char* text, const PluginFolder& folder)
-{
-    return juce::String (text).replace ("{folder}", folder.getFile().getFullPathName());
-}
-
-/** The printed lines, the list's files and its blacklist, within the folder, agree with the expected lines. */
-void expectLinesAndList (const Run& run, const PluginFolder& folder, const juce::StringArray& expected)
-{
-    EXPECT_EQ (run.status, 0) << run.output;
-    EXPECT_EQ (linesInFolder (run, folder.getFile()), expected) << run.output;
-
-    const auto known = readKnownPlugins (KnownPluginListFile::getDefaultFile());
-    ASSERT_NE (known, nullptr) << run.output;
-    juce::StringArray listed;
-
-    for (auto* p : known->getChildWithTagNameIterator ("PLUGIN"))
-        listed.add ("INSTRUMENT " + p->getStringAttribute ("file"));
-
-    for (auto& b : blacklisted (*known))
-        listed.add ("BLACKLISTED " + b);
-
-    juce::StringArray expectedListed;
-
-    for (auto& line : expected)
-    {
-        const auto fields = juce::StringArray::fromTokens (line, "\t", {});
-        const auto file = fields[fields.size() - 1].replace ("\\n", "\n").replace ("\\t", "\t");
-        expectedListed.add (fields[0] + " " + file);
-    }
-
-    juce::StringArray listedInFolder;
-
-    for (auto& l : listed)
-        if (l.contains (folder.getFile().getFullPathName() + "/"))
-            listedInFolder.add (l);
-
-    EXPECT_EQ (listedInFolder, expectedListed);
-}
 } // namespace
 
 // A fixture that takes 3 s to load is listed within a limit far above that and
