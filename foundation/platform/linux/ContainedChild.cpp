@@ -38,6 +38,16 @@ namespace
         ::close (kept[1]);
     }
 
+    /** The namespace's set-up failed: reported as a negative errno, so that
+        the parent starts the program without namespaces instead.
+    */
+    [[noreturn]] void reportSetUpFailure (int execReport) noexcept
+    {
+        const int error = -(errno != 0 ? errno : EPERM);
+        [[maybe_unused]] auto written = ::write (execReport, &error, sizeof (error));
+        _exit (127);
+    }
+
     [[noreturn]] void execOrReport (char* const* argv, int execReport) noexcept
     {
         execv (argv[0], argv);
@@ -97,11 +107,7 @@ bool mapIdsToThemselves (pid_t pid)
     int kept[] = { plan.nowhere, plan.output, plan.execReport, plan.status, plan.goAhead };
 
     if (! ForkedChild::keepOnly (kept, 5))
-    {
-        const int error = errno;
-        [[maybe_unused]] auto written = ::write (kept[2], &error, sizeof (error));
-        _exit (127);
-    }
+        reportSetUpFailure (kept[2]);
 
     char go = 0;
     ssize_t got;
@@ -112,8 +118,13 @@ bool mapIdsToThemselves (pid_t pid)
 
     ::close (kept[4]);
 
-    if (got != 1 || ! plan.capabilities->restore())
+    // No go-ahead: the parent could not map the ids (it starts the program
+    // without namespaces then), or it is gone.
+    if (got != 1)
         _exit (127);
+
+    if (! plan.capabilities->restore())
+        reportSetUpFailure (kept[2]);
 
     ForkedChild::resetSignals();
     takeStandardStreams (kept);
@@ -123,14 +134,14 @@ bool mapIdsToThemselves (pid_t pid)
     if (program == 0)
         execOrReport (plan.argv, kept[2]);
 
+    if (program < 0)
+        reportSetUpFailure (kept[2]);
+
     // The parent reads the report's end once the program runs.
     ::close (kept[2]);
     ::close (STDIN_FILENO);
     ::close (STDOUT_FILENO);
     ::close (STDERR_FILENO);
-
-    if (program < 0)
-        _exit (127);
 
     for (;;)
     {

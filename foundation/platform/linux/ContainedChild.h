@@ -48,7 +48,7 @@ struct Plan
     Capabilities* capabilities;
     int nowhere;    ///< /dev/null
     int output;     ///< the write end of the output pipe
-    int execReport; ///< the write end: errno of a failed exec
+    int execReport; ///< the write end: errno of a failed exec; its negative when the namespace's set-up failed
     int status;     ///< the write end: the program's wait status (namespaces only)
     int goAhead;    ///< the read end: a byte once the namespace's ids are mapped (namespaces only)
 };

@@ -205,6 +205,12 @@ struct ContainedProcess::Native
         {
             ::kill (child, SIGKILL);
             ChildReaper::collect (child);
+
+            // Namespaces that could be made but not set up (a security module
+            // may deny what they need): the program runs without them.
+            if (withNamespaces && got == (ssize_t) sizeof (execError) && execError < 0)
+                return Launch::noNamespaces;
+
             error = std::strerror (got > 0 ? execError : EIO);
             return Launch::failed;
         }
