@@ -21,6 +21,14 @@ inline juce::File forkingFixture() { return juce::File (VELTRO_FORKING_FIXTURE_F
 inline juce::File groupKillingFixture() { return juce::File (VELTRO_GROUP_KILLING_FIXTURE_FILE); }
 /** The fixture instrument after 3 s, or after the file VELTRO_FIXTURE_HOLD_FILE is gone. */
 inline juce::File slowFixture() { return juce::File (VELTRO_SLOW_FIXTURE_FILE); }
+/** Writes VELTRO_FIXTURE_REPORT ("{file}": its own path) into its examiner's
+    report, then ends (VELTRO_FIXTURE_THEN_EXIT set) or is the fixture instrument.
+*/
+inline juce::File forgingFixture() { return juce::File (VELTRO_FORGING_FIXTURE_FILE); }
+/** Moves its own file's time a second on each time it is loaded, then is the fixture instrument. */
+inline juce::File selfTouchingFixture() { return juce::File (VELTRO_SELF_TOUCHING_FIXTURE_FILE); }
+/** A VST2 shell holding two instruments of its own ("Shell Fixture One" and "Two"). */
+inline juce::File shellFixture() { return juce::File (VELTRO_SHELL_FIXTURE_FILE); }
 
 /** An instrument by the product's maker that is none of its plug-ins (the VST3 as its bundle folder). */
 inline juce::File makerFixture (bool vst3)
