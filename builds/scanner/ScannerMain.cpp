@@ -26,30 +26,6 @@
 // Internally the program also runs as the child that examines one file.
 namespace
 {
-// Long enough for a large instrument's first load; a hung one costs this much.
-constexpr juce::int64 defaultTimeLimitSeconds = 20;
-// A week: a longer limit is as good as none, and stays far from any overflow.
-constexpr juce::int64 maxTimeLimitSeconds = 7 * 24 * 3600;
-
-/** The seconds of a "--time-limit" value: a whole number above 0, at most
-    maxTimeLimitSeconds (larger ones are taken as that); 0 for anything else.
-*/
-juce::int64 parseTimeLimitSeconds (const juce::String& text)
-{
-    const auto digits = text.trim();
-
-    if (digits.isEmpty() || ! digits.containsOnly ("0123456789"))
-        return 0;
-
-    const auto significant = digits.trimCharactersAtStart ("0");
-
-    // More digits than any allowed value has: too large, and past what int64 parsing holds.
-    if (significant.length() > 12)
-        return maxTimeLimitSeconds;
-
-    return juce::jmin (significant.getLargeIntValue(), maxTimeLimitSeconds);
-}
-
 PluginScan::Settings makeSettings (const juce::StringArray& arguments)
 {
     PluginScan::Settings s;
@@ -57,8 +33,7 @@ PluginScan::Settings makeSettings (const juce::StringArray& arguments)
     s.examinationRecord = ExaminationRecord::getDefaultFile();
 
     const auto index = arguments.indexOf ("--time-limit");
-    const auto seconds = index >= 0 ? parseTimeLimitSeconds (arguments[index + 1]) : 0;
-    s.timeLimitMs = 1000 * (seconds > 0 ? seconds : defaultTimeLimitSeconds);
+    s.timeLimitMs = PluginScan::timeLimitMsFromArgument (index >= 0 ? arguments[index + 1] : juce::String());
     return s;
 }
 

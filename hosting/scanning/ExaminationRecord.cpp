@@ -1,5 +1,6 @@
 #include "ExaminationRecord.h"
 #include "PluginExaminer.h"
+#include "foundation/platform/Platform.h"
 #include "foundation/serializing/Reflector.h"
 #include "hosting/KnownPluginListFile.h"
 
@@ -20,16 +21,10 @@ juce::File ExaminationRecord::getDefaultFile()
 
 std::optional<ExaminationRecord::Entry> ExaminationRecord::readLeftOver() const
 {
-    // A named pipe or a device reports no size and is never opened.
-    const auto size = recordFile.getSize();
-
-    if (recordFile == juce::File() || ! recordFile.existsAsFile() || size <= 0 || size > maxFileSize)
-        return std::nullopt;
-
-    juce::FileInputStream in (recordFile);
     juce::MemoryBlock data;
 
-    if (! in.openedOk() || in.readIntoMemoryBlock (data, (ssize_t) maxFileSize + 1) > (size_t) maxFileSize)
+    // Only a small regular file: a named pipe, a device or a folder in its place gives nothing.
+    if (recordFile == juce::File() || Zel::Platform::readRegularFile (recordFile, maxFileSize, data) != Zel::Platform::RegularFileRead::read)
         return std::nullopt;
 
     const auto text = Zel::Serializing::stringFromUntrustedUtf8 (static_cast<const char*> (data.getData()), data.getSize());

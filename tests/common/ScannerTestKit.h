@@ -23,6 +23,14 @@ inline juce::File forkingFixture() { return juce::File (VELTRO_FORKING_FIXTURE_F
 inline juce::File groupKillingFixture() { return juce::File (VELTRO_GROUP_KILLING_FIXTURE_FILE); }
 /** The fixture instrument after 3 s, or after the file VELTRO_FIXTURE_HOLD_FILE is gone. */
 inline juce::File slowFixture() { return juce::File (VELTRO_SLOW_FIXTURE_FILE); }
+/** Writes VELTRO_FIXTURE_REPORT ("{file}": its own path) into its examiner's
+    report, then ends (VELTRO_FIXTURE_THEN_EXIT set) or is the fixture instrument.
+*/
+inline juce::File forgingFixture() { return juce::File (VELTRO_FORGING_FIXTURE_FILE); }
+/** Moves its own file's time a second on each time it is loaded, then is the fixture instrument. */
+inline juce::File selfTouchingFixture() { return juce::File (VELTRO_SELF_TOUCHING_FIXTURE_FILE); }
+/** A VST2 shell holding two instruments of its own ("Shell Fixture One" and "Two"). */
+inline juce::File shellFixture() { return juce::File (VELTRO_SHELL_FIXTURE_FILE); }
 
 /** One of the fixtures that try to reach past their examination, by its file
     name without ".so" ("Session Leaving Fixture", ...; see MisbehavingPlugin.cpp).
@@ -293,6 +301,37 @@ inline juce::String withFolder (const char* text, const PluginFolder& folder)
     return juce::String (text).replace ("{folder}", folder.getFile().getFullPathName());
 }
 
+/** A field of a headless line as it was before it was escaped. */
+inline juce::String unescapeField (const juce::String& field)
+{
+    juce::String text;
+
+    for (int i = 0; i < field.length(); ++i)
+    {
+        const auto c = field[i];
+
+        if (c != '\\' || i + 1 >= field.length())
+        {
+            text += juce::String::charToString (c);
+            continue;
+        }
+
+        const auto next = field[++i];
+
+        if (next == 'x')
+        {
+            text += juce::String::charToString ((juce::juce_wchar) field.substring (i + 1, i + 3).getHexValue32());
+            i += 2;
+        }
+        else
+        {
+            text += next == 't' ? "\t" : next == 'n' ? "\n" : next == 'r' ? "\r" : juce::String::charToString (next);
+        }
+    }
+
+    return text;
+}
+
 /** The printed lines, the list's files and its blacklist, within the folder, agree with the expected lines. */
 inline void expectLinesAndList (const Run& run, const PluginFolder& folder, const juce::StringArray& expected)
 {
@@ -314,8 +353,10 @@ inline void expectLinesAndList (const Run& run, const PluginFolder& folder, cons
     for (auto& line : expected)
     {
         const auto fields = juce::StringArray::fromTokens (line, "\t", {});
-        const auto file = fields[fields.size() - 1].replace ("\\n", "\n").replace ("\\t", "\t");
-        expectedListed.add (fields[0] + " " + file);
+
+        // What was not examined is said, not listed.
+        if (fields[0] != "UNREADABLE")
+            expectedListed.add (fields[0] + " " + unescapeField (fields[fields.size() - 1]));
     }
 
     juce::StringArray listedInFolder;
