@@ -297,3 +297,25 @@ TEST (ScannerComponent, TheWindowShowsAtOnceOnLoopingFoldersAndNamesWhatItCannot
 
     chmod (closed.getFullPathName().toRawUTF8(), 0755);
 }
+
+TEST (ScannerComponent, AFileThatEndedTheLastScanIsLeftOutWithASentence)
+{
+    PluginFolder folder;
+    const auto nekobi = folder.add (debianPlugin ("Nekobi-vst.so"));
+    const auto hanging = folder.add (hangingFixture());
+
+    // What a scanner killed while it examined the hanging fixture leaves behind.
+    auto s = settings();
+    s.examinationRecord = ExaminationRecord::getDefaultFile();
+    ASSERT_TRUE (ExaminationRecord (s.examinationRecord).begin ({ "VST", hanging }));
+
+    ScannerComponent scanner (s, KnownPluginListFile::getDefaultFile(), [] {});
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return scanner.isScanFinished(); })) << "the hanging fixture was examined again";
+
+    ASSERT_EQ (scanner.getNumInstruments(), 1);
+    EXPECT_EQ (scanner.getInstrument (0).fileOrIdentifier, nekobi);
+    EXPECT_EQ (scanner.getLeftOutNote(), "The last scan ended while it examined " + hanging
+                                             + ", which is left out this time; scan again to examine it once more");
+    EXPECT_FALSE (s.examinationRecord.exists());
+    keepSnapshot (scanner, "ended-last-scan");
+}
