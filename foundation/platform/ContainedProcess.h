@@ -15,7 +15,8 @@ namespace Zel::Platform
     namespace of its own, with this process's ids and rights: nothing it
     starts can leave the namespace, which the kernel ends as a whole when the
     child is done or killed, or when this process dies, and it can address no
-    process outside it (its parent id is 0). Elsewhere it runs in a session of
+    process outside it (its parent is the namespace's first process, which
+    ignores its signals). Elsewhere it runs in a session of
     its own with a parent-death signal, and this process adopts what it
     leaves behind (a child subreaper) and ends that after each child and at
     exit; then a child can still signal this process, and what escaped its
