@@ -250,13 +250,18 @@ class ReapingHold
 public:
     explicit ReapingHold (int pid)
         : held (ptrace (PTRACE_SEIZE, pid, nullptr, nullptr) == 0 ? pid : 0)
+        , refusal (held == 0 ? errno : 0)
     {
     }
 
     ~ReapingHold() { release(); }
 
-    /** False when this process may not trace it. */
     bool isHeld() const noexcept { return held != 0; }
+
+    /** True when the hold failed because this process may not trace others
+        (a system's security settings), not because the process was gone.
+    */
+    bool wasRefused() const noexcept { return refusal == EPERM; }
 
     /** Ends it if it still runs, and collects it, so that its parent may. */
     void release()
@@ -275,6 +280,7 @@ public:
 
 private:
     int held;
+    int refusal;
 
     JUCE_DECLARE_NON_COPYABLE (ReapingHold)
 };

@@ -42,8 +42,10 @@ TEST (ScannerProgram, EndingItDuringAScanStopsTheScanAndLeavesNoChild)
             ASSERT_EQ (children.size(), 1u);
             hold = std::make_unique<ReapingHold> (children.front());
 
-            if (! hold->isHeld())
+            if (hold->wasRefused())
                 continue; // this test may not trace the scanner's child
+
+            ASSERT_TRUE (hold->isHeld());
         }
 
         if (ending != Ending::terminate)

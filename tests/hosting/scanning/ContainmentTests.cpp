@@ -190,7 +190,9 @@ TEST (HeadlessScan, AChildThatCannotBeReapedDoesNotHoldTheScan)
     PluginFolder folder;
     const auto hanging = folder.add (hangingFixture());
 
-    StartedProgram scanner ({ scannerProgram().getFullPathName(), "--headless", "--time-limit", "2" });
+    // The limit is the only end of this examination; it leaves the test far
+    // more than the moment it needs to hold the child once it runs.
+    StartedProgram scanner ({ scannerProgram().getFullPathName(), "--headless", "--time-limit", "10" });
     ASSERT_TRUE (scanner.started());
     ASSERT_NE (examiningChildOf (scanner, "Hanging Fixture.so"), 0) << "no child examined the hanging fixture";
 
@@ -198,8 +200,10 @@ TEST (HeadlessScan, AChildThatCannotBeReapedDoesNotHoldTheScan)
     ASSERT_EQ (children.size(), 1u);
     ReapingHold hold (children.front());
 
-    if (! hold.isHeld())
+    if (hold.wasRefused())
         GTEST_SKIP() << "this test may not trace the scanner's child";
+
+    ASSERT_TRUE (hold.isHeld()) << "the child ended before the test could hold it";
 
     EXPECT_TRUE (scanner.waitForExit (hangLimitMs)) << "the scan waited for a child that could not be reaped";
     hold.release();
