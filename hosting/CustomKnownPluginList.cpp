@@ -159,10 +159,10 @@ std::unique_ptr<juce::XmlElement> CustomKnownPluginList::createXml() const
 
 bool CustomKnownPluginList::saveToSettings()
 {
-    return writeMerged();
+    return writeMerged().wasOk();
 }
 
-bool CustomKnownPluginList::writeMerged()
+juce::Result CustomKnownPluginList::writeMerged()
 {
     const auto file = getListFile();
     auto merged = createXml();
@@ -228,7 +228,7 @@ bool CustomKnownPluginList::writeMerged()
         }
     }
 
-    return KnownPluginListFile::write (file, *merged).wasOk();
+    return KnownPluginListFile::write (file, *merged);
 }
 
 juce::Array<MPEPluginDescription> CustomKnownPluginList::getTypes() const
@@ -311,9 +311,11 @@ juce::StringArray CustomKnownPluginList::getBlacklist() const
 
 bool CustomKnownPluginList::scanAndAddFile (const juce::String& fileOrIdentifier,
                                             juce::OwnedArray<MPEPluginDescription>& found,
-                                            juce::AudioPluginFormat& format)
+                                            juce::AudioPluginFormat& format,
+                                            juce::Result& written)
 {
     const juce::ScopedLock sl (scanLock);
+    written = juce::Result::ok();
 
     if (getTypeForFile (fileOrIdentifier) != nullptr)
     {
@@ -370,6 +372,6 @@ bool CustomKnownPluginList::scanAndAddFile (const juce::String& fileOrIdentifier
         return false;
 
     sortTypes();
-    writeMerged();
+    written = writeMerged();
     return true;
 }

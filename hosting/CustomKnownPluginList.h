@@ -82,11 +82,14 @@ public:
     juce::StringArray getBlacklist() const;
 
     /** Scans one plug-in file with the format, adds what it finds (marked as
-        supporting MPE) and writes the list file. Message thread.
+        supporting MPE) and writes the list file. True when it found something
+        new; written then says whether the list file took it (why not, in words
+        for the user), and is ok when nothing was written. Message thread.
     */
     bool scanAndAddFile (const juce::String& fileOrIdentifier,
                          juce::OwnedArray<MPEPluginDescription>& found,
-                         juce::AudioPluginFormat& format);
+                         juce::AudioPluginFormat& format,
+                         juce::Result& written);
 
     /** The values of status. */
     enum ListStatus
@@ -118,7 +121,7 @@ private:
 
     void handleAsyncUpdate() override;
     void loadFrom (const juce::XmlElement* knownPlugins);
-    bool writeMerged();
+    juce::Result writeMerged();
     void sortTypes();
 
     juce::Array<MPEPluginDescription> types;

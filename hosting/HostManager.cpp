@@ -365,10 +365,7 @@ bool HostManager::createPluginInstance (bool fromMenu)
         if (error.isEmpty())
             error = "Unknown error";
 
-        if (showAlert != nullptr)
-            showAlert (TRANS ("Couldn't create plugin"), error);
-        else
-            waitingAlert = { TRANS ("Couldn't create plugin"), error };
+        alert (TRANS ("Couldn't create plugin"), error);
 
         return false;
     }
@@ -583,4 +580,12 @@ HostType HostManager::restoreSource (const MPEPluginDescription& description, Ho
 void HostManager::scanQuestionAsked()
 {
     windowLastOpen = false;
+}
+
+void HostManager::alert (const juce::String& title, const juce::String& message)
+{
+    if (showAlert != nullptr)
+        showAlert (title, message);
+    else
+        waitingAlert = { title, message };
 }

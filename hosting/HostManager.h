@@ -235,6 +235,7 @@ private:
     // HostManagerState::Listener
     HostType restoreSource (const MPEPluginDescription& description, HostType type) override;
     void scanQuestionAsked() override;
+    void alert (const juce::String& title, const juce::String& message) override;
 
     bool createPluginInstance (bool fromMenu);
     double rateForNewSource() const;

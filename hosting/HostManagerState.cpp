@@ -3,6 +3,9 @@
 const char* const HostManagerState::scanQuestionTitle = "Plugin Scan needed";
 const char* const HostManagerState::scanQuestionMessage = "The plugin you are trying to load has not been scanned yet."
                                                           " Click \"Ok\" to load the plugin with its saved state.";
+const char* const HostManagerState::listNotSavedTitle = "Plugin list not saved";
+const char* const HostManagerState::listNotSavedMessage = "The plugin plays in this project, but the sound menu does not offer it"
+                                                          " until the Plugin Scanner lists it.";
 
 HostManagerState::HostManagerState (Listener& sourceOwner, CustomKnownPluginList& list,
                                     juce::AudioPluginFormatManager& formats,
@@ -131,19 +134,26 @@ void HostManagerState::scanSavedPlugin (const SavedSound& saved)
 
     const auto& path = saved.pluginFileOrIdentifier;
     juce::OwnedArray<MPEPluginDescription> found;
+    auto written = juce::Result::ok();
 
     for (auto* format : formatManager.getFormats())
     {
         if (! SavedSound::isLoadablePluginFile (path, format->getName()) || ! format->fileMightContainThisPluginType (path))
             continue;
 
-        if (knownPlugins.scanAndAddFile (path, found, *format))
+        if (knownPlugins.scanAndAddFile (path, found, *format, written))
             break;
     }
 
     if (found.isEmpty())
         return;
 
-    if (listener.restoreSource (*found.getLast(), HostType::hostedPlugin) == HostType::hostedPlugin)
-        giveSavedStateToInstance (saved);
+    if (listener.restoreSource (*found.getLast(), HostType::hostedPlugin) != HostType::hostedPlugin)
+        return;
+
+    giveSavedStateToInstance (saved);
+
+    // Hosted from this list only: the file, and so every later start, does not know it.
+    if (written.failed())
+        listener.alert (listNotSavedTitle, written.getErrorMessage() + "\n\n" + listNotSavedMessage);
 }

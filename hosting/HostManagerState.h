@@ -31,6 +31,9 @@ public:
 
     static const char* const scanQuestionTitle;
     static const char* const scanQuestionMessage;
+    /** The alert's title and the words after the reason when a scanned instrument could not be added to the list file. */
+    static const char* const listNotSavedTitle;
+    static const char* const listNotSavedMessage;
 
     /** The sound source as it stands when a save or load begins. */
     struct Source
@@ -57,6 +60,11 @@ public:
             Called before the question is asked.
         */
         virtual void scanQuestionAsked() = 0;
+
+        /** Tells the musician something went wrong, as the other alerts of
+            the sound source do.
+        */
+        virtual void alert (const juce::String& title, const juce::String& message) = 0;
     };
 
     /** Every reference must outlive this object. */
@@ -80,6 +88,8 @@ public:
     /** Scans the saved plug-in file (only one that the format itself loads, see
         SavedSound::isLoadablePluginFile), selects what it finds, hosts it and
         gives it the saved state. Run when the scan question is answered with OK.
+        When the list file cannot take what was found, the instrument is hosted
+        all the same and an alert says why the sound menu will not offer it.
     */
     void scanSavedPlugin (const SavedSound& saved);
 

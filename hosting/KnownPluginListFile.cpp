@@ -1,5 +1,6 @@
 #include "KnownPluginListFile.h"
 #include "foundation/platform/FolderLock.h"
+#include "foundation/platform/Platform.h"
 #include "foundation/serializing/Reflector.h"
 
 namespace KnownPluginListFile
@@ -71,18 +72,23 @@ std::unique_ptr<juce::XmlElement> createXml (const juce::Array<MPEPluginDescript
 Contents read (const juce::File& listFile)
 {
     Contents contents;
-    const auto size = listFile.getSize();
-
-    if (size > maxFileSize)
-    {
-        contents.wasRead = listFile.existsAsFile();
-        return contents;
-    }
-
     juce::MemoryBlock data;
 
-    if (! listFile.existsAsFile() || ! listFile.loadFileAsData (data))
-        return contents;
+    // Only a regular file, opened without waiting and read no further than the
+    // limit: a named pipe or a device in its place must not hold the caller.
+    switch (Zel::Platform::readRegularFile (listFile, maxFileSize, data))
+    {
+        case Zel::Platform::RegularFileRead::notOpened:
+            return contents;
+
+        case Zel::Platform::RegularFileRead::notRegular:
+        case Zel::Platform::RegularFileRead::tooLarge:
+            contents.wasRead = true;
+            return contents;
+
+        case Zel::Platform::RegularFileRead::read:
+            break;
+    }
 
     contents.wasRead = true;
 

@@ -33,7 +33,8 @@ struct Contents
 
     /** False when the bytes are no list file: larger than maxFileSize, empty,
         not strict UTF-8 (a byte-order mark or UTF-16 included), not XML, or a
-        document that is not JUCE's "PROPERTIES" form.
+        document that is not JUCE's "PROPERTIES" form; and when the entry is no
+        regular file (a named pipe, a device, a folder), which is not read.
     */
     bool accepted = false;
 
@@ -47,7 +48,9 @@ struct Contents
 constexpr juce::int64 maxFileSize = 64 * 1024 * 1024;
 
 /** Reads the file as JUCE's properties form would, with the hardened parser
-    (the file is outside input), in one pass over its text.
+    (the file is outside input), in one pass over its text. Never waits for
+    the entry (a named pipe in its place) and reads at most maxFileSize bytes
+    (a device such as /dev/zero behind a link gives none).
 */
 Contents read (const juce::File& listFile);
 

@@ -13,7 +13,10 @@
 //                                 supporting MPE, writes the list and prints a
 //                                 line per instrument, per blacklisted file and
 //                                 per file or folder it cannot read;
-//                                 status 0 when the list was written
+//                                 status 0 when the list was written; a file
+//                                 that the last scan was examining when it
+//                                 was ended is left out (BLACKLISTED), with a
+//                                 word on standard error
 //   --time-limit <seconds>        how long one plug-in file may take (both forms)
 //
 // Headless lines are tab-separated; a backslash, tab, line break or other
@@ -23,38 +26,14 @@
 // Internally the program also runs as the child that examines one file.
 namespace
 {
-// Long enough for a large instrument's first load; a hung one costs this much.
-constexpr juce::int64 defaultTimeLimitSeconds = 20;
-// A week: a longer limit is as good as none, and stays far from any overflow.
-constexpr juce::int64 maxTimeLimitSeconds = 7 * 24 * 3600;
-
-/** The seconds of a "--time-limit" value: a whole number above 0, at most
-    maxTimeLimitSeconds (larger ones are taken as that); 0 for anything else.
-*/
-juce::int64 parseTimeLimitSeconds (const juce::String& text)
-{
-    const auto digits = text.trim();
-
-    if (digits.isEmpty() || ! digits.containsOnly ("0123456789"))
-        return 0;
-
-    const auto significant = digits.trimCharactersAtStart ("0");
-
-    // More digits than any allowed value has: too large, and past what int64 parsing holds.
-    if (significant.length() > 12)
-        return maxTimeLimitSeconds;
-
-    return juce::jmin (significant.getLargeIntValue(), maxTimeLimitSeconds);
-}
-
 PluginScan::Settings makeSettings (const juce::StringArray& arguments)
 {
     PluginScan::Settings s;
     s.program = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    s.examinationRecord = ExaminationRecord::getDefaultFile();
 
     const auto index = arguments.indexOf ("--time-limit");
-    const auto seconds = index >= 0 ? parseTimeLimitSeconds (arguments[index + 1]) : 0;
-    s.timeLimitMs = 1000 * (seconds > 0 ? seconds : defaultTimeLimitSeconds);
+    s.timeLimitMs = PluginScan::timeLimitMsFromArgument (index >= 0 ? arguments[index + 1] : juce::String());
     return s;
 }
 
@@ -101,6 +80,11 @@ int runHeadless (const PluginScan::Settings& settings)
 
     for (auto& file : outcome.blacklisted)
         std::cout << "BLACKLISTED\t" << escapeField (file) << "\n";
+
+    // A word beside the lines, which scripts read unchanged.
+    for (auto& file : outcome.endedLastScan)
+        std::cerr << "The last scan ended while it examined " << escapeField (file)
+                  << "; the file is left out (BLACKLISTED). Scan again to examine it once more.\n";
 
     for (auto& file : outcome.unreadable)
         std::cout << "UNREADABLE\t" << escapeField (file) << "\n";

@@ -6,14 +6,26 @@ namespace Zel::Platform
 {
 
 /** A child program held on a short leash, for running foreign code that may
-    hang, fork or signal its own process group: the child and everything it
-    starts live in a group of their own (Linux: a process group, with a
-    parent-death signal; Windows: a job object that ends when its last handle
-    closes), which is ended as a whole when the child is done, killed, or when
-    this process dies. The child's standard output is a pipe that this object
-    collects; its standard input and error go nowhere.
+    hang, fork, leave its group or session, or signal whatever it can reach.
+    The child takes nothing of this process along: its standard input and
+    error go nowhere, its standard output is a pipe that this object
+    collects, and it has no other descriptor (Windows: no other handle).
+
+    Linux: where the kernel allows it, the child runs in a user and PID
+    namespace of its own, with this process's ids and rights: nothing it
+    starts can leave the namespace, which the kernel ends as a whole when the
+    child is done or killed, or when this process dies, and it can address no
+    process outside it (its parent is the namespace's first process, which
+    ignores its signals). Elsewhere it runs in a session of
+    its own with a parent-death signal, and this process adopts what it
+    leaves behind (a child subreaper) and ends that after each child and at
+    exit; then a child can still signal this process, and what escaped its
+    session outlives a kill -9 of this process. Windows: a job object that
+    ends when its last handle closes.
 
     One thread at a time (the owner's); destroying it kills what still runs.
+    Nothing here waits for a killed child to be reaped: one that cannot be at
+    once (stuck in the kernel) is reaped as soon as it can, on a thread of its own.
 */
 class ContainedProcess
 {
@@ -28,17 +40,17 @@ public:
     bool start (const juce::StringArray& arguments);
 
     /** Collects the child's output for up to timeoutMs, or until the child
-        ends. True once it has ended; then its group has been ended too, the
-        child reaped, and getExit() tells how it ended.
+        ends. True once it has ended; then what it started has been killed
+        too, and getExit() tells how it ended.
     */
     bool waitForEnd (int timeoutMs);
 
-    /** Ends the child and every process of its group at once, and reaps it. */
+    /** Ends the child and everything it started at once, without waiting. */
     void kill();
 
     struct Exit
     {
-        bool ended = false;    ///< the child has ended and was reaped
+        bool ended = false;    ///< the child has ended, or was killed
         bool returned = false; ///< it returned from main or called exit (not killed by a signal)
         int code = -1;         ///< its exit status, when it returned
     };
@@ -54,7 +66,9 @@ public:
     /** Why the last start failed, in words for the user. */
     juce::String getStartError() const { return startError; }
 
-    /** The child's process id, 0 when none was started. */
+    /** The id of the process this started (in namespaces, their first
+        process, whose end ends the child), 0 when none runs.
+    */
     int getProcessId() const noexcept;
 
     /** Far above any report a child is meant to give. */

@@ -67,7 +67,16 @@ struct FolderEntry
     */
     juce::File file;
     bool nameIsExact = true;
-    bool isFolder = false; ///< links followed
+    /** Links followed. For an entry that could not be examined: true when the
+        listing says it is a folder or a link, or cannot tell.
+    */
+    bool isFolder = false;
+    /** False when the entry itself could not be looked at (Linux: in a folder
+        that may be read but not searched), so that nothing under its name can
+        be opened. An entry that vanished meanwhile, or a link to nothing,
+        counts as examined: it leads nowhere.
+    */
+    bool wasExamined = true;
 };
 
 /** The entries of a folder, without "." and "..", in no particular order
@@ -82,13 +91,44 @@ bool listFolder (const juce::File& folder, std::vector<FolderEntry>& entries);
 */
 juce::String getFileIdentity (const juce::File& fileOrFolder);
 
+/** What changes whenever a file or folder is replaced or written: its identity
+    (as getFileIdentity gives it) with its size and modification time (Linux:
+    one stat, to the nanosecond; Windows: GetFileInformationByHandle). Links
+    followed. Empty when the entry cannot be examined.
+*/
+juce::String getFileVersion (const juce::File& fileOrFolder);
+
 /** True when a file can be opened for reading, or a folder listed, under the
     permissions of this process.
 */
 bool canRead (const juce::File& fileOrFolder);
 
-/** Starts a program with an argument list, never through a shell
-    (Windows: ShellExecuteW). False when the file is missing or the start failed.
+/** What readRegularFile found. */
+enum class RegularFileRead
+{
+    read,       ///< the whole file is in the block
+    notOpened,  ///< missing, or it cannot be opened now (permissions, a share lock): worth trying again
+    notRegular, ///< a folder, named pipe, device or socket: nothing was read from it
+    tooLarge    ///< larger than the limit: not read
+};
+
+/** Reads a whole regular file of at most maxBytes, links followed, into data.
+    Opening never waits (Linux: O_NONBLOCK, so that a named pipe without a
+    writer cannot hold the caller; Windows: CreateFileW, which does not wait
+    for a pipe), and the opened entry must be a regular file before anything is
+    read (Linux: fstat; Windows: GetFileType and the entry's attributes), so that
+    a pipe, a device such as /dev/zero or a folder gives no bytes. Reading stops
+    past maxBytes, so a file that grows meanwhile cannot fill the memory.
+    data is emptied unless the result is read.
+*/
+RegularFileRead readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& data);
+
+/** Starts a program with an argument list, never through a shell, and does
+    not wait for it. It takes nothing of this process along but the
+    environment: no descriptor or handle (Linux: standard streams on
+    /dev/null, signals unblocked at their defaults, a session of its own;
+    Windows: CreateProcessW without inherited handles). False when the file is
+    missing or the start failed.
 */
 bool startProgram (const juce::File& program, const juce::StringArray& arguments);
 

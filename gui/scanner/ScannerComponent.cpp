@@ -1,5 +1,6 @@
 #include "ScannerComponent.h"
 #include "gui/hosted/LinkParametersStyle.h"
+#include "foundation/platform/Platform.h"
 #include "hosting/KnownPluginListFile.h"
 
 namespace
@@ -14,7 +15,9 @@ constexpr int countWidth = 90;
 // The files left out may be many: their note scrolls no further than this.
 constexpr int maxBlacklistLines = 4;
 constexpr int uiRefreshMs = 40;
-// How long closing may wait for the scan thread, which kills its child at once.
+// How long closing may wait for the scan thread. It stops within moments (it
+// kills its child and never waits for it to be reaped); only a thread held up
+// in the kernel (a folder on a hung mount) is ended by force after this.
 constexpr int threadStopLimitMs = 10000;
 
 void styleLabel (juce::Label& label, juce::Colour colour, juce::Justification justification = juce::Justification::centredLeft)
@@ -31,10 +34,12 @@ void styleLabel (juce::Label& label, juce::Colour colour, juce::Justification ju
 class ScannerComponent::ScanThread : public juce::Thread
 {
 public:
-    ScanThread (PluginScan::Settings s, juce::File earlierList)
+    /** ticksToKeep: ticks that count before those of the earlier list. */
+    ScanThread (PluginScan::Settings s, juce::File earlierList, juce::Array<MPEPluginDescription> ticksToKeep)
         : juce::Thread ("PluginScan")
         , scan (std::move (s))
         , listFile (std::move (earlierList))
+        , keptTicks (std::move (ticksToKeep))
     {
     }
 
@@ -56,7 +61,11 @@ public:
 
         // A rescan keeps the ticks the musician gave in the list it replaces.
         if (! result.cancelled)
-            PluginScan::keepEarlierTicks (result.instruments, KnownPluginListFile::readPlugins (listFile));
+        {
+            auto earlier = keptTicks;
+            earlier.addArray (KnownPluginListFile::readPlugins (listFile));
+            PluginScan::keepEarlierTicks (result.instruments, earlier);
+        }
 
         const juce::ScopedLock sl (lock);
         outcome = std::move (result);
@@ -91,6 +100,7 @@ public:
 private:
     const PluginScan scan;
     const juce::File listFile;
+    const juce::Array<MPEPluginDescription> keptTicks;
     juce::CriticalSection lock;
     Progress current;
     PluginScan::Outcome outcome;
@@ -139,10 +149,10 @@ public:
 };
 
 //==============================================================================
-ScannerComponent::ScannerComponent (PluginScan::Settings settings, juce::File fileToWrite, std::function<void()> savedCallback)
-    : listFile (std::move (fileToWrite))
+ScannerComponent::ScannerComponent (PluginScan::Settings scanSettings, juce::File fileToWrite, std::function<void()> savedCallback)
+    : settings (std::move (scanSettings))
+    , listFile (std::move (fileToWrite))
     , onSaved (std::move (savedCallback))
-    , thread (std::make_unique<ScanThread> (std::move (settings), listFile))
 {
     setName ("ScannerComponent");
     styleLabel (heading, LinkParametersStyle::captionColour);
@@ -163,7 +173,12 @@ ScannerComponent::ScannerComponent (PluginScan::Settings settings, juce::File fi
     saveButton.setColour (juce::TextButton::buttonColourId, LinkParametersStyle::orange);
     saveButton.setColour (juce::TextButton::textColourOffId, LinkParametersStyle::captionColour);
     saveButton.setEnabled (false);
-    saveButton.onClick = [this] { save(); };
+    saveButton.onClick = [this] {
+        if (offeringRescan)
+            scanAgain();
+        else
+            save();
+    };
 
     viewport.setViewedComponent (&rowHolder, false);
     viewport.setScrollBarsShown (true, false);
@@ -175,6 +190,14 @@ ScannerComponent::ScannerComponent (PluginScan::Settings settings, juce::File fi
         addChildComponent (c);
 
     setSize (defaultWidth, defaultHeight);
+    startScan ({});
+}
+
+void ScannerComponent::startScan (const juce::Array<MPEPluginDescription>& ticksToKeep)
+{
+    // What a save compares with: a list saved meanwhile is not replaced without a word.
+    listVersionAtStart = Zel::Platform::getFileVersion (listFile);
+    thread = std::make_unique<ScanThread> (settings, listFile, ticksToKeep);
     thread->startThread();
     startTimer (uiRefreshMs);
 }
@@ -244,11 +267,22 @@ void ScannerComponent::showOutcome()
 
     juce::StringArray notes;
 
-    if (! outcome.blacklisted.isEmpty())
-        notes.add (juce::String (outcome.blacklisted.size())
-                   + (outcome.blacklisted.size() == 1 ? " file" : " files")
-                   + " crashed or did not answer in time and " + (outcome.blacklisted.size() == 1 ? "is" : "are")
-                   + " left out: " + outcome.blacklisted.joinIntoString (", "));
+    auto crashed = outcome.blacklisted;
+
+    for (auto& file : outcome.endedLastScan)
+        crashed.removeString (file);
+
+    if (! crashed.isEmpty())
+        notes.add (juce::String (crashed.size())
+                   + (crashed.size() == 1 ? " file" : " files")
+                   + " crashed, did not answer in time or gave a false report and " + (crashed.size() == 1 ? "is" : "are")
+                   + " left out: " + crashed.joinIntoString (", "));
+
+    if (! outcome.endedLastScan.isEmpty())
+        notes.add ("The last scan ended while it examined " + outcome.endedLastScan.joinIntoString (", ")
+                   + (outcome.endedLastScan.size() == 1 ? ", which is" : ", which are")
+                   + " left out this time; scan again to examine " + (outcome.endedLastScan.size() == 1 ? "it" : "them")
+                   + " once more");
 
     if (! outcome.unreadable.isEmpty())
         notes.add (juce::String (outcome.unreadable.size())
@@ -266,7 +300,7 @@ void ScannerComponent::showOutcome()
     resized();
 }
 
-void ScannerComponent::save()
+juce::Array<MPEPluginDescription> ScannerComponent::getTickedInstruments() const
 {
     juce::Array<MPEPluginDescription> instruments;
 
@@ -275,6 +309,23 @@ void ScannerComponent::save()
         auto d = row->description;
         d.doesSupportMPE = row->tick.getToggleState();
         instruments.add (d);
+    }
+
+    return instruments;
+}
+
+void ScannerComponent::save()
+{
+    const auto instruments = getTickedInstruments();
+
+    // Another scan saved since this one began: its list may hold what this one has not seen.
+    if (const auto now = Zel::Platform::getFileVersion (listFile); now.isNotEmpty() && now != listVersionAtStart)
+    {
+        messageLabel.setText (newerListMessage, juce::dontSendNotification);
+        saveButton.setButtonText (scanAgainText);
+        offeringRescan = true;
+        resized();
+        return;
     }
 
     const auto result = KnownPluginListFile::write (listFile, *KnownPluginListFile::createXml (instruments, outcome.blacklisted));
@@ -291,6 +342,34 @@ void ScannerComponent::save()
 
     if (onSaved != nullptr)
         onSaved();
+}
+
+void ScannerComponent::scanAgain()
+{
+    const auto ticks = getTickedInstruments();
+    // The finished scan's thread has ended; this only joins it.
+    thread->stopThread (threadStopLimitMs);
+
+    rows.clear();
+    outcome = {};
+    finished = false;
+    offeringRescan = false;
+    progress = 0.0;
+    heading.setText ("Searching for instruments...", juce::dontSendNotification);
+    fileLabel.setText ({}, juce::dontSendNotification);
+    countLabel.setText ({}, juce::dontSendNotification);
+    messageLabel.setText ({}, juce::dontSendNotification);
+    saveButton.setButtonText ("Save");
+    saveButton.setEnabled (false);
+
+    for (auto* c : std::initializer_list<juce::Component*> { &fileLabel, &countLabel, &progressBar })
+        c->setVisible (true);
+
+    for (auto* c : std::initializer_list<juce::Component*> { &explanation, &viewport, &blacklistLabel, &messageLabel })
+        c->setVisible (false);
+
+    resized();
+    startScan (ticks);
 }
 
 juce::TextLayout ScannerComponent::WrappedLabel::layoutFor (int width) const

@@ -16,7 +16,9 @@
     (closing the window) stops the scan, kills the child that examines a
     file, and leaves any earlier list as it was. A save that fails says why in
     the window and writes nothing; so does a scan that could not run, which
-    leaves Save off. Message thread only.
+    leaves Save off. A list that another scan saved after this one began (the
+    program run without its window, say) is not replaced: the window says so
+    and its button scans again, keeping the ticks given here. Message thread only.
 */
 class ScannerComponent : public juce::Component,
                          private juce::Timer
@@ -46,14 +48,21 @@ public:
     const MPEPluginDescription& getInstrument (int index) const;
     juce::ToggleButton& getMpeTick (int index);
 
+    /** "Save", or "Scan again" once a newer list was found at a save. */
     juce::Button& getSaveButton() noexcept { return saveButton; }
+
+    /** Said instead of saving over a list that another scan saved after this one began. */
+    static constexpr const char* newerListMessage =
+        "Another scan saved a newer plug-in list after this one began, and saving now would replace it."
+        " Scan again to see every instrument; the ticks you gave here are kept.";
+    static constexpr const char* scanAgainText = "Scan again";
 
     /** What the scan left out (files that crashed, hung or could not be
         read), as shown under the list; empty when nothing was left out.
     */
     juce::String getLeftOutNote() const { return blacklistLabel.isVisible() ? blacklistLabel.getText() : juce::String(); }
 
-    /** Why the last save failed, or why the scan could not run; empty otherwise. */
+    /** Why the last save failed or did not happen, or why the scan could not run; empty otherwise. */
     juce::String getMessage() const { return messageLabel.getText(); }
 
     void paint (juce::Graphics&) override;
@@ -64,14 +73,22 @@ private:
     class InstrumentRow;
 
     void timerCallback() override;
+    void startScan (const juce::Array<MPEPluginDescription>& ticksToKeep);
     void showOutcome();
     void save();
+    void scanAgain();
+    /** The instruments of the list with the ticks given in the window. */
+    juce::Array<MPEPluginDescription> getTickedInstruments() const;
 
+    const PluginScan::Settings settings;
     const juce::File listFile;
     const std::function<void()> onSaved;
     std::unique_ptr<ScanThread> thread;
     bool finished = false;
     PluginScan::Outcome outcome;
+    /** The list file's version when the scan began (empty: none), and whether the button now scans again. */
+    juce::String listVersionAtStart;
+    bool offeringRescan = false;
 
     double progress = 0.0;
     /** Fills each line before wrapping (a juce::Label evens its lines out, leaving half the width empty). */

@@ -29,6 +29,9 @@ ScannerWindow::~ScannerWindow()
 
 void ScannerWindow::closeButtonPressed()
 {
+    // Off the screen at once, however long the scan takes to stop.
+    setVisible (false);
+
     if (onDone != nullptr)
         onDone();
 }

@@ -4,6 +4,10 @@
 #include "foundation/serializing/Reflector.h"
 #include "hosting/KnownPluginListFile.h"
 
+#include <cstring>
+#include <optional>
+#include <string_view>
+
 namespace
 {
 // How often a waiting parent looks at the stop request and the time limit.
@@ -12,6 +16,12 @@ constexpr int pollIntervalMs = 20;
 // said it ran and then ended without a result was ended by the plug-in.
 constexpr const char* greeting = "VELTRO-EXAMINER\n";
 
+// The report is one line: the child's element in this form, then a line break.
+juce::XmlElement::TextFormat reportFormat()
+{
+    return juce::XmlElement::TextFormat().singleLine().withoutHeader();
+}
+
 enum ChildStatus
 {
     describedStatus = 0,
@@ -19,26 +29,45 @@ enum ChildStatus
     cannotReportStatus = 3
 };
 
-juce::Array<MPEPluginDescription> readResult (const juce::String& text, bool& ok)
+/** The descriptions of a child's report, or nothing when the report is not
+    the child's own. The plug-in runs inside the child and can write into the
+    channel of its report, so only what the child itself writes is trusted:
+    exactly one report after the greeting, one "KNOWNPLUGINS" element on one
+    line in the very form the child writes it, every entry a description of
+    the examined file in the examined format. A second report (a forgery before
+    the child's, or after it), text around it, or a description of another
+    file or format is the plug-in's doing.
+*/
+std::optional<juce::Array<MPEPluginDescription>> readReport (std::string_view bytes, const juce::String& formatName,
+                                                             const juce::String& file)
 {
-    ok = false;
+    if (bytes.empty() || bytes.back() != '\n' || bytes.find ('\n') != bytes.size() - 1 || bytes.find ('\0') != std::string_view::npos)
+        return std::nullopt;
+
+    // The texts come from the plug-in: checked and parsed with the hardened readers.
+    const auto line = Zel::Serializing::stringFromUntrustedUtf8 (bytes.data(), bytes.size() - 1);
+
+    if (! line.has_value())
+        return std::nullopt;
+
+    const auto xml = Zel::Serializing::parseUntrustedXml (*line);
+
+    if (xml == nullptr || ! xml->hasTagName ("KNOWNPLUGINS") || xml->toString (reportFormat()) != *line)
+        return std::nullopt;
+
     juce::Array<MPEPluginDescription> found;
 
-    // The texts come from the plug-in: parsed with the hardened reader.
-    auto xml = Zel::Serializing::parseUntrustedXml (text);
-
-    if (xml == nullptr || ! xml->hasTagName ("KNOWNPLUGINS"))
-        return found;
-
-    for (auto* child : xml->getChildWithTagNameIterator ("PLUGIN"))
+    for (auto* child : xml->getChildIterator())
     {
         MPEPluginDescription d;
 
-        if (pluginDescriptionFromXml (d, *child))
-            found.add (d);
+        if (! child->hasTagName ("PLUGIN") || ! pluginDescriptionFromXml (d, *child) || d.fileOrIdentifier != file
+            || d.pluginFormatName != formatName)
+            return std::nullopt;
+
+        found.add (d);
     }
 
-    ok = true;
     return found;
 }
 } // namespace
@@ -88,11 +117,11 @@ PluginExaminer::Examination PluginExaminer::examine (const juce::String& formatN
     }
 
     const auto& output = child.getOutput();
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (output.getData()), (int) output.getSize());
-    const auto start = text.indexOf (greeting);
+    const std::string_view text (static_cast<const char*> (output.getData()), output.getSize());
+    const auto start = text.find (greeting);
     const auto exit = child.getExit();
 
-    if (start < 0)
+    if (start == std::string_view::npos)
     {
         // Not a plug-in's doing: the examining program itself did not run.
         examination.result = Result::unusable;
@@ -105,9 +134,16 @@ PluginExaminer::Examination PluginExaminer::examine (const juce::String& formatN
     if (! exit.returned || exit.code != describedStatus || child.outputOverflowed())
         return examination;
 
-    bool ok = false;
-    examination.descriptions = readResult (text.substring (start + (int) strlen (greeting)), ok);
-    examination.result = ok ? Result::described : Result::failed;
+    const auto report = readReport (text.substr (start + std::strlen (greeting)), formatName, file);
+
+    if (! report.has_value())
+    {
+        examination.result = Result::refused;
+        return examination;
+    }
+
+    examination.descriptions = *report;
+    examination.result = Result::described;
     return examination;
 }
 
@@ -139,8 +175,7 @@ int PluginExaminer::runChild (const juce::StringArray& arguments)
     for (auto* d : found)
         descriptions.add (MPEPluginDescription (*d));
 
-    const auto text = KnownPluginListFile::createXml (descriptions, {})
-                          ->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    const auto text = KnownPluginListFile::createXml (descriptions, {})->toString (reportFormat()) + "\n";
 
     if (! report->writeText (text, false, false, nullptr))
         return cannotReportStatus;

@@ -9,7 +9,9 @@
     (and what it started) down. The child is this same program, started with
     examineOption; it first says that it runs, then loads the plug-in and
     writes what it found to its standard output, which the parent reads. No
-    file is written, so the scan needs no temporary folder.
+    file is written, so the scan needs no temporary folder. The plug-in runs in
+    the child and may write into that output too: only a report that is the
+    child's alone, of the examined file and format, is trusted.
 */
 class PluginExaminer
 {
@@ -18,6 +20,7 @@ public:
     {
         described, ///< the child ended and said what the file holds (maybe nothing)
         failed,    ///< the plug-in crashed or ended the child before it could say
+        refused,   ///< the report was not the child's own alone (the plug-in wrote into it): nothing of it is trusted
         timedOut,  ///< the child was still busy at the time limit and was killed
         cancelled, ///< stopped on request, the child killed
         unusable   ///< the child could not be started or never got to run: the scan cannot work

@@ -64,8 +64,9 @@ void PluginFolderWalk::enter (const juce::File& folder)
 
     for (auto& entry : entries)
     {
-        // A name that cannot be given back to the system names no file to load.
-        if (! entry.nameIsExact)
+        // A name that cannot be given back to the system names no file to load,
+        // and an entry of a folder that may be read but not searched cannot be opened.
+        if (! entry.nameIsExact || ! entry.wasExamined)
         {
             if (entry.isFolder || hasPluginExtension (entry.file, format.getName()))
                 unreadable.add (entry.file.getFullPathName());

@@ -9,8 +9,10 @@
     folder is entered once and each real file kept once, whatever links lead
     to them again, so that folders linked in a circle (or to themselves) end
     the walk instead of repeating it. A file keeps the first path that led to
-    it. Folders and plug-in files that cannot be read, and entries whose names
-    the system cannot give as text, are set apart instead of being examined.
+    it. Folders and plug-in files that cannot be read, entries whose names the
+    system cannot give as text, and the entries of a folder that may be listed
+    but not searched (those that may be plug-in files or folders) are set apart
+    instead of being examined.
     One walk per object; any thread.
 */
 class PluginFolderWalk

@@ -1,5 +1,6 @@
 #include "PluginScan.h"
 #include "PluginFolderWalk.h"
+#include "foundation/platform/Platform.h"
 
 #include <algorithm>
 
@@ -59,6 +60,10 @@ constexpr OwnIdentity ownIdentities[] = {
     { "VST3", vst3UniqueId (makerCode, editionCode) },
 };
 
+// A file that changes while it is examined is examined again, at most this
+// often in all; one that changes every time is left out as unreadable.
+constexpr int maxExaminations = 3;
+
 bool comesBefore (const MPEPluginDescription& a, const MPEPluginDescription& b)
 {
     if (const auto byName = a.name.compareNatural (b.name, false); byName != 0)
@@ -77,6 +82,25 @@ bool comesBefore (const MPEPluginDescription& a, const MPEPluginDescription& b)
 PluginScan::PluginScan (Settings s)
     : settings (std::move (s))
 {
+}
+
+juce::int64 PluginScan::timeLimitMsFromArgument (const juce::String& seconds)
+{
+    const auto digits = seconds.trim();
+
+    if (digits.isEmpty() || ! digits.containsOnly ("0123456789"))
+        return defaultTimeLimitMs;
+
+    const auto significant = digits.trimCharactersAtStart ("0");
+
+    if (significant.isEmpty())
+        return defaultTimeLimitMs;
+
+    // More digits than any allowed value has: too large, and past what int64 parsing holds.
+    if (significant.length() > 12)
+        return maxTimeLimitMs;
+
+    return juce::jmin (significant.getLargeIntValue(), maxTimeLimitMs / 1000) * 1000;
 }
 
 juce::Array<juce::File> PluginScan::getSearchPath (const juce::String& formatName)
@@ -181,6 +205,9 @@ PluginScan::Outcome PluginScan::run (const Search& search, const Progress& progr
     const auto& targets = search.targets;
     const PluginExaminer examiner (settings.program, settings.timeLimitMs);
     const auto total = (int) targets.size();
+    ExaminationRecord record (settings.examinationRecord);
+    // The file that ended the last scan is left out, as a DAW's scanner does, so that every scan does not end there.
+    const auto endedLastScan = record.readLeftOver();
 
     for (int i = 0; i < total; ++i)
     {
@@ -189,7 +216,25 @@ PluginScan::Outcome PluginScan::run (const Search& search, const Progress& progr
         if (progress != nullptr)
             progress (i, total, target.file);
 
-        auto examination = examiner.examine (target.formatName, target.file, shouldStop);
+        if (endedLastScan == ExaminationRecord::Entry { target.formatName, target.file })
+        {
+            outcome.blacklisted.addIfNotAlreadyThere (target.file);
+            outcome.endedLastScan.addIfNotAlreadyThere (target.file);
+            continue;
+        }
+
+        record.begin ({ target.formatName, target.file });
+        auto steady = examineSteadily (examiner, target, shouldStop);
+        record.end();
+
+        // Not examined: named, so that an instrument listed before does not vanish without a word.
+        if (! steady.has_value())
+        {
+            outcome.unreadable.addIfNotAlreadyThere (target.file);
+            continue;
+        }
+
+        auto& examination = *steady;
 
         if (examination.result == PluginExaminer::Result::cancelled)
         {
@@ -224,7 +269,35 @@ PluginScan::Outcome PluginScan::run (const Search& search, const Progress& progr
         }
     }
 
+    // A record naming none of these files has done its work.
+    record.end();
     std::sort (outcome.instruments.begin(), outcome.instruments.end(), comesBefore);
     outcome.blacklisted.sort (false);
+    outcome.endedLastScan.sort (false);
+    outcome.unreadable.sort (false);
     return outcome;
+}
+
+std::optional<PluginExaminer::Examination> PluginScan::examineSteadily (const PluginExaminer& examiner, const Target& target,
+                                                                        const std::function<bool()>& shouldStop)
+{
+    const juce::File file (target.file);
+
+    for (int i = 0; i < maxExaminations; ++i)
+    {
+        const auto before = Zel::Platform::getFileVersion (file);
+
+        // Unreadable since the search (its folder closed meanwhile, say): nothing to examine.
+        if (before.isEmpty() || ! Zel::Platform::canRead (file))
+            return std::nullopt;
+
+        auto examination = examiner.examine (target.formatName, target.file, shouldStop);
+
+        // What the child described is this version of the file only if none other took its place meanwhile.
+        if (examination.result == PluginExaminer::Result::cancelled || examination.result == PluginExaminer::Result::unusable
+            || Zel::Platform::getFileVersion (file) == before)
+            return examination;
+    }
+
+    return std::nullopt;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ExaminationRecord.h"
 #include "PluginExaminer.h"
 
 #include <atomic>
+#include <optional>
 #include <vector>
 
 /** A whole scan: the plug-in files of the usual VST2 and VST3 folders (JUCE's
@@ -15,11 +17,27 @@
 class PluginScan
 {
 public:
+    /** Long enough for a large instrument's first load; a hung one costs this much. */
+    static constexpr juce::int64 defaultTimeLimitMs = 20 * 1000;
+    /** A week: a longer limit is as good as none, and stays far from any overflow. */
+    static constexpr juce::int64 maxTimeLimitMs = 7 * 24 * 3600 * (juce::int64) 1000;
+
     struct Settings
     {
         juce::File program;      ///< the scanner program, started once per file
-        juce::int64 timeLimitMs = 20000; ///< how long one file may take
+        juce::int64 timeLimitMs = defaultTimeLimitMs; ///< how long one file may take
+        /** Where the file under examination is recorded while it is examined
+            (ExaminationRecord); juce::File() for nowhere.
+        */
+        juce::File examinationRecord;
     };
+
+    /** The time limit that the text of a "--time-limit" value gives, in
+        milliseconds: whole seconds above 0, a larger value than maxTimeLimitMs
+        (however many digits) counting as that; anything else (nothing, 0, a
+        sign, a fraction, words) gives defaultTimeLimitMs.
+    */
+    static juce::int64 timeLimitMsFromArgument (const juce::String& seconds);
 
     /** One file to examine. */
     struct Target
@@ -46,9 +64,17 @@ public:
     {
         /** Instruments sorted by name, then format, then file; every one marked as supporting MPE. */
         juce::Array<MPEPluginDescription> instruments;
-        /** Files that crashed or hung, sorted. */
+        /** Files that crashed or hung, or whose report was not their examiner's own, sorted; those of endedLastScan included. */
         juce::StringArray blacklisted;
-        /** The search's files and folders that could not be read, sorted. */
+        /** Files that the last scan was examining when it was ended (it left
+            its examination record behind), sorted; not examined again this
+            time, but blacklisted.
+        */
+        juce::StringArray endedLastScan;
+        /** Files and folders that were not examined, sorted: the search's that
+            could not be read, files that could no longer be read when their turn
+            came, and files that changed every time they were examined.
+        */
         juce::StringArray unreadable;
         bool cancelled = false;
         /** Why the scan could not work (its examining program did not run), in
@@ -74,9 +100,11 @@ public:
     /** Called before each file: its index from 0, the number of files, the file. */
     using Progress = std::function<void (int index, int total, const juce::String& file)>;
 
-    /** Examines the targets one after another. Stops early, with cancelled
-        set and nothing else usable, once shouldStop answers true, and with
-        problem set when the scan cannot work. Any thread.
+    /** Examines the targets one after another, each recorded while it is
+        examined, except a target that the record left by an ended scan names.
+        Stops early, with cancelled set and nothing else usable, once
+        shouldStop answers true, and with problem set when the scan cannot
+        work. Any thread.
     */
     Outcome run (const Search& search, const Progress& progress,
                  const std::function<bool()>& shouldStop) const;
@@ -95,5 +123,13 @@ public:
                                   const juce::Array<MPEPluginDescription>& earlier);
 
 private:
+    /** Examines the target, again when the file was replaced or written while the
+        child examined it (so that the descriptions and the file's time are of
+        one version), at most a few times. Nothing when the file was not
+        examined: it could not be read when its turn came, or it changed every time.
+    */
+    static std::optional<PluginExaminer::Examination> examineSteadily (const PluginExaminer& examiner, const Target& target,
+                                                                       const std::function<bool()>& shouldStop);
+
     Settings settings;
 };

@@ -1,5 +1,6 @@
 #include "common/HangLimit.h"
 #include "common/PrivateXServer.h"
+#include "common/StartedProgram.h"
 #include "foundation/platform/Platform.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <optional>
 #include <csignal>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -40,6 +43,52 @@ TEST (PlatformLinux, StartedProgramGetsItsArgumentsLiterally)
     EXPECT_TRUE (appears (marker));
     EXPECT_EQ (folder.getFile().getNumberOfChildFiles (juce::File::findFiles), 1);
     folder.getFile().deleteRecursively();
+}
+
+// A program started for the host (the scanner, by the plug-in) takes nothing
+// of the host's along: its standard streams are /dev/null, it has no other
+// descriptor, no signal blocked or ignored, and a session of its own.
+TEST (PlatformLinux, AStartedProgramTakesNothingOfTheHostsAlong)
+{
+    // What a host may hold: a descriptor without close-on-exec, a blocked and an ignored signal.
+    const auto held = ::open ("/tmp", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE (held, 0);
+    sigset_t blocked, previousMask;
+    sigemptyset (&blocked);
+    sigaddset (&blocked, SIGUSR1);
+    pthread_sigmask (SIG_BLOCK, &blocked, &previousMask);
+    const auto previousHandler = signal (SIGUSR2, SIG_IGN);
+
+    // A program that only waits, found by its unusual argument.
+    const auto seconds = "3600." + juce::String (juce::Random::getSystemRandom().nextInt (1000000));
+    const auto started = startProgram (juce::File ("/bin/sleep"), { seconds });
+    pthread_sigmask (SIG_SETMASK, &previousMask, nullptr);
+    signal (SIGUSR2, previousHandler);
+    ::close (held);
+    ASSERT_TRUE (started);
+
+    int pid = 0;
+    ASSERT_TRUE (pollUntil ([&] {
+        for (auto& entry : juce::File ("/proc").findChildFiles (juce::File::findDirectories, false, "*"))
+            if (const auto id = entry.getFileName().getIntValue(); id > 0 && ProcessTable::commandLineOf (id).endsWith (" " + seconds))
+                pid = id;
+
+        return pid != 0;
+    }));
+
+    juce::StringArray descriptors;
+
+    for (auto& fd : juce::File ("/proc/" + juce::String (pid) + "/fd").findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+        descriptors.add (fd.getFileName() + " " + fd.getLinkedTarget().getFullPathName());
+
+    descriptors.sort (true);
+    EXPECT_EQ (descriptors.joinIntoString (", "), "0 /dev/null, 1 /dev/null, 2 /dev/null");
+
+    const auto status = juce::StringArray::fromLines (juce::File ("/proc/" + juce::String (pid) + "/status").loadFileAsString());
+    EXPECT_TRUE (status.contains ("SigBlk:\t0000000000000000")) << status.joinIntoString ("\n");
+    EXPECT_TRUE (status.contains ("SigIgn:\t0000000000000000")) << status.joinIntoString ("\n");
+    EXPECT_NE (getsid (pid), getsid (0));
+    ::kill (pid, SIGKILL);
 }
 
 TEST (PlatformLinux, AProgramThatCannotRunIsReportedAsNotStarted)

@@ -1,3 +1,4 @@
+#include "common/ForkedCopy.h"
 #include "hosting/CustomKnownPluginList.h"
 #include "hosting/KnownPluginListFile.h"
 
@@ -215,7 +216,9 @@ TEST_F (ListFileFixture, InProcessScanMergesWithWhatTheScannerWrote)
 
     juce::VSTPluginFormat format;
     juce::OwnedArray<MPEPluginDescription> found;
-    ASSERT_TRUE (list.scanAndAddFile (kars.getFullPathName(), found, format));
+    auto written = juce::Result::fail ("not set");
+    ASSERT_TRUE (list.scanAndAddFile (kars.getFullPathName(), found, format, written));
+    EXPECT_TRUE (written.wasOk()) << written.getErrorMessage();
     ASSERT_EQ (found.size(), 1);
     EXPECT_TRUE (found[0]->doesSupportMPE);
     EXPECT_EQ (list.getNumTypes(), 2);
@@ -241,7 +244,7 @@ TEST_F (ListFileFixture, InProcessScanMergesWithWhatTheScannerWrote)
 
     // Scanning the same, unchanged file again finds it in the list and writes nothing.
     juce::OwnedArray<MPEPluginDescription> again;
-    EXPECT_FALSE (list.scanAndAddFile (kars.getFullPathName(), again, format));
+    EXPECT_FALSE (list.scanAndAddFile (kars.getFullPathName(), again, format, written));
     EXPECT_EQ (again.size(), 1);
 }
 
@@ -251,11 +254,12 @@ TEST_F (ListFileFixture, ScanThatFindsNothingWritesNothing)
     CustomKnownPluginList list (file);
     juce::VSTPluginFormat format;
     juce::OwnedArray<MPEPluginDescription> found;
-    EXPECT_FALSE (list.scanAndAddFile ("/nonexistent/none.so", found, format));
+    auto written = juce::Result::ok();
+    EXPECT_FALSE (list.scanAndAddFile ("/nonexistent/none.so", found, format, written));
     EXPECT_FALSE (file.exists());
 
     list.addToBlacklist ("/blocked.so");
-    EXPECT_FALSE (list.scanAndAddFile ("/blocked.so", found, format));
+    EXPECT_FALSE (list.scanAndAddFile ("/blocked.so", found, format, written));
 }
 
 namespace
@@ -410,4 +414,73 @@ TEST_F (ListFileFixture, RepeatedEntriesKeepTheFirstPlaceAndTheLastFields)
     EXPECT_EQ (types[1].uniqueId, 2);
     EXPECT_EQ (types[2].uniqueId, 1);
     EXPECT_EQ (types[2].version, "9");
+}
+
+// The plug-in reads the list on its message thread: an entry in the list's
+// place that is no regular file (a named pipe nobody writes to, a link to a
+// device that never ends) must neither hold that thread nor be read. It counts
+// as no list, the entries read before stay, and a save replaces it. Each read
+// runs in a copy of the test program with little memory to spare and the hang
+// limit, so that a reader that waits or reads on ends there.
+TEST_F (ListFileFixture, AnEntryThatIsNoRegularFileIsNeitherWaitedForNorRead)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool (const juce::File&)> make;
+    };
+
+    const Case cases[] = {
+        { "a named pipe", [] (const juce::File& f) { return ::mkfifo (f.getFullPathName().toRawUTF8(), 0600) == 0; } },
+        { "a link to /dev/zero", [] (const juce::File& f) { return ::symlink ("/dev/zero", f.getFullPathName().toRawUTF8()) == 0; } },
+    };
+
+    // Far below the size limit of a list (64 MB): reading from the entry at all would exceed it.
+    constexpr size_t spareMemory = 16 * 1024 * 1024;
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        writeListFile (file, pluginXml ("Kept", 1, true));
+        CustomKnownPluginList list (file);
+        ASSERT_TRUE (list.reloadIfChanged());
+
+        ASSERT_TRUE (file.deleteFile());
+        ASSERT_TRUE (c.make (file));
+
+        const auto problems = runInForkedCopy ([&list] {
+            juce::StringArray found;
+
+            if (list.reloadIfChanged())
+                found.add ("it was taken for a list");
+
+            if (list.status.load() != (int) CustomKnownPluginList::noListFile)
+                found.add ("status " + juce::String (list.status.load()));
+
+            if (list.getNumTypes() != 1 || list.getType (0).name != "Kept")
+                found.add ("the entries read before were lost");
+
+            if (list.reloadIfChanged())
+                found.add ("it was read again unchanged");
+
+            if (! list.saveToSettings())
+                found.add ("the save failed");
+
+            return found.joinIntoString ("; ");
+        }, spareMemory);
+
+        EXPECT_EQ (problems, "");
+
+        // Only a copy that finished saved: this process must not read the entry itself.
+        if (problems.isNotEmpty())
+        {
+            file.deleteFile();
+            continue;
+        }
+
+        // The copy's save put a list in its place.
+        EXPECT_FALSE (file.isSymbolicLink());
+        EXPECT_EQ (KnownPluginListFile::readPlugins (file).size(), 1);
+        file.deleteFile();
+    }
 }

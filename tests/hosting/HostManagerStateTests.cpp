@@ -149,6 +149,32 @@ TEST_P (HostManagerStateFormats, ASavedPluginMissingFromTheListIsOfferedForScann
     EXPECT_EQ (rig.linkOf (0), 5);
 }
 
+// The scan's find is hosted even when the list file cannot take it, and the
+// musician learns why the sound menu will not offer it.
+TEST_P (HostManagerStateFormats, AScannedPluginThatTheListCannotKeepPlaysAndSaysWhy)
+{
+    const auto vst3 = GetParam();
+    const auto tree = savedFixtureSound (vst3);
+    ASSERT_TRUE (tree.isValid());
+
+    HostManagerRig rig;
+    const auto listFile = rig.listFile.getFile();
+    listFile.deleteFile();
+    ASSERT_TRUE (listFile.createDirectory()); // no place for the list
+
+    rig.load (tree);
+    ASSERT_NE (rig.pendingAnswer, nullptr);
+    rig.pendingAnswer (true);
+
+    EXPECT_EQ (rig.manager->getHostType(), HostType::hostedPlugin);
+    EXPECT_NE (rig.instance(), nullptr);
+    ASSERT_EQ (rig.alerts.size(), 1) << rig.alerts.joinIntoString ("\n");
+    EXPECT_TRUE (rig.alerts[0].startsWith (juce::String (HostManagerState::listNotSavedTitle) + ": There is no place for the plug-in list"))
+        << rig.alerts[0];
+    EXPECT_TRUE (rig.alerts[0].endsWith (HostManagerState::listNotSavedMessage)) << rig.alerts[0];
+    listFile.deleteRecursively();
+}
+
 TEST_P (HostManagerStateFormats, CancelKeepsTheCurrentSource)
 {
     const auto tree = savedFixtureSound (GetParam());

@@ -157,6 +157,8 @@ TEST (ScannerComponent, ARescanKeepsTheMusiciansTicksAndTicksNewInstruments)
     PluginFolder folder;
     const auto nekobi = folder.add (debianPlugin ("Nekobi-vst.so"));
     const auto fixture = folder.add (getFixtureFile (false));
+    // One file, two instruments: each keeps its own tick.
+    folder.add (shellFixture());
 
     const auto scanAndSave = [] (const std::function<void (ScannerComponent&)>& change) {
         Rig rig;
@@ -165,7 +167,8 @@ TEST (ScannerComponent, ARescanKeepsTheMusiciansTicksAndTicksNewInstruments)
         juce::StringArray ticks;
 
         for (int i = 0; i < s.getNumInstruments(); ++i)
-            ticks.add (juce::File (s.getInstrument (i).fileOrIdentifier).getFileName() + (s.getMpeTick (i).getToggleState() ? " ticked" : " unticked"));
+            ticks.add (juce::File (s.getInstrument (i).fileOrIdentifier).getFileName() + " " + s.getInstrument (i).name
+                       + (s.getMpeTick (i).getToggleState() ? " ticked" : " unticked"));
 
         change (s);
         s.getSaveButton().triggerClick();
@@ -174,14 +177,20 @@ TEST (ScannerComponent, ARescanKeepsTheMusiciansTicksAndTicksNewInstruments)
         return ticks;
     };
 
-    // The first scan ticks both; the musician unticks Nekobi.
-    EXPECT_EQ (scanAndSave ([] (ScannerComponent& s) { s.getMpeTick (0).setToggleState (false, juce::sendNotificationSync); }),
-               juce::StringArray ("Nekobi-vst.so ticked", "Veltro Fixture.so ticked"));
+    // The first scan ticks all; the musician unticks Nekobi and the shell's first instrument.
+    EXPECT_EQ (scanAndSave ([] (ScannerComponent& s) {
+                   s.getMpeTick (0).setToggleState (false, juce::sendNotificationSync);
+                   s.getMpeTick (1).setToggleState (false, juce::sendNotificationSync);
+               }),
+               juce::StringArray ({ "Nekobi-vst.so Nekobi-vst ticked", "Shell Fixture.so Shell Fixture One ticked",
+                                    "Shell Fixture.so Shell Fixture Two ticked", "Veltro Fixture.so Veltro Fixture ticked" }));
 
     // A rescan keeps that, and a new instrument starts ticked.
     const auto kars = folder.add (debianPlugin ("Kars-vst.so"));
     EXPECT_EQ (scanAndSave ([] (ScannerComponent&) {}),
-               juce::StringArray ("Kars-vst.so ticked", "Nekobi-vst.so unticked", "Veltro Fixture.so ticked"));
+               juce::StringArray ({ "Kars-vst.so Kars-vst ticked", "Nekobi-vst.so Nekobi-vst unticked",
+                                    "Shell Fixture.so Shell Fixture One unticked", "Shell Fixture.so Shell Fixture Two ticked",
+                                    "Veltro Fixture.so Veltro Fixture ticked" }));
 
     const auto listFile = KnownPluginListFile::getDefaultFile();
     auto known = readKnownPlugins (listFile);
@@ -202,6 +211,60 @@ TEST (ScannerComponent, ARescanKeepsTheMusiciansTicksAndTicksNewInstruments)
     }
 
     listFile.deleteFile();
+}
+
+// A window opened before the program ran without a window does not save over
+// the newer list: it says so, and its button scans again; the rescan keeps
+// the ticks given in the window and then saves.
+TEST (ScannerComponent, ANewerListSavedMeanwhileIsNotReplacedWithoutAWord)
+{
+    PluginFolder folder;
+    const auto nekobi = folder.add (debianPlugin ("Nekobi-vst.so"));
+    const auto fixture = folder.add (getFixtureFile (false));
+
+    Rig rig;
+    auto& s = *rig.scanner;
+    ASSERT_TRUE (rig.waitForFinish());
+    ASSERT_EQ (s.getNumInstruments(), 2);
+    s.getMpeTick (0).setToggleState (false, juce::sendNotificationSync); // Nekobi
+
+    const auto run = runScanner ({ "--headless" });
+    ASSERT_EQ (run.status, 0) << run.output;
+    juce::MemoryBlock newer;
+    ASSERT_TRUE (rig.listFile.loadFileAsData (newer));
+
+    s.getSaveButton().triggerClick();
+    MessagePump::runPending();
+    EXPECT_EQ (rig.saves, 0);
+    EXPECT_EQ (s.getMessage(), ScannerComponent::newerListMessage);
+    EXPECT_EQ (s.getSaveButton().getButtonText(), ScannerComponent::scanAgainText);
+    EXPECT_TRUE (s.getSaveButton().isEnabled());
+    juce::MemoryBlock after;
+    ASSERT_TRUE (rig.listFile.loadFileAsData (after));
+    EXPECT_EQ (after, newer);
+
+    s.getSaveButton().triggerClick();
+    MessagePump::runPending();
+    EXPECT_FALSE (s.isScanFinished());
+    EXPECT_FALSE (s.getSaveButton().isEnabled());
+    EXPECT_TRUE (s.getMessage().isEmpty());
+    ASSERT_TRUE (rig.waitForFinish());
+
+    ASSERT_EQ (s.getNumInstruments(), 2);
+    EXPECT_EQ (s.getInstrument (0).fileOrIdentifier, nekobi);
+    EXPECT_FALSE (s.getMpeTick (0).getToggleState()) << "the window's untick was lost";
+    EXPECT_TRUE (s.getMpeTick (1).getToggleState());
+    EXPECT_EQ (s.getSaveButton().getButtonText(), "Save");
+
+    s.getSaveButton().triggerClick();
+    MessagePump::runPending();
+    EXPECT_EQ (rig.saves, 1);
+
+    const auto known = readKnownPlugins (rig.listFile);
+    ASSERT_NE (known, nullptr);
+    EXPECT_EQ (known->getChildByAttribute ("file", nekobi)->getStringAttribute ("doesSupportMPE"), "0");
+    EXPECT_EQ (known->getChildByAttribute ("file", fixture)->getStringAttribute ("doesSupportMPE"), "1");
+    rig.listFile.deleteFile();
 }
 
 TEST (ScannerComponent, TheWindowShowsAtOnceOnLoopingFoldersAndNamesWhatItCannotRead)
@@ -233,4 +296,26 @@ TEST (ScannerComponent, TheWindowShowsAtOnceOnLoopingFoldersAndNamesWhatItCannot
     }
 
     chmod (closed.getFullPathName().toRawUTF8(), 0755);
+}
+
+TEST (ScannerComponent, AFileThatEndedTheLastScanIsLeftOutWithASentence)
+{
+    PluginFolder folder;
+    const auto nekobi = folder.add (debianPlugin ("Nekobi-vst.so"));
+    const auto hanging = folder.add (hangingFixture());
+
+    // What a scanner killed while it examined the hanging fixture leaves behind.
+    auto s = settings();
+    s.examinationRecord = ExaminationRecord::getDefaultFile();
+    ASSERT_TRUE (ExaminationRecord (s.examinationRecord).begin ({ "VST", hanging }));
+
+    ScannerComponent scanner (s, KnownPluginListFile::getDefaultFile(), [] {});
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return scanner.isScanFinished(); })) << "the hanging fixture was examined again";
+
+    ASSERT_EQ (scanner.getNumInstruments(), 1);
+    EXPECT_EQ (scanner.getInstrument (0).fileOrIdentifier, nekobi);
+    EXPECT_EQ (scanner.getLeftOutNote(), "The last scan ended while it examined " + hanging
+                                             + ", which is left out this time; scan again to examine it once more");
+    EXPECT_FALSE (s.examinationRecord.exists());
+    keepSnapshot (scanner, "ended-last-scan");
 }

@@ -2,8 +2,9 @@
 #include "common/XWindowProperties.h"
 
 // The scanner program with its window, while a child examines a plug-in that
-// never loads: closing the window, or ending the program as a logout does,
-// stops the scan at once, leaves no child behind and writes nothing.
+// never loads: closing the window (also while the child, once killed, cannot
+// be reaped, as one stuck in the kernel), or ending the program as a logout
+// does, stops the scan at once, leaves no child behind and writes nothing.
 using namespace ScannerTestKit;
 
 TEST (ScannerProgram, EndingItDuringAScanStopsTheScanAndLeavesNoChild)
@@ -11,12 +12,15 @@ TEST (ScannerProgram, EndingItDuringAScanStopsTheScanAndLeavesNoChild)
     enum class Ending
     {
         closeWindow,
+        closeWindowWithChildUnreapable,
         terminate
     };
 
-    for (const auto ending : { Ending::closeWindow, Ending::terminate })
+    for (const auto ending : { Ending::closeWindow, Ending::closeWindowWithChildUnreapable, Ending::terminate })
     {
-        SCOPED_TRACE (ending == Ending::closeWindow ? "the window closed" : "SIGTERM");
+        SCOPED_TRACE (ending == Ending::closeWindow                     ? "the window closed"
+                      : ending == Ending::closeWindowWithChildUnreapable ? "the window closed, the child unreapable"
+                                                                          : "SIGTERM");
         PluginFolder folder;
         folder.add (hangingFixture());
         folder.add (debianPlugin ("Nekobi-vst.so"));
@@ -30,7 +34,21 @@ TEST (ScannerProgram, EndingItDuringAScanStopsTheScanAndLeavesNoChild)
         const auto examiner = examiningChildOf (scanner, "Hanging Fixture.so");
         ASSERT_NE (examiner, 0) << "no child examined the hanging fixture";
 
-        if (ending == Ending::closeWindow)
+        std::unique_ptr<ReapingHold> hold;
+
+        if (ending == Ending::closeWindowWithChildUnreapable)
+        {
+            const auto children = ProcessTable::childrenOf (scanner.getPid());
+            ASSERT_EQ (children.size(), 1u);
+            hold = std::make_unique<ReapingHold> (children.front());
+
+            if (hold->wasRefused())
+                continue; // this test may not trace the scanner's child
+
+            ASSERT_TRUE (hold->isHeld());
+        }
+
+        if (ending != Ending::terminate)
         {
             std::vector<unsigned long> windows;
             ASSERT_TRUE (pollUntil ([&] { return ! (windows = XWindowProperties::shownWindowsOfProcess (scanner.getPid())).empty(); },
@@ -47,6 +65,7 @@ TEST (ScannerProgram, EndingItDuringAScanStopsTheScanAndLeavesNoChild)
         }
 
         EXPECT_TRUE (scanner.waitForExit (hangLimitMs)) << "the scan ran on after the program was ended";
+        hold.reset();
         EXPECT_TRUE (pollUntil ([&] { return ! ProcessTable::isRunning (examiner); }, hangLimitMs))
             << "the examining child outlived the program";
         ::kill (examiner, SIGKILL);

@@ -5,8 +5,8 @@
 #include "gui/hosted/LinkParametersStyle.h"
 #include "gui/scanner/ScannerWindow.h"
 
-// The scanner's window as the musician sees it: a save that fails keeps the
-// window open with its reason in view, and the heading stands above the text.
+// The scanner's window as the musician sees it: what went wrong stays in view
+// in the open window, and the heading stands above the text.
 using namespace ScannerTestKit;
 
 namespace
@@ -43,8 +43,8 @@ int countPixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::
 
 struct WindowRig
 {
-    explicit WindowRig (juce::File list)
-        : window (settings(), list, [this] { ++done; })
+    explicit WindowRig (juce::File list, PluginScan::Settings scanSettings = settings())
+        : window (std::move (scanSettings), list, [this] { ++done; })
     {
     }
 
@@ -56,55 +56,112 @@ struct WindowRig
     int done = 0;
     ScannerWindow window;
 };
+
+/** A way for the window to end up with something to say, and what it says. */
+struct TroubleCase
+{
+    const char* name;
+    /** Makes the trouble once the scan has finished; the message the window should show. */
+    std::function<juce::String (ScannerComponent&, const juce::File& listFile)> cause;
+    bool examinerRuns = true;
+    const char* listAfter; ///< what the list file holds afterwards
+    const char* snapshot;
+};
 } // namespace
 
-TEST (ScannerWindow, AFailedSaveKeepsTheWindowOpenWithItsReasonInView)
+// Whatever the window has to say (a save that failed, a scan that could not
+// run, a newer list that a save would replace) it says in view: shown whole
+// inside the window, clear of the button, drawn in red; the window stays open
+// and the list on disk stays as it was.
+TEST (ScannerWindow, WhatWentWrongIsShownInViewAndTheWindowStaysOpen)
 {
-    PluginFolder folder;
-    folder.add (getFixtureFile (false));
-
-    const auto listFile = KnownPluginListFile::getDefaultFile();
-    const auto listFolder = listFile.getParentDirectory();
-    ASSERT_TRUE (listFolder.createDirectory());
-    ASSERT_TRUE (listFile.replaceWithText ("the earlier list"));
-
-    WindowRig rig (listFile);
-    auto& scanner = rig.window.getScanner();
-    ASSERT_TRUE (rig.waitForFinish());
-    ASSERT_EQ (scanner.getNumInstruments(), 1);
-
-    ASSERT_TRUE (listFolder.setReadOnly (true));
-    {
-        ScopedPermissionsObeyed obeyed;
+    const auto click = [] (ScannerComponent& scanner) {
         scanner.getSaveButton().triggerClick();
         MessagePump::runPending();
+    };
+
+    const TroubleCase cases[] = {
+        { "a save into a folder that cannot be written to",
+          [click] (ScannerComponent& scanner, const juce::File& listFile) {
+              const auto listFolder = listFile.getParentDirectory();
+              EXPECT_TRUE (listFolder.setReadOnly (true));
+              {
+                  ScopedPermissionsObeyed obeyed;
+                  click (scanner);
+              }
+              listFolder.setReadOnly (false);
+              EXPECT_EQ (listFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+              return "The folder \"" + listFolder.getFullPathName()
+                   + "\" cannot be written to, so the plug-in list was not saved. The earlier list is unchanged.";
+          },
+          true,
+          "the earlier list",
+          "window-read-only" },
+        { "a scan whose examining program cannot run",
+          [] (ScannerComponent& scanner, const juce::File&) {
+              EXPECT_FALSE (scanner.getSaveButton().isEnabled());
+              return scanner.getMessage().startsWith ("The scan cannot run") ? scanner.getMessage() : juce::String ("The scan cannot run...");
+          },
+          false,
+          "the earlier list",
+          "window-cannot-run" },
+        { "a save after another scan saved a newer list",
+          [click] (ScannerComponent& scanner, const juce::File& listFile) {
+              // The program run without its window meanwhile.
+              EXPECT_TRUE (listFile.replaceWithText ("a newer list"));
+              click (scanner);
+              EXPECT_EQ (scanner.getSaveButton().getButtonText(), ScannerComponent::scanAgainText);
+              return juce::String (ScannerComponent::newerListMessage);
+          },
+          true,
+          "a newer list",
+          "window-newer-list" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        PluginFolder folder;
+        folder.add (getFixtureFile (false));
+
+        const auto listFile = KnownPluginListFile::getDefaultFile();
+        ASSERT_TRUE (listFile.getParentDirectory().createDirectory());
+        ASSERT_TRUE (listFile.replaceWithText ("the earlier list"));
+
+        // An examining program that ends without a word, as a broken installation would.
+        auto scanSettings = settings();
+
+        if (! c.examinerRuns)
+            scanSettings.program = juce::File ("/bin/true");
+
+        WindowRig rig (listFile, scanSettings);
+        auto& scanner = rig.window.getScanner();
+        ASSERT_TRUE (rig.waitForFinish());
+        ASSERT_EQ (scanner.getNumInstruments(), c.examinerRuns ? 1 : 0);
+
+        const auto message = c.cause (scanner, listFile);
+
+        // Still open: nothing told the program to end.
+        EXPECT_EQ (rig.done, 0);
+        EXPECT_TRUE (rig.window.isOnDesktop() && rig.window.isShowing());
+        EXPECT_EQ (scanner.getMessage(), message);
+
+        // In view: shown whole inside the window, clear of the button, and drawn in red.
+        auto* label = labelShowing (scanner, message);
+        ASSERT_NE (label, nullptr);
+        EXPECT_TRUE (label->isShowing());
+        EXPECT_GE (label->getHeight(), label->getFont().getHeight());
+        EXPECT_TRUE (scanner.getLocalBounds().contains (label->getBounds())) << label->getBounds().toString();
+        EXPECT_FALSE (label->getBounds().intersects (scanner.getSaveButton().getBounds()));
+
+        const auto image = rig.window.createComponentSnapshot (rig.window.getLocalBounds());
+        const auto area = rig.window.getLocalArea (label, label->getLocalBounds());
+        EXPECT_GT (countPixelsNear (image, area, LinkParametersStyle::red), 50);
+        Snapshot::saveImageTo (juce::File (VELTRO_SCANNER_SNAPSHOT_FOLDER), image, c.snapshot);
+
+        EXPECT_EQ (listFile.loadFileAsString(), c.listAfter);
+        listFile.deleteFile();
     }
-    listFolder.setReadOnly (false);
-
-    // Still open: nothing told the program to end.
-    EXPECT_EQ (rig.done, 0);
-    EXPECT_TRUE (rig.window.isOnDesktop() && rig.window.isShowing());
-
-    const auto message = "The folder \"" + listFolder.getFullPathName()
-                         + "\" cannot be written to, so the plug-in list was not saved. The earlier list is unchanged.";
-    EXPECT_EQ (scanner.getMessage(), message);
-
-    // In view: shown whole inside the window, clear of the button, and drawn in red.
-    auto* label = labelShowing (scanner, message);
-    ASSERT_NE (label, nullptr);
-    EXPECT_TRUE (label->isShowing());
-    EXPECT_GE (label->getHeight(), label->getFont().getHeight());
-    EXPECT_TRUE (scanner.getLocalBounds().contains (label->getBounds())) << label->getBounds().toString();
-    EXPECT_FALSE (label->getBounds().intersects (scanner.getSaveButton().getBounds()));
-
-    const auto image = rig.window.createComponentSnapshot (rig.window.getLocalBounds());
-    const auto area = rig.window.getLocalArea (label, label->getLocalBounds());
-    EXPECT_GT (countPixelsNear (image, area, LinkParametersStyle::red), 50);
-    Snapshot::saveImageTo (juce::File (VELTRO_SCANNER_SNAPSHOT_FOLDER), image, "window-read-only");
-
-    EXPECT_EQ (listFile.loadFileAsString(), "the earlier list");
-    EXPECT_EQ (listFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
-    listFile.deleteFile();
 }
 
 TEST (ScannerWindow, TheHeadingIsDrawnLargerThanTheTextUnderIt)

@@ -5,6 +5,10 @@
 //   windows_argument_echo --window <ready file> <done file>
 //       shows a window in front, writes the ready file, and keeps the window
 //       until the done file exists (at most a minute), then deletes the ready file.
+//   windows_argument_echo --handle <handle value> <file> [<output file>]
+//       says whether the handle value, as the starting process had it, leads
+//       to that file here ("inherited") or not ("not inherited"), into the
+//       output file, or to the standard output when none is given.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -84,6 +88,31 @@ int showWindowUntil (const wchar_t* readyFile, const wchar_t* doneFile)
     DeleteFileW (readyFile);
     return 0;
 }
+
+bool sameFile (HANDLE a, HANDLE b)
+{
+    BY_HANDLE_FILE_INFORMATION first {}, second {};
+    return GetFileInformationByHandle (a, &first) && GetFileInformationByHandle (b, &second)
+           && first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh
+           && first.nFileIndexLow == second.nFileIndexLow;
+}
+
+int probeHandle (const wchar_t* value, const wchar_t* path, const wchar_t* outputFile)
+{
+    const auto probed = reinterpret_cast<HANDLE> (static_cast<intptr_t> (_wtoi64 (value)));
+    BY_HANDLE_FILE_INFORMATION unused {};
+    // Looked at before anything is opened here, which could take the same value.
+    const auto valid = GetFileInformationByHandle (probed, &unused) != 0;
+    const auto own = CreateFileW (path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    const auto inherited = valid && own != INVALID_HANDLE_VALUE && sameFile (probed, own);
+    const std::string answer = inherited ? "inherited" : "not inherited";
+
+    if (outputFile != nullptr)
+        return writeFile (outputFile, answer) ? 0 : 2;
+
+    DWORD written = 0;
+    return WriteFile (GetStdHandle (STD_OUTPUT_HANDLE), answer.data(), (DWORD) answer.size(), &written, nullptr) ? 0 : 2;
+}
 }
 
 int WINAPI WinMain (HINSTANCE, HINSTANCE, LPSTR, int)
@@ -96,6 +125,9 @@ int WINAPI WinMain (HINSTANCE, HINSTANCE, LPSTR, int)
 
     if (std::wstring (args[1]) == L"--window")
         return count < 4 ? 1 : showWindowUntil (args[2], args[3]);
+
+    if (std::wstring (args[1]) == L"--handle")
+        return count < 4 ? 1 : probeHandle (args[2], args[3], count > 4 ? args[4] : nullptr);
 
     std::string content;
 

@@ -223,8 +223,57 @@ TEST (WindowsContainedProcess, CollectsOutputAndStatusAndEndsOnKill)
     ASSERT_NE (process, nullptr);
     child.kill();
     EXPECT_TRUE (child.getExit().ended);
-    EXPECT_EQ (WaitForSingleObject (process, 0), WAIT_OBJECT_0);
+    // Termination is not waited for by kill(); it follows.
+    EXPECT_TRUE (waitFor ([&] { return WaitForSingleObject (process, 0) == WAIT_OBJECT_0; }));
     CloseHandle (process);
+    folder.deleteRecursively();
+}
+
+// Whatever this process holds as inheritable (a host's or the scanner's own
+// handles), a contained child and a started program get none of it: only the
+// contained child's standard handles reach it. The probe is checked on a
+// child created to inherit every inheritable handle.
+TEST (WindowsContainedProcess, TheChildInheritsNoHandleButItsOwnPipes)
+{
+    const juce::File echo (VELTRO_ARGUMENT_ECHO);
+    const auto folder = makeTempFolder();
+    const auto file = folder.getChildFile ("held.txt");
+    ASSERT_TRUE (file.replaceWithText ("held"));
+
+    SECURITY_ATTRIBUTES inheritable {};
+    inheritable.nLength = sizeof (inheritable);
+    inheritable.bInheritHandle = TRUE;
+    const auto held = CreateFileW (file.getFullPathName().toWideCharPointer(), GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inheritable, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE (held, INVALID_HANDLE_VALUE);
+    const auto value = juce::String ((juce::int64) reinterpret_cast<intptr_t> (held));
+
+    {
+        Zel::Platform::ContainedProcess child;
+        ASSERT_TRUE (child.start ({ echo.getFullPathName(), "--handle", value, file.getFullPathName() })) << child.getStartError();
+        ASSERT_TRUE (waitFor ([&] { return child.waitForEnd (100); }));
+        EXPECT_EQ (child.getOutput().toString().trim(), "not inherited");
+    }
+
+    const auto started = folder.getChildFile ("started.txt");
+    ASSERT_TRUE (Zel::Platform::startProgram (echo, { "--handle", value, file.getFullPathName(), started.getFullPathName() }));
+    ASSERT_TRUE (waitFor ([&] { return started.existsAsFile(); }));
+    EXPECT_EQ (started.loadFileAsString(), "not inherited");
+
+    const auto control = folder.getChildFile ("control.txt");
+    auto commandLine = "\"" + echo.getFullPathName() + "\" --handle " + value + " \"" + file.getFullPathName() + "\" \""
+                       + control.getFullPathName() + "\"";
+    STARTUPINFOW startup {};
+    startup.cb = sizeof (startup);
+    PROCESS_INFORMATION info {};
+    ASSERT_TRUE (CreateProcessW (nullptr, const_cast<wchar_t*> (commandLine.toWideCharPointer()), nullptr, nullptr, TRUE, 0,
+                                 nullptr, nullptr, &startup, &info));
+    CloseHandle (info.hThread);
+    CloseHandle (info.hProcess);
+    ASSERT_TRUE (waitFor ([&] { return control.existsAsFile(); }));
+    EXPECT_EQ (control.loadFileAsString(), "inherited");
+
+    CloseHandle (held);
     folder.deleteRecursively();
 }
 

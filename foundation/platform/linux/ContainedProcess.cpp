@@ -1,16 +1,17 @@
 #include "../ContainedProcess.h"
 #include "ArgumentVector.h"
+#include "ChildReaper.h"
+#include "ContainedChild.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
 namespace Zel::Platform
 {
@@ -66,14 +67,197 @@ namespace
 
         fd = -1;
     }
+
+    /** A pipe whose ends close with it unless taken. */
+    struct Pipe
+    {
+        int readEnd = -1;
+        int writeEnd = -1;
+
+        Pipe()
+        {
+            int ends[2];
+
+            if (pipe2 (ends, O_CLOEXEC) == 0)
+            {
+                readEnd = ends[0];
+                writeEnd = ends[1];
+            }
+        }
+
+        ~Pipe()
+        {
+            closeIfOpen (readEnd);
+            closeIfOpen (writeEnd);
+        }
+
+        bool isOpen() const noexcept { return readEnd >= 0; }
+
+        static int take (int& end) noexcept
+        {
+            const auto taken = end;
+            end = -1;
+            return taken;
+        }
+    };
 } // namespace
 
 struct ContainedProcess::Native
 {
     pid_t pid = 0;
+    bool inNamespaces = false;
     int outputPipe = -1;
     /** Readable once the child has ended (pidfd_open); -1 where the kernel has none. */
     int endSignal = -1;
+    /** The examined program's wait status, from the namespace's init. */
+    int statusPipe = -1;
+
+    enum class Launch
+    {
+        started,
+        noNamespaces,
+        failed
+    };
+
+    /** Starts the child, in new namespaces or not; on failure, error says why
+        and nothing is left running.
+    */
+    Launch launch (ArgumentVector& argv, bool withNamespaces, juce::String& error)
+    {
+        auto capabilities = ContainedChild::Capabilities::ofThisProcess();
+        Pipe output, execReport, status, goAhead;
+        const auto nowhere = ::open ("/dev/null", O_RDWR | O_CLOEXEC);
+
+        const auto failed = [&] (const juce::String& why) {
+            if (nowhere >= 0)
+                ::close (nowhere);
+
+            error = why;
+            return Launch::failed;
+        };
+
+        if (nowhere < 0 || ! output.isOpen() || ! execReport.isOpen() || ! status.isOpen() || ! goAhead.isOpen())
+            return failed ("No pipe or /dev/null for a child process: " + juce::String (std::strerror (errno)));
+
+        const ContainedChild::Plan plan { argv.get(), &capabilities, nowhere, output.writeEnd, execReport.writeEnd, status.writeEnd, goAhead.readEnd };
+        const auto parent = getpid();
+        pid_t child = -1;
+
+        if (withNamespaces)
+        {
+            child = ContainedChild::rawFork (CLONE_NEWUSER | CLONE_NEWPID);
+
+            if (child < 0)
+            {
+                ::close (nowhere);
+                return Launch::noNamespaces;
+            }
+
+            if (child == 0)
+                ContainedChild::runNamespaceInit (plan);
+        }
+        else
+        {
+            ChildReaper::adoptWhatChildrenLeave();
+            child = fork();
+
+            if (child < 0)
+                return failed ("No child process could be made: " + juce::String (std::strerror (errno)));
+
+            if (child == 0)
+                ContainedChild::runDirectChild (plan, parent);
+        }
+
+        ChildReaper::started (child);
+        ::close (nowhere);
+        closeIfOpen (output.writeEnd);
+        closeIfOpen (execReport.writeEnd);
+        closeIfOpen (status.writeEnd);
+        closeIfOpen (goAhead.readEnd);
+
+        if (withNamespaces)
+        {
+            const auto mapped = ContainedChild::mapIdsToThemselves (child);
+
+            if (mapped)
+            {
+                [[maybe_unused]] auto written = ::write (goAhead.writeEnd, "x", 1);
+            }
+
+            closeIfOpen (goAhead.writeEnd);
+
+            if (! mapped)
+            {
+                ::kill (child, SIGKILL);
+                ChildReaper::collect (child);
+                return Launch::noNamespaces;
+            }
+        }
+
+        int execError = 0;
+        ssize_t got;
+
+        while ((got = ::read (execReport.readEnd, &execError, sizeof (execError))) < 0 && errno == EINTR)
+        {
+        }
+
+        if (got != 0)
+        {
+            ::kill (child, SIGKILL);
+            ChildReaper::collect (child);
+
+            // Namespaces that could be made but not set up (a security module
+            // may deny what they need): the program runs without them.
+            if (withNamespaces && got == (ssize_t) sizeof (execError) && execError < 0)
+                return Launch::noNamespaces;
+
+            error = std::strerror (got > 0 ? execError : EIO);
+            return Launch::failed;
+        }
+
+        pid = child;
+        inNamespaces = withNamespaces;
+        outputPipe = Pipe::take (output.readEnd);
+        fcntl (outputPipe, F_SETFL, fcntl (outputPipe, F_GETFL) | O_NONBLOCK);
+
+        if (withNamespaces)
+        {
+            statusPipe = Pipe::take (status.readEnd);
+            fcntl (statusPipe, F_SETFL, fcntl (statusPipe, F_GETFL) | O_NONBLOCK);
+        }
+
+#ifdef SYS_pidfd_open
+        endSignal = (int) syscall (SYS_pidfd_open, pid, 0);
+#endif
+        return Launch::started;
+    }
+
+    /** True once the examined program has ended; then ended says how. Never blocks. */
+    bool hasEnded (Exit& ended)
+    {
+        int status = 0;
+
+        // The namespace's init relays the program's status before it ends.
+        if (statusPipe >= 0 && ::read (statusPipe, &status, sizeof (status)) == (ssize_t) sizeof (status))
+        {
+            ended = { true, WIFEXITED (status), WIFEXITED (status) ? WEXITSTATUS (status) : -1 };
+            return true;
+        }
+
+        // Looked at without reaping, so that its group stays addressable until ended.
+        siginfo_t info {};
+
+        if (waitid (P_PID, (id_t) pid, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != pid)
+            return false;
+
+        // An init that ended by itself wrote the status first.
+        if (statusPipe >= 0 && ::read (statusPipe, &status, sizeof (status)) == (ssize_t) sizeof (status))
+            ended = { true, WIFEXITED (status), WIFEXITED (status) ? WEXITSTATUS (status) : -1 };
+        else
+            ended = { true, info.si_code == CLD_EXITED, info.si_code == CLD_EXITED ? info.si_status : -1 };
+
+        return true;
+    }
 };
 
 ContainedProcess::ContainedProcess()
@@ -103,88 +287,22 @@ bool ContainedProcess::start (const juce::StringArray& arguments)
     }
 
     ArgumentVector argv (arguments);
+    juce::String error;
+    auto launched = native->launch (argv, true, error);
 
-    sigset_t noneBlocked;
-    sigemptyset (&noneBlocked);
+    // Where the kernel allows no namespaces (or none more), without them.
+    if (launched == Native::Launch::noNamespaces)
+    {
+        ChildReaper::endAdopted();
+        launched = native->launch (argv, false, error);
+    }
 
-    int outputEnds[2] = { -1, -1 };
-    // A failed exec reports its errno here; a successful one closes it (close-on-exec).
-    int execReport[2] = { -1, -1 };
-    int nowhere = ::open ("/dev/null", O_RDWR | O_CLOEXEC);
-
-    const auto fail = [&] (const juce::String& why) {
-        closeIfOpen (outputEnds[0]);
-        closeIfOpen (outputEnds[1]);
-        closeIfOpen (execReport[0]);
-        closeIfOpen (execReport[1]);
-        closeIfOpen (nowhere);
-        startError = why;
+    if (launched != Native::Launch::started)
+    {
+        startError = "\"" + arguments[0] + "\" could not be started: " + error;
         return false;
-    };
-
-    if (nowhere < 0 || pipe2 (outputEnds, O_CLOEXEC) != 0 || pipe2 (execReport, O_CLOEXEC) != 0)
-        return fail ("No pipe or /dev/null for a child process: " + juce::String (std::strerror (errno)));
-
-    const auto parent = getpid();
-    const auto pid = fork();
-
-    if (pid < 0)
-        return fail ("No child process could be made: " + juce::String (std::strerror (errno)));
-
-    if (pid == 0)
-    {
-        // A group of its own: a plug-in signalling "its" group reaches only
-        // the child and what it started, never this process.
-        setpgid (0, 0);
-        // Dies with the thread that started it; if the parent is already gone, at once.
-        prctl (PR_SET_PDEATHSIG, SIGKILL);
-
-        if (getppid() != parent)
-            _exit (127);
-
-        sigprocmask (SIG_SETMASK, &noneBlocked, nullptr);
-        dup2 (nowhere, STDIN_FILENO);
-        dup2 (outputEnds[1], STDOUT_FILENO);
-        dup2 (nowhere, STDERR_FILENO);
-        execv (argv.get()[0], argv.get());
-
-        const int error = errno;
-        [[maybe_unused]] auto written = ::write (execReport[1], &error, sizeof (error));
-        _exit (127);
     }
 
-    // Also from this side, so that the group exists before anything is killed.
-    setpgid (pid, pid);
-    closeIfOpen (outputEnds[1]);
-    closeIfOpen (execReport[1]);
-    closeIfOpen (nowhere);
-
-    int execError = 0;
-    ssize_t got;
-
-    while ((got = ::read (execReport[0], &execError, sizeof (execError))) < 0 && errno == EINTR)
-    {
-    }
-
-    closeIfOpen (execReport[0]);
-
-    if (got != 0)
-    {
-        ::kill (-pid, SIGKILL);
-
-        while (waitpid (pid, nullptr, 0) < 0 && errno == EINTR)
-        {
-        }
-
-        return fail ("\"" + arguments[0] + "\" could not be started: " + juce::String (std::strerror (got > 0 ? execError : EIO)));
-    }
-
-    fcntl (outputEnds[0], F_SETFL, fcntl (outputEnds[0], F_GETFL) | O_NONBLOCK);
-    native->pid = pid;
-    native->outputPipe = outputEnds[0];
-#ifdef SYS_pidfd_open
-    native->endSignal = (int) syscall (SYS_pidfd_open, pid, 0);
-#endif
     exit = {};
     return true;
 }
@@ -202,14 +320,13 @@ bool ContainedProcess::waitForEnd (int timeoutMs)
     {
         // Read first: a child blocked on a full pipe would never end.
         readAvailableOutput();
+        Exit ended;
 
-        // Looked at without reaping, so that its group stays addressable until ended.
-        siginfo_t info {};
-
-        if (waitid (P_PID, (id_t) native->pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == native->pid)
+        if (native->hasEnded (ended))
         {
             // Whatever it wrote before it ended is in the pipe by now.
             readAvailableOutput();
+            exit = ended;
             kill();
             return true;
         }
@@ -221,12 +338,8 @@ bool ContainedProcess::waitForEnd (int timeoutMs)
 
         const auto wait = (int) juce::jmin (remaining, (double) endPollMs) + 1;
         // Woken by output or by the child's end, whichever comes first.
-        pollfd watched[] = { { native->outputPipe, POLLIN, 0 }, { native->endSignal, POLLIN, 0 } };
-
-        if (native->outputPipe >= 0 || native->endSignal >= 0)
-            poll (watched, 2, wait);
-        else
-            juce::Thread::sleep (wait);
+        pollfd watched[] = { { native->outputPipe, POLLIN, 0 }, { native->endSignal, POLLIN, 0 }, { native->statusPipe, POLLIN, 0 } };
+        poll (watched, 3, wait);
     }
 }
 
@@ -252,29 +365,35 @@ void ContainedProcess::kill()
     if (native->pid == 0)
         return;
 
-    // The child may have forked: its whole group ends, not only the child.
+    // A child that had ended keeps the status it ended with.
+    if (! exit.ended && ! native->hasEnded (exit))
+        exit = { true, false, -1 };
+
+    // Its whole group and session end with it (in namespaces, everything in
+    // them ends with their init); reaped later if it cannot be at once.
     ::kill (-native->pid, SIGKILL);
     ::kill (native->pid, SIGKILL);
+    ChildReaper::collect (native->pid);
 
-    int status = 0;
-    pid_t reaped;
+    if (! native->inNamespaces)
+        ChildReaper::endAdopted();
 
-    while ((reaped = waitpid (native->pid, &status, 0)) < 0 && errno == EINTR)
-    {
-    }
-
-    // A child that had ended keeps the status it ended with.
-    exit.returned = reaped == native->pid && WIFEXITED (status);
-    exit.code = exit.returned ? WEXITSTATUS (status) : -1;
-    exit.ended = true;
     closeIfOpen (native->outputPipe);
     closeIfOpen (native->endSignal);
+    closeIfOpen (native->statusPipe);
     native->pid = 0;
 }
 
 std::unique_ptr<juce::OutputStream> takeStandardOutputForReports()
 {
-    const auto channel = fcntl (STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    // Far above the small numbers that foreign code writes to when it takes a
+    // descriptor for its own (or for one it inherited): its stray bytes stay
+    // out of the report. Anywhere from 3 where the limit is lower.
+    constexpr int reportDescriptor = 512;
+    auto channel = fcntl (STDOUT_FILENO, F_DUPFD_CLOEXEC, reportDescriptor);
+
+    if (channel < 0)
+        channel = fcntl (STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
 
     if (channel < 0)
         return nullptr;

@@ -1,5 +1,6 @@
 #include "../Platform.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <dirent.h>
@@ -98,7 +99,18 @@ bool listFolder (const juce::File& folder, std::vector<FolderEntry>& entries)
         const auto length = (int) std::strlen (name);
         // The raw name is examined, so that a name JUCE cannot hold still tells what it is.
         struct stat info;
-        found.isFolder = fstatat (descriptor, name, &info, 0) == 0 && S_ISDIR (info.st_mode);
+
+        if (fstatat (descriptor, name, &info, 0) == 0)
+        {
+            found.isFolder = S_ISDIR (info.st_mode);
+        }
+        else if (errno != ENOENT)
+        {
+            // Listed but not searchable: only the listing's word on what it is.
+            found.wasExamined = false;
+            found.isFolder = entry->d_type == DT_DIR || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
+        }
+
         found.nameIsExact = isExactUtf8 (name, length);
         found.file = folder.getChildFile (found.nameIsExact ? juce::String::fromUTF8 (name, length) : readableName (name));
         entries.push_back (std::move (found));
@@ -117,6 +129,19 @@ juce::String getFileIdentity (const juce::File& fileOrFolder)
         return {};
 
     return juce::String ((juce::uint64) info.st_dev) + ":" + juce::String ((juce::uint64) info.st_ino);
+}
+
+juce::String getFileVersion (const juce::File& fileOrFolder)
+{
+    struct stat info;
+    const auto path = fileOrFolder.getFullPathName();
+
+    if (path.isEmpty() || stat (path.toRawUTF8(), &info) != 0)
+        return {};
+
+    return juce::String ((juce::uint64) info.st_dev) + ":" + juce::String ((juce::uint64) info.st_ino) + ":"
+         + juce::String ((juce::int64) info.st_size) + ":" + juce::String ((juce::int64) info.st_mtim.tv_sec) + "."
+         + juce::String ((juce::int64) info.st_mtim.tv_nsec);
 }
 
 bool canRead (const juce::File& fileOrFolder)

@@ -1,6 +1,7 @@
 #include "../Platform.h"
 #include "../LinkRules.h"
 #include "ArgumentVector.h"
+#include "ForkedChild.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -43,6 +44,10 @@ namespace
         as a grandchild that the system adopts: the caller waits only for the
         short-lived middle process, so no thread of this library has to reap the
         program later (a plug-in may be unloaded while the program still runs).
+        The program takes nothing of the host's along but its environment: its
+        standard streams are /dev/null (it outlives the host, and must not hold
+        the host's terminal or pipes open), no other descriptor is open, and its
+        signals start unblocked at their defaults, in a session of its own.
         False when the program could not be started, exec failures included.
     */
     bool spawnDetached (const juce::String& program, const juce::StringArray& arguments, bool searchPath)
@@ -64,27 +69,41 @@ namespace
         if (pipe2 (report, O_CLOEXEC) != 0)
             return false;
 
-        const auto middle = fork();
+        const auto nowhere = ::open ("/dev/null", O_RDWR | O_CLOEXEC);
+        const auto middle = nowhere < 0 ? -1 : fork();
 
         if (middle < 0)
         {
             close (report[0]);
             close (report[1]);
+
+            if (nowhere >= 0)
+                close (nowhere);
+
             return false;
         }
 
         if (middle == 0)
         {
-            close (report[0]);
             setsid();
 
             const auto grandchild = fork();
 
             if (grandchild == 0)
             {
-                execve (path.c_str(), argv.get(), environ);
+                int kept[] = { nowhere, report[1] };
+
+                if (ForkedChild::keepOnly (kept, 2))
+                {
+                    dup2 (kept[0], STDIN_FILENO);
+                    dup2 (kept[0], STDOUT_FILENO);
+                    dup2 (kept[0], STDERR_FILENO);
+                    ForkedChild::resetSignals();
+                    execve (path.c_str(), argv.get(), environ);
+                }
+
                 const int error = errno;
-                [[maybe_unused]] auto written = write (report[1], &error, sizeof (error));
+                [[maybe_unused]] auto written = write (kept[1], &error, sizeof (error));
                 _exit (127);
             }
 
@@ -92,6 +111,7 @@ namespace
         }
 
         close (report[1]);
+        close (nowhere);
 
         int status = 0;
 

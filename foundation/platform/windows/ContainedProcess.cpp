@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <cstdio>
+#include <vector>
 
 namespace Zel::Platform
 {
@@ -23,6 +24,44 @@ namespace
     {
         return "Windows error " + juce::String ((int) GetLastError());
     }
+
+    /** A process attribute list naming the only handles a child inherits. */
+    class InheritedHandles
+    {
+    public:
+        /** handles: distinct inheritable handles; they must outlive this object. */
+        InheritedHandles (HANDLE* handles, size_t count)
+        {
+            SIZE_T size = 0;
+            InitializeProcThreadAttributeList (nullptr, 1, 0, &size);
+            storage.resize (size);
+            auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST> (storage.data());
+
+            if (size == 0 || ! InitializeProcThreadAttributeList (list, 1, 0, &size))
+                return;
+
+            attributes = list;
+            valid = UpdateProcThreadAttribute (list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles, count * sizeof (HANDLE),
+                                               nullptr, nullptr)
+                    != 0;
+        }
+
+        ~InheritedHandles()
+        {
+            if (attributes != nullptr)
+                DeleteProcThreadAttributeList (attributes);
+        }
+
+        /** Null when the list could not be made. */
+        LPPROC_THREAD_ATTRIBUTE_LIST get() const noexcept { return valid ? attributes : nullptr; }
+
+    private:
+        std::vector<char> storage;
+        LPPROC_THREAD_ATTRIBUTE_LIST attributes = nullptr;
+        bool valid = false;
+
+        JUCE_DECLARE_NON_COPYABLE (InheritedHandles)
+    };
 
     /** Writes to a pipe handle that this stream owns. */
     class HandleOutputStream : public juce::OutputStream
@@ -139,19 +178,28 @@ bool ContainedProcess::start (const juce::StringArray& arguments)
     if (job == nullptr || ! SetInformationJobObject (job, JobObjectExtendedLimitInformation, &limits, sizeof (limits)))
         return fail ("No job object for a child process: " + lastErrorText());
 
-    STARTUPINFOW startup {};
-    startup.cb = sizeof (startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = nowhere;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = nowhere;
+    // The child inherits its standard streams' handles and nothing else of
+    // this process, whatever other handles here are inheritable.
+    HANDLE inherited[] = { writeEnd, nowhere };
+    InheritedHandles onlyThese (inherited, 2);
+
+    if (onlyThese.get() == nullptr)
+        return fail ("No handle list for a child process: " + lastErrorText());
+
+    STARTUPINFOEXW startup {};
+    startup.StartupInfo.cb = sizeof (startup);
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = nowhere;
+    startup.StartupInfo.hStdOutput = writeEnd;
+    startup.StartupInfo.hStdError = nowhere;
+    startup.lpAttributeList = onlyThese.get();
 
     PROCESS_INFORMATION info {};
 
     // Suspended until it is in the job, so that nothing it starts escapes.
     if (! CreateProcessW (nullptr, const_cast<wchar_t*> (commandLine.toWideCharPointer()), nullptr, nullptr, TRUE,
-                          CREATE_SUSPENDED | CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP, nullptr, nullptr,
-                          &startup, &info))
+                          CREATE_SUSPENDED | CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP | EXTENDED_STARTUPINFO_PRESENT,
+                          nullptr, nullptr, &startup.StartupInfo, &info))
         return fail ("\"" + arguments[0] + "\" could not be started: " + lastErrorText());
 
     // A system without nested jobs refuses this when the scanner itself runs in
@@ -236,17 +284,19 @@ void ContainedProcess::kill()
     if (native->process == nullptr)
         return;
 
-    // A child that had ended keeps its exit code; what it started ends with the job.
+    // A child that had ended keeps its exit code.
+    DWORD code = 0;
+    const auto hadEnded = WaitForSingleObject (native->process, 0) == WAIT_OBJECT_0
+                          && GetExitCodeProcess (native->process, &code) != 0;
+    exit = { true, hadEnded, hadEnded ? (int) code : -1 };
+
+    // What it started ends with the job. Not waited for: a process held up in
+    // the kernel ends when it can, and the system keeps nothing of it once
+    // its handles are closed.
     if (native->job != nullptr)
         TerminateJobObject (native->job, 1);
 
     TerminateProcess (native->process, 1);
-    WaitForSingleObject (native->process, INFINITE);
-
-    DWORD code = 0;
-    exit.returned = GetExitCodeProcess (native->process, &code) != 0;
-    exit.code = exit.returned ? (int) code : -1;
-    exit.ended = true;
 
     closeIfOpen (native->process);
     closeIfOpen (native->job);

@@ -17,6 +17,29 @@ namespace
         return CreateFileW (path.toWideCharPointer(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     }
+
+    // The system's information on a file or folder, links followed.
+    bool getInformation (const juce::File& fileOrFolder, BY_HANDLE_FILE_INFORMATION& info)
+    {
+        auto handle = openForAttributes (fileOrFolder, FILE_READ_ATTRIBUTES);
+
+        if (handle == INVALID_HANDLE_VALUE)
+            return false;
+
+        const auto ok = GetFileInformationByHandle (handle, &info) != 0;
+        CloseHandle (handle);
+        return ok;
+    }
+
+    juce::uint64 joined (DWORD high, DWORD low)
+    {
+        return (((juce::uint64) high) << 32) | (juce::uint64) low;
+    }
+
+    juce::String identityOf (const BY_HANDLE_FILE_INFORMATION& info)
+    {
+        return juce::String ((juce::uint64) info.dwVolumeSerialNumber) + ":" + juce::String (joined (info.nFileIndexHigh, info.nFileIndexLow));
+    }
 }
 
 bool listFolder (const juce::File& folder, std::vector<FolderEntry>& entries)
@@ -53,20 +76,23 @@ bool listFolder (const juce::File& folder, std::vector<FolderEntry>& entries)
 
 juce::String getFileIdentity (const juce::File& fileOrFolder)
 {
-    auto handle = openForAttributes (fileOrFolder, FILE_READ_ATTRIBUTES);
-
-    if (handle == INVALID_HANDLE_VALUE)
-        return {};
-
     BY_HANDLE_FILE_INFORMATION info {};
-    const auto ok = GetFileInformationByHandle (handle, &info) != 0;
-    CloseHandle (handle);
 
-    if (! ok)
+    if (! getInformation (fileOrFolder, info))
         return {};
 
-    return juce::String ((juce::uint64) info.dwVolumeSerialNumber) + ":"
-         + juce::String ((((juce::uint64) info.nFileIndexHigh) << 32) | (juce::uint64) info.nFileIndexLow);
+    return identityOf (info);
+}
+
+juce::String getFileVersion (const juce::File& fileOrFolder)
+{
+    BY_HANDLE_FILE_INFORMATION info {};
+
+    if (! getInformation (fileOrFolder, info))
+        return {};
+
+    return identityOf (info) + ":" + juce::String (joined (info.nFileSizeHigh, info.nFileSizeLow))
+         + ":" + juce::String (joined (info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime));
 }
 
 bool canRead (const juce::File& fileOrFolder)

@@ -26,12 +26,25 @@ bool startProgram (const juce::File& program, const juce::StringArray& arguments
     if (! program.existsAsFile())
         return false;
 
-    juce::StringArray quoted;
+    juce::StringArray quoted (quoteArgument (program.getFullPathName()));
 
     for (auto& a : arguments)
         quoted.add (quoteArgument (a));
 
-    return shellOpen (program.getFullPathName(), quoted.joinIntoString (" "));
+    auto commandLine = quoted.joinIntoString (" ");
+    STARTUPINFOW startup {};
+    startup.cb = sizeof (startup);
+    PROCESS_INFORMATION info {};
+
+    // No handle of the host's is inherited (bInheritHandles FALSE), whatever
+    // the host made inheritable; the program is not waited for.
+    if (! CreateProcessW (program.getFullPathName().toWideCharPointer(), const_cast<wchar_t*> (commandLine.toWideCharPointer()),
+                          nullptr, nullptr, FALSE, CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup, &info))
+        return false;
+
+    CloseHandle (info.hThread);
+    CloseHandle (info.hProcess);
+    return true;
 }
 
 void suppressCrashReports()

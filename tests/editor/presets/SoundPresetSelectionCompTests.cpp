@@ -3,6 +3,7 @@
 #include "foundation/platform/Platform.h"
 #include "gui/editor/presets/SoundPresetSelectionComp.h"
 #include "hosting/HostingTestHelpers.h"
+#include "common/PermissionsObeyed.h"
 #include "common/XWindowProperties.h"
 #include "toolkit/ToolkitTestHelpers.h"
 
@@ -588,5 +589,32 @@ TEST_F (SoundStripTest, ARefusedListLeavesTheMenuAskingForAScanUntilAScanReplace
         Zel::Events::SharedTimer::getInstance()->tick();
         return activeList().synths.size() == 1 && s.getRefreshState() == PresetSelectionBase::idle;
     })) << "hang: the scanned list never reached the menu";
+    EXPECT_EQ (s.getHelpText(), SoundPresetSelectionComp::normalHelpText);
+}
+
+// A list that cannot be opened at the moment (here: no read permission) is no
+// verdict on the list: a later tick reads it once it can be opened, though
+// neither its time nor its size changed, and the menu fills.
+TEST_F (SoundStripTest, AListThatCannotBeOpenedYetIsReadOnALaterTickAndTheMenuFills)
+{
+    ASSERT_TRUE (fixture.name.isNotEmpty());
+    const auto listFile = rig.listFile.getFile();
+    writeListFile (listFile, { fixture });
+    ASSERT_EQ (chmod (listFile.getFullPathName().toRawUTF8(), 0), 0);
+
+    // This thread reads the list; it obeys the permissions even when the tests run as root.
+    ScopedPermissionsObeyed obeyed;
+    auto& s = makeRefreshedStrip();
+    Zel::Events::SharedTimer::getInstance()->tick();
+    ASSERT_TRUE (waitUntilIdle (s));
+    EXPECT_TRUE (activeList().synths.empty());
+    EXPECT_EQ (rig.manager->getKnownPlugins().status.load(), (int) CustomKnownPluginList::noListFile);
+
+    ASSERT_EQ (chmod (listFile.getFullPathName().toRawUTF8(), 0644), 0);
+    EXPECT_TRUE (MessagePump::runUntil ([&] {
+        Zel::Events::SharedTimer::getInstance()->tick();
+        return activeList().synths.size() == 1 && s.getRefreshState() == PresetSelectionBase::idle;
+    })) << "hang: the list was never read again";
+    EXPECT_EQ (rig.manager->getKnownPlugins().status.load(), (int) CustomKnownPluginList::listRead);
     EXPECT_EQ (s.getHelpText(), SoundPresetSelectionComp::normalHelpText);
 }

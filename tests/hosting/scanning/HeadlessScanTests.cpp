@@ -1,4 +1,5 @@
 #include "common/ScannerTestKit.h"
+#include "foundation/platform/FolderLock.h"
 #include "hosting/CustomKnownPluginList.h"
 
 #include <algorithm>
@@ -177,6 +178,7 @@ void renamedBundle (const juce::File& module, const juce::File& bundle)
 }
 
 const std::string notUtf8Name ("latin\xef\xbf\xbd.so"); // how the scanner shows "latin\xE9.so": U+FFFD for the byte
+const std::string notUtf8Folder ("folder\xef\xbf\xbd");
 
 const std::vector<FolderCase>& folderCases()
 {
@@ -241,15 +243,26 @@ const std::vector<FolderCase>& folderCases()
               EXPECT_EQ (chmod (f.getChildFile ("closed").getFullPathName().toRawUTF8(), 0), 0);
               EXPECT_TRUE (kars.copyFileTo (f.getChildFile ("locked.so")));
               EXPECT_EQ (chmod (f.getChildFile ("locked.so").getFullPathName().toRawUTF8(), 0), 0);
-              // Made with the raw bytes: JUCE's text cannot hold this name.
+              // Made with the raw bytes: JUCE's text cannot hold these names.
               const auto latin = f.getFullPathName().toStdString() + "/latin\xe9.so";
               EXPECT_EQ (symlink (kars.getFullPathName().toRawUTF8(), latin.c_str()), 0);
+              const auto latinFolder = f.getFullPathName().toStdString() + "/folder\xe9";
+              EXPECT_EQ (mkdir (latinFolder.c_str(), 0755), 0);
+              EXPECT_EQ (symlink (kars.getFullPathName().toRawUTF8(), (latinFolder + "/Kars-vst.so").c_str()), 0);
+              // Listed but not searchable: its names are known, nothing under them can be opened.
+              link (kars, f.getChildFile ("unsearchable/Kars-vst.so"));
+              link (nekobi, f.getChildFile ("unsearchable/sub/Nekobi-vst.so"));
+              EXPECT_TRUE (f.getChildFile ("unsearchable/notes.txt").replaceWithText ("not a plug-in"));
+              EXPECT_EQ (chmod (f.getChildFile ("unsearchable").getFullPathName().toRawUTF8(), 0644), 0);
               link (nekobi, f.getChildFile ("open.so"));
           },
           { { K::instrument, "open.so" },
             { K::unreadable, "closed" },
+            { K::unreadable, notUtf8Folder },
             { K::unreadable, notUtf8Name },
-            { K::unreadable, "locked.so" } } },
+            { K::unreadable, "locked.so" },
+            { K::unreadable, "unsearchable/Kars-vst.so" },
+            { K::unreadable, "unsearchable/sub" } } },
     };
 
     return cases;
@@ -332,48 +345,24 @@ struct FolderFile
 {
     juce::File (*source)();
     const char* name;
+    bool copied = false; ///< a copy of its own, not a link (a file the fixture changes)
 };
 
 juce::File fixtureInstrument() { return getFixtureFile (false); }
 
-/** The folder's path in place of "{folder}". */
-juce::String withFolder (const char* text, const PluginFolder& folder)
+/** A report that an examining child would write for an instrument "Forged" of
+    this file and format (the fixture puts its own path for "{file}").
+*/
+juce::String forgedReport (const char* file, const char* format)
 {
-    return juce::String (text).replace ("{folder}", folder.getFile().getFullPathName());
-}
-
-/** The printed lines, the list's files and its blacklist, within the folder, agree with the expected lines. */
-void expectLinesAndList (const Run& run, const PluginFolder& folder, const juce::StringArray& expected)
-{
-    EXPECT_EQ (run.status, 0) << run.output;
-    EXPECT_EQ (linesInFolder (run, folder.getFile()), expected) << run.output;
-
-    const auto known = readKnownPlugins (KnownPluginListFile::getDefaultFile());
-    ASSERT_NE (known, nullptr) << run.output;
-    juce::StringArray listed;
-
-    for (auto* p : known->getChildWithTagNameIterator ("PLUGIN"))
-        listed.add ("INSTRUMENT " + p->getStringAttribute ("file"));
-
-    for (auto& b : blacklisted (*known))
-        listed.add ("BLACKLISTED " + b);
-
-    juce::StringArray expectedListed;
-
-    for (auto& line : expected)
-    {
-        const auto fields = juce::StringArray::fromTokens (line, "\t", {});
-        const auto file = fields[fields.size() - 1].replace ("\\n", "\n").replace ("\\t", "\t");
-        expectedListed.add (fields[0] + " " + file);
-    }
-
-    juce::StringArray listedInFolder;
-
-    for (auto& l : listed)
-        if (l.contains (folder.getFile().getFullPathName() + "/"))
-            listedInFolder.add (l);
-
-    EXPECT_EQ (listedInFolder, expectedListed);
+    MPEPluginDescription d;
+    d.name = "Forged";
+    d.pluginFormatName = format;
+    d.fileOrIdentifier = file;
+    d.isInstrument = true;
+    d.uniqueId = d.deprecatedUid = 1234;
+    d.numOutputChannels = 2;
+    return KnownPluginListFile::createXml ({ d }, {})->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) + "\n";
 }
 } // namespace
 
@@ -412,13 +401,14 @@ TEST (HeadlessScan, MisbehavingFilesAndSurroundingsLeaveTheScanWhole)
     const auto pidFile = juce::File::getSpecialLocation (juce::File::tempDirectory)
                              .getNonexistentChildFile ("veltro-fixture-pid", ".txt", false);
 
+    using Environment = std::vector<std::pair<const char*, juce::String>>;
+
     struct Case
     {
         const char* what;
         std::vector<FolderFile> files;
         std::vector<const char*> arguments;
-        const char* variable;
-        juce::String value;
+        Environment environment;
         std::vector<const char*> expected;
     };
 
@@ -426,33 +416,63 @@ TEST (HeadlessScan, MisbehavingFilesAndSurroundingsLeaveTheScanWhole)
         { "a plug-in that leaves a process behind",
           { { forkingFixture, "Forking Fixture.so" }, { fixtureInstrument, "Veltro Fixture.so" } },
           {},
-          "VELTRO_FIXTURE_PID_FILE",
-          pidFile.getFullPathName(),
+          { { "VELTRO_FIXTURE_PID_FILE", pidFile.getFullPathName() } },
           { "INSTRUMENT\tVeltro Fixture\tVST\t{folder}/Veltro Fixture.so" } },
         { "a plug-in that signals its process group",
           { { groupKillingFixture, "Group Killing Fixture.so" }, { fixtureInstrument, "Veltro Fixture.so" } },
           {},
-          nullptr,
           {},
           { "INSTRUMENT\tVeltro Fixture\tVST\t{folder}/Veltro Fixture.so", "BLACKLISTED\t{folder}/Group Killing Fixture.so" } },
         { "a temporary folder that does not exist",
           { { fixtureInstrument, "Veltro Fixture.so" } },
           {},
-          "TMPDIR",
-          "/nonexistent/veltro-tmp",
+          { { "TMPDIR", "/nonexistent/veltro-tmp" } },
           { "INSTRUMENT\tVeltro Fixture\tVST\t{folder}/Veltro Fixture.so" } },
         { "a file name that would forge lines",
           { { fixtureInstrument, "new\nBLACKLISTED\tfake.so" } },
           {},
-          nullptr,
           {},
           { "INSTRUMENT\tnew\\nBLACKLISTED\\tfake\tVST\t{folder}/new\\nBLACKLISTED\\tfake.so" } },
+        { "a file name with a delete character",
+          { { fixtureInstrument, "del\x7fname.so" } },
+          {},
+          {},
+          { "INSTRUMENT\tdel\\x7Fname\tVST\t{folder}/del\\x7Fname.so" } },
         { "a time limit too large for milliseconds in 32 bits",
           { { fixtureInstrument, "Veltro Fixture.so" } },
           { "--time-limit", "3000000" },
-          nullptr,
           {},
           { "INSTRUMENT\tVeltro Fixture\tVST\t{folder}/Veltro Fixture.so" } },
+        { "a time limit too large for seconds in 32 bits",
+          { { fixtureInstrument, "Veltro Fixture.so" } },
+          { "--time-limit", "3000000000" },
+          {},
+          { "INSTRUMENT\tVeltro Fixture\tVST\t{folder}/Veltro Fixture.so" } },
+        { "a plug-in that forges a report of another file and ends",
+          { { forgingFixture, "Forging Fixture.so" }, { fixtureInstrument, "Veltro Fixture.so" } },
+          {},
+          { { "VELTRO_FIXTURE_REPORT", forgedReport ("/etc/passwd", "VST") }, { "VELTRO_FIXTURE_THEN_EXIT", "1" } },
+          { "INSTRUMENT\tVeltro Fixture\tVST\t{folder}/Veltro Fixture.so", "BLACKLISTED\t{folder}/Forging Fixture.so" } },
+        { "a plug-in that forges a report of another file and then loads",
+          { { forgingFixture, "Forging Fixture.so" } },
+          {},
+          { { "VELTRO_FIXTURE_REPORT", forgedReport ("/etc/passwd", "VST") } },
+          { "BLACKLISTED\t{folder}/Forging Fixture.so" } },
+        { "a plug-in that forges a report of itself in another format and ends",
+          { { forgingFixture, "Forging Fixture.so" } },
+          {},
+          { { "VELTRO_FIXTURE_REPORT", forgedReport ("{file}", "VST3") }, { "VELTRO_FIXTURE_THEN_EXIT", "1" } },
+          { "BLACKLISTED\t{folder}/Forging Fixture.so" } },
+        { "a plug-in that forges a second report of itself and then loads",
+          { { forgingFixture, "Forging Fixture.so" } },
+          {},
+          { { "VELTRO_FIXTURE_REPORT", forgedReport ("{file}", "VST") } },
+          { "BLACKLISTED\t{folder}/Forging Fixture.so" } },
+        { "a plug-in whose file changes each time it is loaded",
+          { { selfTouchingFixture, "Self Touching Fixture.so", true }, { fixtureInstrument, "Veltro Fixture.so" } },
+          {},
+          {},
+          { "INSTRUMENT\tVeltro Fixture\tVST\t{folder}/Veltro Fixture.so", "UNREADABLE\t{folder}/Self Touching Fixture.so" } },
     };
 
     for (auto& c : cases)
@@ -462,7 +482,12 @@ TEST (HeadlessScan, MisbehavingFilesAndSurroundingsLeaveTheScanWhole)
         pidFile.deleteFile();
 
         for (auto& f : c.files)
-            folder.add (f.source(), f.name);
+        {
+            if (f.copied)
+                EXPECT_TRUE (f.source().copyFileTo (folder.getFile().getChildFile (f.name)));
+            else
+                folder.add (f.source(), f.name);
+        }
 
         juce::StringArray arguments ("--headless");
 
@@ -471,8 +496,8 @@ TEST (HeadlessScan, MisbehavingFilesAndSurroundingsLeaveTheScanWhole)
 
         juce::StringPairArray environment;
 
-        if (c.variable != nullptr)
-            environment.set (c.variable, c.value);
+        for (auto& [variable, value] : c.environment)
+            environment.set (variable, value);
 
         juce::StringArray expected;
 
@@ -482,7 +507,7 @@ TEST (HeadlessScan, MisbehavingFilesAndSurroundingsLeaveTheScanWhole)
         expectLinesAndList (runScanner (arguments, {}, environment), folder, expected);
 
         // The forking fixture says which process it left behind.
-        if (c.variable != nullptr && juce::String (c.variable) == "VELTRO_FIXTURE_PID_FILE")
+        if (environment.containsKey ("VELTRO_FIXTURE_PID_FILE"))
         {
             ASSERT_TRUE (pidFile.existsAsFile()) << "the forking fixture was never loaded";
             const auto leftover = pidFile.loadFileAsString().getIntValue();
@@ -549,4 +574,120 @@ TEST (HeadlessScan, AWriteRemovesWhatKilledWritesLeftBesideTheList)
     expected.sort (false);
     EXPECT_EQ (present, expected);
     listFolder.deleteRecursively();
+}
+
+// Two writers of the list at once: while one holds the folder, half-way
+// through its write, a scan writes the list without taking that writer's
+// temporary file for a leftover; once the folder is free, a write tidies it.
+TEST (HeadlessScan, AWriteLeavesTheTemporaryFileOfAnotherWriterAtWork)
+{
+    PluginFolder folder;
+    folder.add (getFixtureFile (false));
+
+    const auto listFolder = KnownPluginListFile::getDefaultFile().getParentDirectory();
+    ASSERT_TRUE (listFolder.createDirectory());
+    const auto inUse = listFolder.getChildFile ("Plugin Scanner_temp0123abcd.settings");
+
+    {
+        const Zel::Platform::FolderLock otherWriter (listFolder, 0);
+        ASSERT_TRUE (otherWriter.isLocked());
+        ASSERT_TRUE (inUse.replaceWithText ("<PROPERTIES/>"));
+
+        const auto run = runScanner ({ "--headless" });
+        ASSERT_EQ (run.status, 0) << run.output;
+        EXPECT_TRUE (inUse.existsAsFile()) << "the scan removed a file that another writer was still writing";
+        EXPECT_NE (readKnownPlugins (KnownPluginListFile::getDefaultFile()), nullptr);
+    }
+
+    // The other writer ended without finishing (killed): now a leftover.
+    const auto run = runScanner ({ "--headless" });
+    ASSERT_EQ (run.status, 0) << run.output;
+    EXPECT_FALSE (inUse.exists());
+    listFolder.deleteRecursively();
+}
+
+// What changes between the search and a file's examination, or during it: a
+// file closed meanwhile (or its folder) is named, not dropped; a file
+// replaced while it is examined is examined again, so that the list holds the
+// new file's description with the new file's time.
+TEST (HeadlessScan, FilesThatChangeDuringTheScanAreNamedOrExaminedAgain)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (const juce::File& folder)> build, change;
+        std::function<juce::StringArray (const juce::File& folder)> expected;
+    };
+
+    const auto heldFile = [] (const juce::File& f) { return f.getChildFile ("Slow Fixture.so"); };
+    const auto kars = debianPlugin ("Kars-vst.so");
+
+    const Case cases[] = {
+        { "a folder closed after the search",
+          [&] (const juce::File& f) {
+              EXPECT_TRUE (slowFixture().copyFileTo (heldFile (f)));
+              link (kars, f.getChildFile ("later/Kars-vst.so"));
+          },
+          [] (const juce::File& f) { EXPECT_EQ (chmod (f.getChildFile ("later").getFullPathName().toRawUTF8(), 0), 0); },
+          [&] (const juce::File& f) {
+              return juce::StringArray { "INSTRUMENT\tSlow Fixture\tVST\t" + heldFile (f).getFullPathName(),
+                                         "UNREADABLE\t" + f.getChildFile ("later/Kars-vst.so").getFullPathName() };
+          } },
+        { "a file closed after the search",
+          [&] (const juce::File& f) {
+              EXPECT_TRUE (slowFixture().copyFileTo (heldFile (f)));
+              EXPECT_TRUE (kars.copyFileTo (f.getChildFile ("later.so")));
+          },
+          [] (const juce::File& f) { EXPECT_EQ (chmod (f.getChildFile ("later.so").getFullPathName().toRawUTF8(), 0), 0); },
+          [&] (const juce::File& f) {
+              return juce::StringArray { "INSTRUMENT\tSlow Fixture\tVST\t" + heldFile (f).getFullPathName(),
+                                         "UNREADABLE\t" + f.getChildFile ("later.so").getFullPathName() };
+          } },
+        { "a file replaced while it is examined",
+          [&] (const juce::File& f) { EXPECT_TRUE (slowFixture().copyFileTo (heldFile (f))); },
+          [&] (const juce::File& f) {
+              // Another instrument, with a time of its own, renamed over the file.
+              const auto replacement = f.getChildFile ("replacement.tmp");
+              EXPECT_TRUE (kars.copyFileTo (replacement));
+              EXPECT_TRUE (replacement.setLastModificationTime (juce::Time (2001, 0, 1, 0, 0)));
+              EXPECT_TRUE (replacement.moveFileTo (heldFile (f)));
+          },
+          [&] (const juce::File& f) { return juce::StringArray { "INSTRUMENT\tSlow Fixture\tVST\t" + heldFile (f).getFullPathName() }; } },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        PluginFolder folder;
+        const auto root = folder.getFile();
+        c.build (root);
+
+        // The slow fixture loads once this file is gone: the scan waits there while the test changes the folder.
+        const auto hold = root.getSiblingFile (root.getFileName() + "-hold");
+        ASSERT_TRUE (hold.replaceWithText ("hold"));
+
+        // Permissions obeyed even when the tests run as root.
+        juce::StringPairArray environment;
+        environment.set ("VELTRO_FIXTURE_HOLD_FILE", hold.getFullPathName());
+        StartedProgram scanner ({ "setpriv", "--bounding-set=-dac_override,-dac_read_search",
+                                  scannerProgram().getFullPathName(), "--headless" },
+                                environment);
+        ASSERT_TRUE (scanner.started());
+        EXPECT_NE (examiningChildOf (scanner, "Slow Fixture.so"), 0) << "no child examined the slow fixture";
+
+        c.change (root);
+        hold.deleteFile();
+        ASSERT_TRUE (scanner.waitForExit (hangLimitMs)) << "the scanner hung";
+        reopen (root);
+
+        ScannerTestKit::Run run;
+        run.output = scanner.getOutput();
+        run.status = scanner.getExitStatus();
+        expectLinesAndList (run, folder, c.expected (root));
+
+        // What the list holds is the description of the file that is there now, with its time.
+        const auto known = readKnownPlugins (KnownPluginListFile::getDefaultFile());
+        ASSERT_NE (known, nullptr);
+        EXPECT_EQ (inFolder (pluginElements (*known), root), juce::StringArray (asText (expectedInstrument (heldFile (root).getFullPathName(), false))));
+    }
 }
