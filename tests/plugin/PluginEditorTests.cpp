@@ -517,6 +517,7 @@ TEST_P (BuiltPluginEditor, AChordPresetSavedAsReopensOnItsNameFromAHostThreadsSa
     const auto kind = GetParam();
     const auto name = "Pad " + kindName (kind);
     ScopedFileDialogAnswer dialog (name + ".VCCPreset");
+    const auto workingDirectory = juce::File::getCurrentWorkingDirectory();
     auto loaded = loadPlugin (kind);
     ASSERT_NE (loaded.instance, nullptr) << loaded.error;
     auto& plugin = *loaded.instance;
@@ -540,9 +541,11 @@ TEST_P (BuiltPluginEditor, AChordPresetSavedAsReopensOnItsNameFromAHostThreadsSa
     XWindowProperties::pressKey (editorWindow, XK_Return);
 
     // The preset is written once the plug-in has taken the file's name; the
-    // host saves when the editor is closed.
+    // host saves when the editor is closed. The dialog left the host's working
+    // directory as it was.
     ASSERT_TRUE (waitUntil ([&] { return dialog.answer().existsAsFile(); })) << "nothing was saved";
     EXPECT_EQ (dialog.answer().getFileName(), name + ".VCCPreset");
+    EXPECT_EQ (juce::File::getCurrentWorkingDirectory().getFullPathName(), workingDirectory.getFullPathName());
     window.reset();
 
     // A save from a host thread holds the change once the plug-in's message
@@ -696,8 +699,11 @@ TEST_P (BuiltProductEditor, KeyboardNamesAndStartMatchThisTreesEditorAlsoAfterAT
 
     ASSERT_TRUE (showsThePanel (*window, true));
 
+    // Against the reference as it is now: the picture taken when both first
+    // matched may have caught both on the way to their settled one.
     juce::Image after;
     EXPECT_TRUE (waitUntil ([&] {
+        expected = referencePixels.grab();
         after = pixels.grab();
         return keysDrawn (after) && differingPixels (after, expected, keyboardArea) == 0;
     })) << differingPixels (after, expected, keyboardArea)

@@ -421,12 +421,19 @@ void PresetSelectionBase::installDefaultServices()
         // No modal loop inside the host: the dialog answers later, and goes
         // away with this strip.
         activeChooser = std::make_unique<juce::FileChooser> (request.title, request.startFolder, request.pattern, true);
+
+        // JUCE's Linux dialog starts its program in the start folder by making
+        // that the process's working directory, and leaves it so: the host's
+        // own is put back once the program has started (it answers with
+        // absolute paths).
+        const auto hostsWorkingDirectory = juce::File::getCurrentWorkingDirectory();
         activeChooser->launchAsync (flags, [done = std::move (done)] (const juce::FileChooser& chooser) {
             const auto file = chooser.getResult();
 
             if (file != juce::File())
                 done (file);
         });
+        hostsWorkingDirectory.setAsCurrentWorkingDirectory();
     };
 
     services.showWarning = [this] (const juce::String& title, const juce::String& message) {
