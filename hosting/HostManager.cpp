@@ -152,12 +152,6 @@ void HostManager::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
 
 void HostManager::prepareToPlay (double sampleRate, int blockSize)
 {
-    // JUCE's VST3 hosting prepares an instrument holding the message thread,
-    // and the message thread takes the forwarder's and the synthesiser's locks
-    // as it swaps, links and loads instruments: a prepare from a host's thread
-    // holds the message thread first, so that neither waits for the other.
-    const juce::MessageManagerLock messageThread;
-
     {
         const juce::ScopedLock sl (synthLock);
         testSynth.prepare (processor.getTotalNumOutputChannels(), sampleRate, blockSize);
@@ -165,7 +159,18 @@ void HostManager::prepareToPlay (double sampleRate, int blockSize)
 
     preparedBlockSize = blockSize;
     preparedSampleRate = sampleRate;
-    forwarder.prepareToPlay (sampleRate, blockSize);
+
+    // JUCE's VST3 hosting prepares an instrument holding the message thread,
+    // and the message thread takes the forwarder's lock as it swaps, links and
+    // loads instruments: for a VST3 instrument a prepare from a host's thread
+    // holds the message thread before that lock, so that neither waits for the
+    // other. Any other is prepared without waiting for the message thread
+    // (which may be the host's own, waiting for this prepare).
+    if (! forwarder.prepareUnlessMessageThreadNeeded (sampleRate, blockSize))
+    {
+        const juce::MessageManagerLock messageThread;
+        forwarder.prepareToPlay (sampleRate, blockSize);
+    }
 
     // Written before the source is read, as the message thread installs an
     // instrument before it reads the rate: one of the two sees the other.

@@ -62,7 +62,8 @@ public:
         included, until the message thread has built it again at this one
         (with its state and links), since many keep the rate they were built
         with; so does one that the message thread was installing meanwhile.
-        From another thread it waits for the message thread to be free.
+        From another thread it waits for the message thread to be free
+        only for a hosted VST3 instrument, as JUCE's VST3 hosting does.
     */
     void prepareToPlay (double sampleRate, int blockSize);
 

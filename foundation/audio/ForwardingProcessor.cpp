@@ -69,6 +69,22 @@ void ForwardingProcessor::prepareToPlay (double rate, int block)
     prepareLocked (rate, block);
 }
 
+bool ForwardingProcessor::prepareUnlessMessageThreadNeeded (double rate, int block)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (instance != nullptr && instance->wrapperType == juce::AudioProcessor::wrapperType_VST3)
+    {
+        auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+        if (messageManager != nullptr && ! messageManager->currentThreadHasLockedMessageManager())
+            return false;
+    }
+
+    prepareLocked (rate, block);
+    return true;
+}
+
 void ForwardingProcessor::prepareLocked (double rate, int block)
 {
     sampleRate = rate;

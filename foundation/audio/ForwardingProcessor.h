@@ -32,6 +32,15 @@ public:
     /** The processor that reports the instance's latency to the host; not owned. */
     void setOwner (juce::AudioProcessor* newOwner) { owner = newOwner; }
 
+    /** Any thread: prepares as prepareToPlay does, unless the instance is a
+        VST3 one and the caller does not hold the message thread (JUCE's VST3
+        hosting prepares holding it): then nothing is done and it returns false,
+        and the caller takes the message thread before it prepares. The message
+        thread takes this lock as it swaps instances, so the lock is never held
+        while the message thread is awaited.
+    */
+    bool prepareUnlessMessageThreadNeeded (double rate, int block);
+
     /** The lock that guards the instance; the audio thread only ever tries it. */
     juce::CriticalSection& getLock() noexcept { return lock; }
 

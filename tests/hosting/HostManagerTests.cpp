@@ -154,6 +154,15 @@ struct PrepareProbe : public PlainInstrument
     std::atomic<bool> preparedHoldingMessageThread { false };
     std::atomic<int> prepares { 0 };
 };
+
+/** A probe that the forwarder takes for an instrument of this format. */
+std::unique_ptr<PrepareProbe> makeProbe (juce::AudioProcessor::WrapperType format)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (format);
+    auto probe = std::make_unique<PrepareProbe>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    return probe;
+}
 } // namespace
 
 // JUCE's VST3 hosting prepares an instrument holding the message thread, which
@@ -161,10 +170,10 @@ struct PrepareProbe : public PlainInstrument
 // prepare from a thread of its own must therefore hold the message thread
 // before it takes that lock, or the two wait for each other for ever (a state
 // load meeting the host's prepare).
-TEST (HostManager, APrepareFromAHostThreadReachesTheInstrumentHoldingTheMessageThread)
+TEST (HostManager, APrepareFromAHostThreadReachesAVST3InstrumentHoldingTheMessageThread)
 {
     HostManagerRig rig;
-    auto probe = std::make_unique<PrepareProbe>();
+    auto probe = makeProbe (juce::AudioProcessor::wrapperType_VST3);
     auto& prepared = *probe;
     rig.forwarder.setInstance (std::move (probe), nullptr);
     ASSERT_EQ (prepared.prepares.load(), 1);
@@ -173,6 +182,30 @@ TEST (HostManager, APrepareFromAHostThreadReachesTheInstrumentHoldingTheMessageT
 
     EXPECT_EQ (prepared.prepares.load(), 2);
     EXPECT_TRUE (prepared.preparedHoldingMessageThread.load());
+}
+
+// Any other instrument is prepared without the message thread: a host whose
+// own thread is the plug-ins' message thread may wait there for the prepare.
+TEST (HostManager, APrepareFromAHostThreadWaitsForNoMessageThreadWithAnyOtherInstrument)
+{
+    HostManagerRig rig;
+    auto probe = makeProbe (juce::AudioProcessor::wrapperType_VST);
+    auto& prepared = *probe;
+    rig.forwarder.setInstance (std::move (probe), nullptr);
+
+    // This thread, the message thread, runs no messages until the prepare is done.
+    std::atomic<bool> done { false };
+    std::thread host ([&] {
+        rig.manager->prepareToPlay (96000.0, 512);
+        done = true;
+    });
+
+    EXPECT_TRUE (pollUntil ([&] { return done.load(); })) << "the prepare waited for the message thread";
+    runUntil ([&] { return done.load(); });
+    host.join();
+
+    EXPECT_EQ (prepared.prepares.load(), 2);
+    EXPECT_FALSE (prepared.preparedHoldingMessageThread.load());
 }
 
 TEST (HostManager, HostsARealDebianInstrument)
