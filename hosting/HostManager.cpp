@@ -1,6 +1,7 @@
 #include "HostManager.h"
 
 #include "foundation/events/MessageThread.h"
+#include "foundation/platform/Platform.h"
 #include "foundation/resources/ProductInfo.h"
 
 #include <optional>
@@ -462,6 +463,19 @@ void HostManager::postOpenPluginWindow()
         openWindowJob.triggerAsyncUpdate();
 }
 
+std::optional<bool> HostManager::isEditorInFront() const
+{
+    if (! isEditorShowing())
+        return false;
+
+    auto* peer = editorRef->getPeer();
+
+    if (peer == nullptr)
+        return false;
+
+    return Zel::Platform::isForegroundWindowHolding (peer->getNativeHandle());
+}
+
 void HostManager::bringEditorToFront (bool withFocus)
 {
     if (isEditorShowing())
@@ -486,6 +500,7 @@ void HostManager::openPluginWindow()
                               &keepWindow,
                               &forwarding,
                               [this] { return isEditorShowing(); },
+                              [this] { return isEditorInFront(); },
                               [this] { bringEditorToFront (false); },
                               [this] { pluginWindowClosed(); },
                               showGuideOnNextOpen };
@@ -530,15 +545,25 @@ void HostManager::setQuestionFunction (HostManagerState::QuestionFunction askQue
     savedSound.setQuestionFunction (std::move (askQuestion));
 }
 
-void HostManager::setAlertFunction (std::function<void (const juce::String&, const juce::String&)> newShowAlert)
+void HostManager::setAlertFunction (AlertFunction newShowAlert)
 {
     showAlert = std::move (newShowAlert);
+    showPendingAlert();
+}
 
-    if (showAlert != nullptr && waitingAlert.first.isNotEmpty())
-    {
-        const auto waiting = std::exchange (waitingAlert, {});
-        showAlert (waiting.first, waiting.second);
-    }
+void HostManager::showPendingAlert()
+{
+    if (showAlert == nullptr || pendingAlert.title.isEmpty())
+        return;
+
+    // Kept until the musician has dismissed it: an editor closed (or made
+    // anew, as some wrappers do) before that shows it again.
+    juce::WeakReference<HostManager> self (this);
+
+    showAlert (pendingAlert.title, pendingAlert.message, [self, number = pendingAlert.number] {
+        if (self != nullptr && self->pendingAlert.number == number)
+            self->pendingAlert = {};
+    });
 }
 
 void HostManager::reflect (Zel::Reflector& r)
@@ -589,8 +614,6 @@ void HostManager::scanQuestionAsked()
 
 void HostManager::alert (const juce::String& title, const juce::String& message)
 {
-    if (showAlert != nullptr)
-        showAlert (title, message);
-    else
-        waitingAlert = { title, message };
+    pendingAlert = { title, message, ++alertsRaised };
+    showPendingAlert();
 }

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 /** Decides what sounds the chords: silence, the internal test synthesiser or
     a hosted VST2/VST3 instrument held by the forwarding processor. Renders the
@@ -134,6 +135,7 @@ public:
         bool* keepWindow;               ///< it stays while the editor is closed; cleared on close
         ForwardingSlots* forwarding;    ///< for the parameter-linking window
         std::function<bool()> isEditorShowing;
+        std::function<std::optional<bool>()> isEditorInFront; ///< the window in front holds the plug-in's editor (none: cannot tell yet)
         std::function<void()> onFocusGained; ///< brings the plug-in's editor forward without focus
         std::function<void()> onClose;       ///< deletes the window and reports the change; safe as the window's last act
         bool showGuide;                      ///< show the MPE set-up guide right after opening
@@ -198,16 +200,21 @@ public:
 
     /** Where the scan question is asked: the open editor's alert (tests
         answer without windows). Null while no editor is open: a question
-        raised meanwhile waits and is asked when the next function is set.
+        raised meanwhile, or closed with an editor before it was answered,
+        waits and is asked when the next function is set.
     */
     void setQuestionFunction (HostManagerState::QuestionFunction askQuestion);
 
+    /** Shows an alert; seen is to be called once the musician has dismissed it. */
+    using AlertFunction = std::function<void (const juce::String& title, const juce::String& message, std::function<void()> seen)>;
+
     /** Where the alert shown when an instrument cannot be created goes: the
         open editor's alert (tests see alerts without windows). Null while no
-        editor is open: the last alert raised meanwhile waits and is shown when
-        the next function is set. Message thread.
+        editor is open: the last alert raised meanwhile, or closed with an
+        editor before it was dismissed, waits and is shown when the next
+        function is set. Message thread.
     */
-    void setAlertFunction (std::function<void (const juce::String& title, const juce::String& message)> showAlert);
+    void setAlertFunction (AlertFunction showAlert);
 
     /** The support contact named when a plug-in file cannot be found. */
     static const char* const supportContact;
@@ -246,6 +253,11 @@ private:
     juce::AudioPluginFormat* findFormatFor (const juce::PluginDescription&, juce::String& error) const;
     void postOpenPluginWindow();
     void bringEditorToFront (bool withFocus);
+
+    /** Whether the window in front is the one that holds the plug-in's editor;
+        none while the system cannot tell. False without an editor on screen.
+    */
+    std::optional<bool> isEditorInFront() const;
 
     /** The window's close: the editor comes to the front, the window goes, the
         host hears of it. A member, not the closure's body: the window may call
@@ -290,8 +302,19 @@ private:
     juce::CriticalSection synthLock;
 
     std::function<void()> onSourceChanged;
-    std::function<void (const juce::String&, const juce::String&)> showAlert;
-    std::pair<juce::String, juce::String> waitingAlert; ///< title and message of an alert raised without an editor
+    AlertFunction showAlert;
+
+    /** The last alert raised and not yet dismissed: title, message and a number told apart from earlier ones. */
+    struct PendingAlert
+    {
+        juce::String title, message;
+        int number = 0;
+    };
+
+    void showPendingAlert();
+
+    PendingAlert pendingAlert;
+    int alertsRaised = 0;
 
     // The editor and the hosted window.
     juce::Component* editor = nullptr;
@@ -314,5 +337,6 @@ private:
     // Reports from a hosted instance's own threads are collected while it is installed.
     Zel::Events::ScopedCallback onInstanceInstalled, onInstanceRemoved;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (HostManager)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostManager)
 };

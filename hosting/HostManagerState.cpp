@@ -22,8 +22,8 @@ void HostManagerState::setQuestionFunction (QuestionFunction newAskQuestion)
 {
     askQuestion = std::move (newAskQuestion);
 
-    if (askQuestion != nullptr && waitingQuestion != nullptr)
-        askToScan (std::exchange (waitingQuestion, nullptr));
+    if (askQuestion != nullptr && pendingQuestion != nullptr)
+        askToScan (pendingQuestion);
 }
 
 //==============================================================================
@@ -57,8 +57,8 @@ void HostManagerState::load (Zel::Reflector& r, const Source& current)
 {
     jassert (r.isLoading());
 
-    // A question still waiting for an editor belongs to an earlier load.
-    waitingQuestion = nullptr;
+    // A question still unanswered belongs to an earlier load.
+    pendingQuestion = nullptr;
 
     const auto saved = std::make_shared<const SavedSound> (SavedSound::read (r));
 
@@ -111,19 +111,26 @@ void HostManagerState::giveSavedStateToInstance (const SavedSound& saved)
 
 void HostManagerState::askToScan (const std::shared_ptr<const SavedSound>& saved)
 {
-    // Without an editor the question waits for one (a later load replaces it).
+    // Pending until answered: without an editor it waits for one, and an
+    // editor closed before the answer leaves it to the next (a later load
+    // replaces it).
+    pendingQuestion = saved;
+
     if (askQuestion == nullptr)
-    {
-        waitingQuestion = saved;
         return;
-    }
 
     // The path is shown, so that nobody agrees to load a file unseen.
     const auto message = juce::String (scanQuestionMessage) + "\n\n" + saved->pluginFileOrIdentifier;
     juce::WeakReference<HostManagerState> self (this);
 
     askQuestion (scanQuestionTitle, message, [self, saved] (bool ok) {
-        if (ok && self != nullptr)
+        if (self == nullptr)
+            return;
+
+        if (self->pendingQuestion == saved)
+            self->pendingQuestion = nullptr;
+
+        if (ok)
             self->scanSavedPlugin (*saved);
     });
 }

@@ -94,7 +94,9 @@ public:
     void scanSavedPlugin (const SavedSound& saved);
 
     /** Where the question is asked (tests answer without windows). Null: a
-        question raised meanwhile waits and is asked when the next one is set.
+        question raised meanwhile, or left unanswered by a function that was
+        taken away (an editor that closed), waits and is asked when the next
+        one is set.
     */
     void setQuestionFunction (QuestionFunction newAskQuestion);
 
@@ -121,7 +123,7 @@ private:
     juce::String identifierString, pluginFileOrIdentifier, pluginState;
 
     QuestionFunction askQuestion;
-    std::shared_ptr<const SavedSound> waitingQuestion; ///< a scan question raised while nobody could ask it
+    std::shared_ptr<const SavedSound> pendingQuestion; ///< the last scan question raised and not yet answered
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (HostManagerState)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostManagerState)

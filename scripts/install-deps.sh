@@ -27,6 +27,8 @@ if [ "$with_tests" -eq 1 ]; then
     PACKAGES+=(
         # Tests and benchmarks, GUI tests on a virtual display, hosted test instruments
         libgtest-dev libbenchmark-dev xvfb xauth libxtst-dev amsynth dpf-plugins-vst
+        # A real window manager on the window tests' own displays
+        openbox
         # Windows x64 cross build and its tests under Wine
         g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
         libz-mingw-w64-dev wine wine64 nasm dpkg-dev

@@ -30,6 +30,17 @@ juce::String SoundPresetList::getFolderNameFor (const juce::PluginDescription& d
     return Zel::Presets::makeSafeFileName (description.name + " (" + description.pluginFormatName + ")");
 }
 
+bool SoundPresetList::isListed (const juce::PluginDescription& description)
+{
+    if (getFolderNameFor (description).isEmpty())
+        return false;
+
+    if (description.pluginFormatName == "VST3" || description.pluginFormatName == "VST")
+        return juce::File::isAbsolutePath (description.fileOrIdentifier) && juce::File (description.fileOrIdentifier).exists();
+
+    return true;
+}
+
 void SoundPresetList::refresh (std::function<bool()> shouldStop)
 {
     auto stopRequested = [&shouldStop] { return shouldStop != nullptr && shouldStop(); };
@@ -49,20 +60,14 @@ void SoundPresetList::refresh (std::function<bool()> shouldStop)
         if (stopRequested())
             break;
 
-        const auto folderName = getFolderNameFor (type);
-        bool usable = folderName.isNotEmpty();
-
-        if (type.pluginFormatName == "VST3" || type.pluginFormatName == "VST")
-            usable = usable && juce::File::isAbsolutePath (type.fileOrIdentifier) && juce::File (type.fileOrIdentifier).exists();
-
-        if (! usable)
+        if (! isListed (type))
         {
             // The init keys stay equal to 2000000000 plus the index in the known-plug-in list.
             ++initKeyCounter;
             continue;
         }
 
-        addSynth (type, folderName, shouldStop);
+        addSynth (type, getFolderNameFor (type), shouldStop);
     }
 }
 

@@ -55,6 +55,11 @@ public:
     */
     static juce::String getFolderNameFor (const juce::PluginDescription& description);
 
+    /** Whether the menu lists this known plug-in: it has a folder name and, for
+        VST2 and VST3, its file still exists where the list says.
+    */
+    static bool isListed (const juce::PluginDescription& description);
+
     Zel::Presets::Menu menu;
     juce::String currentIdentifier;
     VC::SoundPreset* preset = nullptr;

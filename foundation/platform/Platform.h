@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
 #include <vector>
 
 /** The calls that differ between Windows and Linux. Windows uses the system
@@ -151,16 +152,55 @@ bool openLinkOrFolder (const juce::String& linkOrFolderPath);
 */
 bool isForegroundWindowOursOrUnknown();
 
+/** Whether the foreground window is the top-level window that holds window
+    (for an editor embedded in a host's window: that host window), so the
+    user has just gone to it. Windows: GetForegroundWindow against GetAncestor
+    (GA_ROOT); Linux: the X11 active window (_NET_ACTIVE_WINDOW) against the
+    window's top-level client window. None when the system cannot tell (no
+    foreground window announced, as while a window manager moves the focus).
+    Message thread only.
+*/
+std::optional<bool> isForegroundWindowHolding (void* window);
+
+/** Asks the system not to give a window of ours the keyboard focus by itself
+    when it is shown next, so that a click the user is making elsewhere keeps
+    it. Linux: _NET_WM_USER_TIME 0, which window managers read as "do not
+    focus on map"; Windows: nothing (the window is shown without activation).
+    Call it before showing the window; window is a native handle. False when
+    the system could not be asked. Message thread only.
+*/
+bool keepUnfocusedWhenShown (void* window);
+
 /** Asks the system to keep a window of ours in front of another, as a dialog
     of it: Windows makes the owner's top-level window the window's owner
     (GetAncestor, SetWindowLongPtrW with GWLP_HWNDPARENT); Linux sets the
-    window's WM_TRANSIENT_FOR to the owner's top-level X window and its
-    _NET_WM_WINDOW_TYPE to a dialog. The owner may be a window embedded in a
-    host's. Both are native handles (HWND, X11 Window); call it before the
-    window is first shown. False when the system could not be asked. Message
-    thread only.
+    window's WM_TRANSIENT_FOR to the owner's top-level client window (the
+    host's application window that a window manager frames: the nearest
+    ancestor with WM_STATE, else the root's child) and its _NET_WM_WINDOW_TYPE
+    to a dialog. The owner may be a window embedded in a host's. Both are
+    native handles (HWND, X11 Window); call it before the window is first
+    shown, and again once the owner's top-level window is shown (a window
+    manager reads WM_TRANSIENT_FOR only for windows it already manages). False
+    when the system could not be asked. Message thread only.
 */
 bool keepInFrontOf (void* window, void* owner);
+
+/** Whether a window is shown on the screen together with every window that
+    holds it: an editor embedded in a host's window that the host has hidden
+    is not. Windows: IsWindowVisible; Linux: the X map state "viewable". True
+    when the system cannot tell (no display, a window that is gone). Message
+    thread only.
+*/
+bool isWindowShownOrUnknown (void* window);
+
+/** Whether a window of ours stands in front of the top-level window that holds
+    owner (the host's window around an embedded editor) in the system's
+    stacking order. Windows: an owned window always does (true); Linux: the
+    order of the X root window's children, which a window manager restacks.
+    True when the system cannot tell. Both are native handles; message thread
+    only.
+*/
+bool isInFrontOfOrUnknown (void* window, void* owner);
 
 /** Asks the system again to keep a top-level window of ours above other
     windows, as JUCE asks once when the window is made: window managers forget

@@ -181,21 +181,33 @@ void VeltroChordsEditor::showHostAlerts()
 {
 #if ! VELTRO_MFX_EDITION
     // The host manager's alerts show in front of this editor and close with
-    // it; those raised while no editor was open come now.
-    owner.hostManager.setAlertFunction ([this] (const juce::String& title, const juce::String& message) {
+    // it; those raised while no editor was open come now. They are about the
+    // project's own instrument, so they go before the preset strips' alerts
+    // (the welcome question among them), one at a time.
+    const OwnedAlert::Turn first { true, {} };
+
+    owner.hostManager.setAlertFunction ([this, first] (const juce::String& title, const juce::String& message,
+                                                       std::function<void()> seen) {
         hostAlert.show (std::unique_ptr<juce::AlertWindow> (lookAndFeel.createAlertWindow (
                             title, message, TRANS ("OK"), {}, {}, juce::MessageBoxIconType::WarningIcon, 1, this)),
-                        this, nullptr);
+                        this,
+                        [seen = std::move (seen)] (int) {
+                            if (seen != nullptr)
+                                seen();
+                        },
+                        first);
     });
 
-    owner.hostManager.setQuestionFunction ([this] (const juce::String& title, const juce::String& message,
-                                                   std::function<void (bool)> answer) {
+    owner.hostManager.setQuestionFunction ([this, first] (const juce::String& title, const juce::String& message,
+                                                          std::function<void (bool)> answer) {
         hostAlert.show (std::unique_ptr<juce::AlertWindow> (lookAndFeel.createAlertWindow (
                             title, message, TRANS ("OK"), TRANS ("Cancel"), {}, juce::MessageBoxIconType::QuestionIcon, 2, this)),
-                        this, [answer = std::move (answer)] (int result) {
+                        this,
+                        [answer = std::move (answer)] (int result) {
                             if (answer != nullptr)
                                 answer (result == 1);
-                        });
+                        },
+                        first);
     });
 #endif
 }

@@ -87,3 +87,11 @@ void LinkParamtersWindow::postClose()
         close();
     });
 }
+
+void LinkParamtersWindow::visibilityChanged()
+{
+    // Shown again when the host comes back, it does not take the keyboard
+    // from the window the user came back to.
+    if (! foreground.isShowingAgain())
+        juce::DocumentWindow::visibilityChanged();
+}

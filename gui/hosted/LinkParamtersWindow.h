@@ -28,6 +28,7 @@ public:
 
     bool keyPressed (const juce::KeyPress& key) override;
     void closeButtonPressed() override;
+    void visibilityChanged() override;
 
     LinkParametersComp& getContent() noexcept { return *content; }
 

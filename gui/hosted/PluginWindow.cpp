@@ -27,6 +27,7 @@ PluginWindow::PluginWindow (juce::AudioProcessor& instanceToShow,
                             bool* keepFlag,
                             ForwardingSlots* slots,
                             std::function<bool()> editorShowing,
+                            std::function<std::optional<bool>()> editorInFront,
                             std::function<void()> focusFunction,
                             std::function<void()> closeFunction,
                             bool showGuide)
@@ -40,6 +41,7 @@ PluginWindow::PluginWindow (juce::AudioProcessor& instanceToShow,
     , onFocusGained (std::move (focusFunction))
     , onClose (std::move (closeFunction))
     , isEditorShowing (std::move (editorShowing))
+    , isEditorInFront (std::move (editorInFront))
 {
     // Set before the window reaches the desktop: on Linux changing it later
     // makes the native window anew, closing and reopening a native editor inside.
@@ -87,7 +89,8 @@ PluginWindow::PluginWindow (juce::AudioProcessor& instanceToShow,
 std::unique_ptr<juce::DocumentWindow> PluginWindow::create (const HostManager::PluginWindowSetup& setup)
 {
     return std::make_unique<PluginWindow> (setup.instance, setup.position, setup.windowLastOpen, setup.keepWindow,
-                                           setup.forwarding, setup.isEditorShowing, setup.onFocusGained, setup.onClose,
+                                           setup.forwarding, setup.isEditorShowing, setup.isEditorInFront,
+                                           setup.onFocusGained, setup.onClose,
                                            setup.showGuide);
 }
 
@@ -137,10 +140,31 @@ bool PluginWindow::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
+ForegroundFollower::Focus PluginWindow::focusOnReturn() const
+{
+    // The host came back with the window holding the plug-in's editor (a
+    // click into the editor brings it): the editor keeps the keyboard, and
+    // the click whatever it opened.
+    const auto editorInFront = isEditorInFront != nullptr ? isEditorInFront() : std::optional<bool> (false);
+
+    if (! editorInFront.has_value())
+        return ForegroundFollower::Focus::notYet;
+
+    return *editorInFront ? ForegroundFollower::Focus::leave : ForegroundFollower::Focus::take;
+}
+
 void PluginWindow::focusGained (FocusChangeType)
 {
     if (onFocusGained != nullptr)
         onFocusGained();
+}
+
+void PluginWindow::visibilityChanged()
+{
+    // Shown again when the host comes back, it takes the keyboard only as
+    // focusOnReturn decides, not as a window that opens does.
+    if (! foreground.isShowingAgain())
+        juce::DocumentWindow::visibilityChanged();
 }
 
 void PluginWindow::closeButtonPressed()

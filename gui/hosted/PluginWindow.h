@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 /** The desktop window that shows the hosted instrument's own editor (JUCE's
     generic editor when it has none), with two title-bar buttons: "MPE Guide"
@@ -35,6 +36,7 @@ public:
                   bool* keepWindow,
                   ForwardingSlots* forwarding,
                   std::function<bool()> isEditorShowing,
+                  std::function<std::optional<bool>()> isEditorInFront,
                   std::function<void()> onFocusGained,
                   std::function<void()> onClose,
                   bool showGuide);
@@ -47,6 +49,7 @@ public:
     void focusGained (FocusChangeType cause) override;
     void focusLost (FocusChangeType) override {}
     void resized() override;
+    void visibilityChanged() override;
 
     /** The user closed the window: it stays closed when the plug-in's editor
         opens next, unless the editor was hidden at the time; the keep flag is
@@ -54,8 +57,10 @@ public:
     */
     void closeButtonPressed() override;
 
-    /** Hides the window behind another process's window, shows and focuses
-        it again when the host comes back to the front.
+    /** Hides the window behind another process's window, shows it again when
+        the host comes back to the front; then it takes the keyboard focus,
+        unless the host came back with the window that holds the plug-in's
+        editor (a click there must reach the editor, not be taken from it).
     */
     ForegroundFollower& getForeground() noexcept { return foreground; }
 
@@ -90,12 +95,15 @@ private:
     std::function<void()> onFocusGained;
     std::function<void()> onClose;
     std::function<bool()> isEditorShowing;
+    std::function<std::optional<bool>()> isEditorInFront;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<LinkParamtersWindow> linkWindow;
     juce::TextButton guideButton { "MPE Guide" };
     juce::TextButton linkButton { "Link Parameters" };
     juce::Component::SafePointer<juce::Component> guideCallout;
-    ForegroundFollower foreground { *this, [this] { grabKeyboardFocus(); } };
+    ForegroundFollower::Focus focusOnReturn() const;
+
+    ForegroundFollower foreground { *this, [this] { grabKeyboardFocus(); }, [this] { return focusOnReturn(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginWindow)
 };

@@ -2,6 +2,8 @@
 
 #include "foundation/platform/Platform.h"
 
+#include <algorithm>
+
 /** Lies over the owner while an alert shows: a click meant for the owner
     brings the alert forward instead, as a modal alert would.
 */
@@ -69,9 +71,26 @@ private:
 };
 
 //==============================================================================
+namespace
+{
+/** Every OwnedAlert of the process, for their turns. Message thread only. */
+std::vector<OwnedAlert*>& liveAlerts()
+{
+    static std::vector<OwnedAlert*> all;
+    return all;
+}
+
+juce::uint64 nextQueuePlace()
+{
+    static juce::uint64 counter = 0;
+    return ++counter;
+}
+} // namespace
+
 OwnedAlert::OwnedAlert()
 {
-    Zel::Events::SharedTimer::addCallback (ownerWait, [this] { presentOnceTheOwnerShows(); });
+    liveAlerts().push_back (this);
+    Zel::Events::SharedTimer::addCallback (tick, [this] { check(); });
 }
 
 OwnedAlert::~OwnedAlert()
@@ -79,10 +98,13 @@ OwnedAlert::~OwnedAlert()
     cancelPendingUpdate();
     close();
     retired.clear();
+
+    auto& all = liveAlerts();
+    all.erase (std::remove (all.begin(), all.end(), this), all.end());
 }
 
 void OwnedAlert::show (std::unique_ptr<juce::AlertWindow> newAlert, juce::Component* newOwner,
-                       std::function<void (int)> answered)
+                       std::function<void (int)> answered, Turn newTurn)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
@@ -97,6 +119,9 @@ void OwnedAlert::show (std::unique_ptr<juce::AlertWindow> newAlert, juce::Compon
     alert = std::move (newAlert);
     onAnswer = std::move (answered);
     owner = newOwner;
+    turn = std::move (newTurn);
+    queuedAt = nextQueuePlace();
+    shownBefore = false;
 
     // Every button answers, instead of ending a modal state that is not there.
     for (auto* child : alert->getChildren())
@@ -106,15 +131,10 @@ void OwnedAlert::show (std::unique_ptr<juce::AlertWindow> newAlert, juce::Compon
     escapeKey = std::make_unique<EscapeKey> ([this] { answer (0); });
     alert->addKeyListener (escapeKey.get());
 
-    // No window of it exists while the owner has none, not even a hidden one.
-    if (owner != nullptr && owner->getPeer() == nullptr)
-    {
-        alert->removeFromDesktop();
-        waiting = true;
-        return;
-    }
-
-    present();
+    // No window of it exists until it shows, not even a hidden one.
+    alert->setVisible (false);
+    alert->removeFromDesktop();
+    takeTurnIfDue();
 }
 
 void OwnedAlert::close()
@@ -125,18 +145,69 @@ void OwnedAlert::close()
     onAnswer = nullptr;
 }
 
-void OwnedAlert::presentOnceTheOwnerShows()
+void OwnedAlert::check()
 {
-    if (waiting && (owner == nullptr || owner->getPeer() != nullptr))
-        present();
+    if (alert == nullptr)
+        return;
+
+    if (presented)
+        followOwner();
+    else
+        takeTurnIfDue();
+}
+
+//==============================================================================
+bool OwnedAlert::hasTurn() const
+{
+    if (owner == nullptr)
+        return true;
+
+    for (const auto* other : liveAlerts())
+    {
+        if (other == this || other->alert == nullptr || other->owner.getComponent() != owner.getComponent())
+            continue;
+
+        if (other->turn.goesFirst != turn.goesFirst)
+        {
+            if (other->turn.goesFirst)
+                return false;
+
+            continue;
+        }
+
+        if (other->presented || other->queuedAt < queuedAt)
+            return false;
+    }
+
+    return true;
+}
+
+void OwnedAlert::takeTurnIfDue()
+{
+    if (alert == nullptr || presented || ! hasTurn())
+        return;
+
+    // It waits for the owner's window (a VST3 view before the host attaches it).
+    if (owner != nullptr && owner->getPeer() == nullptr)
+        return;
+
+    if (turn.isStillWanted != nullptr && ! turn.isStillWanted())
+    {
+        close();
+        return;
+    }
+
+    // An ordinary alert of the same owner that shows meanwhile comes again after this one.
+    for (auto* other : liveAlerts())
+        if (other != this && other->presented && owner != nullptr && other->owner.getComponent() == owner.getComponent())
+            other->stepBack();
+
+    present();
 }
 
 void OwnedAlert::present()
 {
-    waiting = false;
-
-    if (alert == nullptr)
-        return;
+    presented = true;
 
     if (! alert->isOnDesktop())
         alert->addToDesktop (alert->getLookAndFeel().getAlertBoxWindowFlags());
@@ -150,6 +221,80 @@ void OwnedAlert::present()
     if (owner != nullptr)
         cover = std::make_unique<Cover> (*owner, *alert);
 
+    followOwner();
+}
+
+void OwnedAlert::stepBack()
+{
+    cover.reset();
+
+    const auto area = alert->getScreenBounds();
+    alert->setVisible (false);
+    alert->removeFromDesktop();
+    presented = false;
+
+    if (owner != nullptr && owner->isShowing())
+        owner->repaint (owner->getLocalArea (nullptr, area));
+}
+
+void OwnedAlert::followOwner()
+{
+    auto* ownerPeer = owner != nullptr ? owner->getPeer() : nullptr;
+    auto* alertPeer = alert->getPeer();
+
+    // Only while the owner's window is on the screen: a host may hide its
+    // window and keep the editor, or show it only after the editor is made.
+    const auto ownerShown = owner == nullptr
+                         || (ownerPeer != nullptr && Zel::Platform::isWindowShownOrUnknown (ownerPeer->getNativeHandle()));
+
+    if (! ownerShown)
+    {
+        if (alert->isVisible())
+            alert->setVisible (false);
+
+        return;
+    }
+
+    if (! alert->isVisible())
+    {
+        bringForward();
+        stackingCheckInterval = stackingCheckTicks;
+        ticksToStackingCheck = stackingCheckInterval;
+        return;
+    }
+
+    if (ownerPeer == nullptr || alertPeer == nullptr || --ticksToStackingCheck > 0)
+        return;
+
+    // A window manager may have stacked the host's window over the alert (it
+    // was shown before the host's window was managed, say).
+    if (Zel::Platform::isInFrontOfOrUnknown (alertPeer->getNativeHandle(), ownerPeer->getNativeHandle()))
+    {
+        stackingCheckInterval = stackingCheckTicks;
+    }
+    else
+    {
+        bringForward();
+        stackingCheckInterval = juce::jmin (stackingCheckInterval * 2, slowestStackingCheckTicks);
+    }
+
+    ticksToStackingCheck = stackingCheckInterval;
+}
+
+void OwnedAlert::bringForward()
+{
+    // Asked again: the window manager reads it only for an owner's window it
+    // already manages, which the host's may not have been when it was first set.
+    if (owner != nullptr && alert->getPeer() != nullptr)
+        if (auto* ownerPeer = owner->getPeer())
+            Zel::Platform::keepInFrontOf (alert->getPeer()->getNativeHandle(), ownerPeer->getNativeHandle());
+
+    // Over the owner where it stands now (it may have had no place on the
+    // screen when the alert was made).
+    if (! shownBefore && owner != nullptr)
+        alert->centreAroundComponent (owner, alert->getWidth(), alert->getHeight());
+
+    shownBefore = true;
     alert->setVisible (true);
     alert->toFront (true);
 }
@@ -183,7 +328,7 @@ std::function<void (int)> OwnedAlert::retire (bool fromItsOwnHandler)
     }
 
     Retired gone { std::move (alert), std::move (escapeKey) };
-    waiting = false;
+    presented = false;
 
     if (fromItsOwnHandler)
     {

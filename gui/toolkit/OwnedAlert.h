@@ -8,6 +8,22 @@
 #include <memory>
 #include <vector>
 
+/** How an OwnedAlert takes its turn among the other alerts of the same owner. */
+struct OwnedAlertTurn
+{
+    /** An alert about what the musician has in hand (an instrument that
+        cannot be loaded, say) goes first: an ordinary alert of the same
+        owner that shows meanwhile steps back, unanswered and unseen, and
+        comes again after it. Alerts of the same rank keep their order.
+    */
+    bool goesFirst = false;
+
+    /** Asked each time the alert's turn comes, before it shows: false
+        closes it unanswered (what it asks has been settled meanwhile).
+    */
+    std::function<bool()> isStillWanted;
+};
+
 /** One alert window at a time, shown in front of its owner's window, owned
     here and closed with its owner.
 
@@ -18,41 +34,62 @@
     still answers first: while the alert shows, a cover over the owner takes
     the clicks meant for it and brings the alert forward instead.
 
+    The alert goes and comes with its owner's window: it shows only while that
+    window is on the screen (a host may show its window after the plug-in made
+    its editor in it, and may hide it and keep the editor), and it is brought
+    back in front of that window when a window manager stacked the host's
+    window over it. Alerts of the same owner take turns: one shows, the others
+    wait unseen.
+
     Message thread only. The owner component must outlive this object or be
     deleted before it (the cover leaves with whichever goes first).
 */
 class OwnedAlert : private juce::AsyncUpdater
 {
 public:
+    /** How an alert takes its turn among the other alerts of the same owner. */
+    using Turn = OwnedAlertTurn;
+
     OwnedAlert();
 
     /** Closes the alert, if any, without an answer. */
     ~OwnedAlert() override;
 
-    /** Shows the alert in front of owner's window (as a dialog of it). An
-        alert shown before is closed first and answered with 0. An owner not
-        yet on screen (a VST3 view before the host attaches it) makes the
-        alert wait for its window, looked for on every shared-timer tick.
-        answered gets the result of the clicked button, 0 for Escape; it is
-        called at most once, and never after this object has gone.
+    /** Shows the alert in front of owner's window (as a dialog of it), once
+        no other alert of the same owner goes before it and the owner's window
+        is on the screen. An alert shown here before is closed first and
+        answered with 0. answered gets the result of the clicked button, 0 for
+        Escape; it is called at most once, and never after this object has gone.
     */
-    void show (std::unique_ptr<juce::AlertWindow> alert, juce::Component* owner, std::function<void (int)> answered);
+    void show (std::unique_ptr<juce::AlertWindow> alert, juce::Component* owner, std::function<void (int)> answered,
+               Turn turn = {});
 
     /** Closes the alert, if any, without an answer. */
     void close();
 
-    /** The alert shown or waiting for its owner's window, or null. */
+    /** The alert shown or waiting to show, or null. */
     juce::AlertWindow* getAlert() const noexcept { return alert.get(); }
 
-    /** True while the alert waits for its owner's window. */
-    bool isWaiting() const noexcept { return waiting; }
+    /** True while the alert waits for its turn or for its owner's window (no
+        window of it exists meanwhile).
+    */
+    bool isWaiting() const noexcept { return alert != nullptr && ! presented; }
+
+    /** One check, as each tick of the shared timer runs it: a waiting alert
+        whose turn has come shows; a shown one follows its owner's window.
+    */
+    void check();
 
 private:
     class Cover;
     class EscapeKey;
 
-    void presentOnceTheOwnerShows();
+    bool hasTurn() const;
+    void takeTurnIfDue();
     void present();
+    void stepBack();
+    void followOwner();
+    void bringForward();
     void answer (int result);
 
     /** Hides the alert and redraws the owner where it stood; deletes the
@@ -75,8 +112,19 @@ private:
     juce::Component::SafePointer<juce::Component> owner;
     std::unique_ptr<Cover> cover;
     std::unique_ptr<EscapeKey> escapeKey;
-    bool waiting = false;
-    Zel::Events::ScopedCallback ownerWait;
+    Turn turn;
+    juce::uint64 queuedAt = 0;
+    bool presented = false;
+    bool shownBefore = false;
+
+    // The stacking order is read every few ticks, less often while bringing
+    // the alert forward does not help (a window manager that will not).
+    static constexpr int stackingCheckTicks = 5;
+    static constexpr int slowestStackingCheckTicks = 100;
+    int stackingCheckInterval = stackingCheckTicks;
+    int ticksToStackingCheck = 0;
+
+    Zel::Events::ScopedCallback tick;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OwnedAlert)
 };

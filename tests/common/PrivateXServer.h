@@ -1,10 +1,15 @@
 #pragma once
 
+#include "HangLimit.h"
+#include "UniqueFolder.h"
+
 #include <juce_core/juce_core.h>
 
 #include <csignal>
-#include <fcntl.h>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -103,17 +108,122 @@ private:
     juce::String name;
 };
 
+/** A real window manager (openbox, with its stock settings) on a display of
+    the test's own, as a musician's desktop has one: it frames, places, stacks
+    and focuses the windows, and announces the active one. Ready once built
+    (openbox runs its start-up command only when it manages the screen);
+    stopped when it goes.
+*/
+class PrivateWindowManager
+{
+public:
+    explicit PrivateWindowManager (const juce::String& displayName)
+    {
+        const auto signalFolder = makeUniqueTemporaryFolder ("veltro-window-manager");
+
+        if (displayName.isEmpty() || signalFolder == juce::File())
+            return;
+
+        const auto ready = signalFolder.getChildFile ("ready");
+        const auto startup = "touch " + ready.getFullPathName().quoted ('\'');
+        const auto display = "DISPLAY=" + displayName;
+        std::vector<const char*> argv { "openbox", "--sm-disable" };
+        const juce::File stockSettings ("/etc/xdg/openbox/rc.xml");
+
+        if (stockSettings.existsAsFile())
+            for (auto* a : { "--config-file", "/etc/xdg/openbox/rc.xml" })
+                argv.push_back (a);
+
+        argv.push_back ("--startup");
+        argv.push_back (startup.toRawUTF8());
+        argv.push_back (nullptr);
+
+        // Its own DISPLAY only: the program's may not be set yet.
+        std::vector<std::string> environment;
+
+        for (auto** e = environ; *e != nullptr; ++e)
+            if (std::strncmp (*e, "DISPLAY=", 8) != 0)
+                environment.emplace_back (*e);
+
+        environment.emplace_back (display.toStdString());
+        std::vector<char*> envp;
+
+        for (auto& e : environment)
+            envp.push_back (e.data());
+
+        envp.push_back (nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+        const auto spawned = posix_spawnp (&pid, "openbox", &actions, nullptr, const_cast<char**> (argv.data()), envp.data());
+        posix_spawn_file_actions_destroy (&actions);
+
+        if (spawned != 0)
+        {
+            pid = 0;
+            signalFolder.deleteRecursively();
+            return;
+        }
+
+        // Up to the hang limit, unless it has ended.
+        running = pollUntil ([&] { return ready.existsAsFile() || waitpid (pid, nullptr, WNOHANG) == pid; })
+               && ready.existsAsFile();
+        signalFolder.deleteRecursively();
+    }
+
+    ~PrivateWindowManager()
+    {
+        if (pid > 0)
+        {
+            kill (pid, SIGTERM);
+            waitpid (pid, nullptr, 0);
+        }
+    }
+
+    /** Whether the window manager runs and manages the display. */
+    bool isRunning() const noexcept { return running; }
+
+    PrivateWindowManager (const PrivateWindowManager&) = delete;
+    PrivateWindowManager& operator= (const PrivateWindowManager&) = delete;
+
+private:
+    pid_t pid = 0;
+    bool running = false;
+};
+
 /** A test program's own X server made the program's display: a static of
     this type sets DISPLAY before JUCE opens one (statics run before main).
+    With a window manager, the display has one running before DISPLAY is set.
 */
 struct OwnDisplay
 {
-    explicit OwnDisplay (const char* screen)
+    enum class WindowManager
+    {
+        none,
+        openbox
+    };
+
+    explicit OwnDisplay (const char* screen, WindowManager windowManager = WindowManager::none)
         : server (screen)
     {
-        if (server.getDisplayName().isNotEmpty())
-            ::setenv ("DISPLAY", server.getDisplayName().toRawUTF8(), 1);
+        if (server.getDisplayName().isEmpty())
+            return;
+
+        if (windowManager == WindowManager::openbox)
+            manager = std::make_unique<PrivateWindowManager> (server.getDisplayName());
+
+        ::setenv ("DISPLAY", server.getDisplayName().toRawUTF8(), 1);
+    }
+
+    /** Whether the display asked for is there, window manager and all. */
+    bool isReady (WindowManager windowManager = WindowManager::none) const
+    {
+        return server.getDisplayName().isNotEmpty()
+            && (windowManager == WindowManager::none || (manager != nullptr && manager->isRunning()));
     }
 
     PrivateXServer server;
+    std::unique_ptr<PrivateWindowManager> manager; // goes before the server
 };

@@ -56,7 +56,7 @@ void OpenEditor::quietenPresetStrips()
             {
                 auto& services = strip->getServices();
                 services.askOkCancel = [] (const juce::String&, const juce::String&, const juce::String&,
-                                           const juce::String&, std::function<void (bool)>) {};
+                                           const juce::String&, std::function<void (bool)>, std::function<bool()>) {};
                 services.showWarning = [] (const juce::String&, const juce::String&) {};
             }
         }

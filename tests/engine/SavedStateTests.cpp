@@ -232,7 +232,7 @@ TEST_F (SavedStateTest, ASoundSourceSwitchAloneIsSavedWhileTheHostRendersOffline
     {
         VeltroChordsProcessor p;
         juce::StringArray alerts;
-        p.hostManager.setAlertFunction ([&] (const juce::String& title, const juce::String&) { alerts.add (title); });
+        p.hostManager.setAlertFunction ([&] (const juce::String& title, const juce::String&, std::function<void()>) { alerts.add (title); });
         p.setNonRealtime (offline);
         p.suspendProcessing (! offline);
 

@@ -43,6 +43,7 @@ struct WindowRig
         window = std::make_unique<PluginWindow> (
             instance, &position, &windowLastOpen, &keepWindow, &slots.forwarding,
             [this] { return editorShowing; },
+            [this] { return std::optional<bool> (editorInFront); },
             [this] { ++focusCalls; },
             [this] { ++closeCalls; window.reset(); },
             showGuide);
@@ -55,6 +56,7 @@ struct WindowRig
     bool windowLastOpen = false;
     bool keepWindow = false;
     bool editorShowing = true;
+    bool editorInFront = false;
     bool foregroundOurs = true;
     int focusCalls = 0, closeCalls = 0;
     std::unique_ptr<PluginWindow> window;
@@ -236,6 +238,44 @@ TEST_P (FixtureWindow, HidesBehindOtherApplicationsAndComesBackWithTheHost)
 {
     WindowRig rig (*instance);
     ToolkitTest::expectHidesBehindOtherApplications (*rig.window, rig.window->getForeground());
+}
+
+TEST_P (FixtureWindow, ComesBackWithTheKeyboardUnlessTheHostCameBackWithTheEditorsWindow)
+{
+    // Back with another window of the host (its main window, say): the
+    // window takes the keyboard, as it did before the host went. Back with
+    // the window that holds the plug-in's editor (a click into the editor
+    // brings it): the editor keeps the keyboard, and the click its menu.
+    for (const auto editorInFront : { false, true })
+    {
+        SCOPED_TRACE (editorInFront);
+        WindowRig rig (*instance);
+        rig.editorInFront = editorInFront;
+        auto& window = *rig.window;
+
+        rig.foregroundOurs = false;
+        ToolkitTest::tick();
+        ASSERT_FALSE (window.isVisible());
+
+        rig.foregroundOurs = true;
+        ToolkitTest::tick (2);
+        ASSERT_TRUE (window.isVisible());
+        ASSERT_NE (window.getPeer(), nullptr);
+
+        if (editorInFront)
+        {
+            // Past every later try the window would make to take it.
+            ToolkitTest::tick (100);
+            EXPECT_FALSE (window.getPeer()->isFocused());
+        }
+        else
+        {
+            EXPECT_TRUE (MessagePump::runUntil ([&] {
+                ToolkitTest::tick();
+                return window.getPeer()->isFocused();
+            })) << "hang: the window never took the keyboard";
+        }
+    }
 }
 
 TEST_P (FixtureWindow, ASavedPositionOffEveryDisplayIsBroughtOnScreen)

@@ -56,7 +56,10 @@ struct HostManagerRig
         owner.addListener (&host);
         synth.enableLegacyMode (48, juce::Range<int> (1, 17));
         manager = std::make_unique<HostManager> (owner, forwarder, synth, dummyHolder, slots, listFile.getFile());
-        manager->setAlertFunction ([this] (const juce::String& title, const juce::String& message) { alerts.add (title + ": " + message); });
+        manager->setAlertFunction ([this] (const juce::String& title, const juce::String& message, std::function<void()> seen) {
+            alerts.add (title + ": " + message);
+            alertSeen = std::move (seen);
+        });
         manager->setQuestionFunction ([this] (const juce::String& title, const juce::String& message, std::function<void (bool)> answer) {
             questions.add (title + "|" + message);
             pendingAnswer = std::move (answer);
@@ -129,5 +132,6 @@ struct HostManagerRig
     HostListener host;
     juce::StringArray alerts, questions;
     std::function<void (bool)> pendingAnswer;
+    std::function<void()> alertSeen; ///< dismisses the last alert
     std::unique_ptr<HostManager> manager;
 };

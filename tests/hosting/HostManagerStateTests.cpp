@@ -189,6 +189,36 @@ TEST_P (HostManagerStateFormats, CancelKeepsTheCurrentSource)
     EXPECT_EQ (rig.manager->getKnownPlugins().getNumTypes(), 0);
 }
 
+TEST_P (HostManagerStateFormats, AQuestionLeftUnansweredByAClosedEditorIsAskedByTheNextUntilAnswered)
+{
+    const auto tree = savedFixtureSound (GetParam());
+    ASSERT_TRUE (tree.isValid());
+
+    HostManagerRig rig;
+    rig.load (tree);
+    ASSERT_EQ (rig.questions.size(), 1);
+
+    // The editor goes before the answer (some plug-in wrappers make their
+    // first editor anew): the next editor asks it again.
+    const auto nextEditor = [&] {
+        rig.manager->setQuestionFunction (nullptr);
+        rig.manager->setQuestionFunction ([&] (const juce::String& title, const juce::String& message, std::function<void (bool)> answer) {
+            rig.questions.add (title + "|" + message);
+            rig.pendingAnswer = std::move (answer);
+        });
+    };
+
+    nextEditor();
+    ASSERT_EQ (rig.questions.size(), 2);
+    EXPECT_EQ (rig.questions[1], rig.questions[0]);
+
+    // Answered: it is not asked again.
+    rig.pendingAnswer (false);
+    nextEditor();
+    EXPECT_EQ (rig.questions.size(), 2);
+    EXPECT_EQ (rig.manager->getHostType(), HostType::internalSynth);
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, HostManagerStateFormats, ::testing::Values (false, true),
                           [] (const auto& info) { return info.param ? std::string ("VST3") : std::string ("VST2"); });
 

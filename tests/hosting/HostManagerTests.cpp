@@ -272,6 +272,38 @@ TEST (HostManager, AFailedCreationLeavesSilenceAndAnAlert)
     EXPECT_FALSE (rig.slots.slots[0]->isLinked());
 }
 
+TEST (HostManager, AnAlertClosedWithItsEditorBeforeItWasSeenComesBackWithTheNext)
+{
+    HostManagerRig rig;
+    MPEPluginDescription missing;
+    missing.name = "Gone";
+    missing.pluginFormatName = "VST";
+    missing.fileOrIdentifier = "/nonexistent/Gone.so";
+    missing.uniqueId = 0x600d;
+    missing.doesSupportMPE = true;
+    EXPECT_FALSE (rig.hostPlugin (missing));
+    ASSERT_EQ (rig.alerts.size(), 1);
+
+    // The editor goes (some plug-in wrappers make their first editor anew)
+    // before the musician dismissed it: the next editor shows it.
+    const auto showAgain = [&] {
+        rig.manager->setAlertFunction (nullptr);
+        rig.manager->setAlertFunction ([&] (const juce::String& title, const juce::String& message, std::function<void()> seen) {
+            rig.alerts.add (title + ": " + message);
+            rig.alertSeen = std::move (seen);
+        });
+    };
+
+    showAgain();
+    ASSERT_EQ (rig.alerts.size(), 2);
+    EXPECT_EQ (rig.alerts[1], rig.alerts[0]);
+
+    // Dismissed: it is done.
+    rig.alertSeen();
+    showAgain();
+    EXPECT_EQ (rig.alerts.size(), 2);
+}
+
 TEST (HostManager, TheMenuChoiceIsAnIdentifierNotAListPosition)
 {
     HostManagerRig rig;

@@ -12,6 +12,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <unistd.h>
 #include <vector>
 
 /** A user's hands on the X server: finds windows of any process by name, and
@@ -58,6 +59,96 @@ public:
     int countWindows (const juce::String& name)
     {
         return (int) windowsNamed (name).size();
+    }
+
+    /** The first window named name, shown or not (a window made but not yet mapped); 0 when none. */
+    Window findWindowShownOrNot (const juce::String& name)
+    {
+        std::vector<Window> found;
+        collectIn (DefaultRootWindow (display), name, found, false);
+        return found.empty() ? 0 : found.front();
+    }
+
+    /** A window's WM_TRANSIENT_FOR (the window it is a dialog of), or 0. */
+    Window getTransientFor (Window window)
+    {
+        Window owner = 0;
+        return XGetTransientForHint (display, window, &owner) ? owner : 0;
+    }
+
+    /** The windows the window manager manages, from the bottom of its stacking
+        order to the top (_NET_CLIENT_LIST_STACKING).
+    */
+    std::vector<Window> getStackingOrder()
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        std::vector<Window> order;
+
+        if (XGetWindowProperty (display, DefaultRootWindow (display), XInternAtom (display, "_NET_CLIENT_LIST_STACKING", False), 0,
+                                4096, False, XA_WINDOW, &type, &format, &count, &remaining, &data) == Success &&
+            data != nullptr)
+        {
+            const auto* windows = reinterpret_cast<const Window*> (data);
+            order.assign (windows, windows + count);
+            XFree (data);
+        }
+
+        return order;
+    }
+
+    /** Whether the window manager stacks window above other (both managed). */
+    bool standsAbove (Window window, Window other)
+    {
+        const auto order = getStackingOrder();
+        const auto a = std::find (order.begin(), order.end(), window);
+        const auto b = std::find (order.begin(), order.end(), other);
+        return a != order.end() && b != order.end() && a > b;
+    }
+
+    /** Whether the window manager manages the window (it is in its stacking order). */
+    bool isManaged (Window window)
+    {
+        const auto order = getStackingOrder();
+        return std::find (order.begin(), order.end(), window) != order.end();
+    }
+
+    /** The window the window manager announces as active (_NET_ACTIVE_WINDOW), or 0. */
+    Window getActiveWindow()
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        Window active = 0;
+
+        if (XGetWindowProperty (display, DefaultRootWindow (display), XInternAtom (display, "_NET_ACTIVE_WINDOW", False), 0, 1,
+                                False, XA_WINDOW, &type, &format, &count, &remaining, &data) == Success &&
+            data != nullptr)
+        {
+            if (count == 1)
+                active = *reinterpret_cast<Window*> (data);
+
+            XFree (data);
+        }
+
+        return active;
+    }
+
+    /** Asks the window manager to activate a window, as a task bar or pager does. */
+    void askToActivate (Window window)
+    {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom (display, "_NET_ACTIVE_WINDOW", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2; // from a pager
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent (display, DefaultRootWindow (display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XSync (display, False);
     }
 
     /** The process that owns a window (its _NET_WM_PID), or 0. */
@@ -190,6 +281,44 @@ public:
         return window;
     }
 
+    /** A host's top-level window of this process (_NET_WM_PID), for a plug-in's
+        editor to be embedded in; not shown until show() is called.
+    */
+    Window makeHostWindow (const juce::String& title, juce::Rectangle<int> area)
+    {
+        const auto window = XCreateSimpleWindow (display, DefaultRootWindow (display), area.getX(), area.getY(),
+                                                 (unsigned) area.getWidth(), (unsigned) area.getHeight(), 0, 0, 0);
+        const long pid[] = { (long) getpid() };
+        XChangeProperty (display, window, XInternAtom (display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                         reinterpret_cast<const unsigned char*> (pid), 1);
+        XStoreName (display, window, title.toRawUTF8());
+        XSync (display, False);
+        return window;
+    }
+
+    /** Maps a window made here, as a host shows its window. */
+    void show (Window window)
+    {
+        XMapWindow (display, window);
+        XSync (display, False);
+    }
+
+    /** Withdraws a window made here, as a host hides its window (unmapped, and
+        the window manager told so, as ICCCM asks).
+    */
+    void hide (Window window)
+    {
+        XWithdrawWindow (display, window, DefaultScreen (display));
+        XSync (display, False);
+    }
+
+    /** Closes a window made here. */
+    void destroyWindow (Window window)
+    {
+        XDestroyWindow (display, window);
+        XSync (display, False);
+    }
+
     /** Whether a window is mapped and so drawn. */
     bool isViewable (Window window)
     {
@@ -252,10 +381,12 @@ private:
         return found;
     }
 
-    /** The shown windows named name at and under window, in stacking order from it. */
-    void collectIn (Window window, const juce::String& name, std::vector<Window>& found)
+    /** The windows named name at and under window (shown ones only unless
+        onlyShown is false), in stacking order from it.
+    */
+    void collectIn (Window window, const juce::String& name, std::vector<Window>& found, bool onlyShown = true)
     {
-        if (getName (window) == name && isViewable (window))
+        if (getName (window) == name && (! onlyShown || isViewable (window)))
             found.push_back (window);
 
         Window root = 0, parent = 0;
@@ -265,7 +396,7 @@ private:
         if (XQueryTree (display, window, &root, &parent, &children, &count))
         {
             for (unsigned int i = 0; i < count; ++i)
-                collectIn (children[i], name, found);
+                collectIn (children[i], name, found, onlyShown);
 
             if (children != nullptr)
                 XFree (children);

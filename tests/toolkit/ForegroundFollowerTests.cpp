@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using ToolkitTest::tick;
 
 TEST (ForegroundFollower, HidesWhileAnotherProcessIsInFrontAndShowsOnlyWhatItHid)
@@ -34,4 +37,79 @@ TEST (ForegroundFollower, HidesWhileAnotherProcessIsInFrontAndShowsOnlyWhatItHid
     tick();
     EXPECT_FALSE (window.isVisible());
     EXPECT_EQ (shownAgain, 1);
+}
+
+TEST (ForegroundFollower, TakesTheFocusOnReturnOnlyWhenToldAndAsksAgainWhileItCannotBeTold)
+{
+    using Focus = ForegroundFollower::Focus;
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Focus> answers; ///< one per tick after the return, the last one kept
+        bool focusTaken;
+    };
+
+    const Case cases[] = {
+        { "take", { Focus::take }, true },
+        { "leave", { Focus::leave }, false },
+        { "not yet, then take", { Focus::notYet, Focus::notYet, Focus::take }, true },
+        { "not yet, then leave, then take", { Focus::notYet, Focus::leave, Focus::take }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::Component window;
+        window.setBounds (10, 10, 100, 80);
+        window.addToDesktop (0);
+        window.setVisible (true);
+
+        size_t asked = 0;
+        int taken = 0;
+        ForegroundFollower follower (window, [&] { ++taken; }, [&] {
+            return c.answers[std::min (asked++, c.answers.size() - 1)];
+        });
+        bool ours = false;
+        follower.isForegroundOurs = [&] { return ours; };
+
+        tick();
+        ASSERT_FALSE (window.isVisible());
+        EXPECT_EQ (asked, 0u) << "asked only once the host is back";
+
+        ours = true;
+        tick (5);
+        EXPECT_TRUE (window.isVisible());
+        EXPECT_EQ (taken > 0, c.focusTaken);
+        window.removeFromDesktop();
+    }
+}
+
+TEST (ForegroundFollower, ComesBackOnlyOnceAMenuOfThePlugInHasClosed)
+{
+    // Framing the window again would close an open menu (the click that
+    // brought the host back may have opened one): the window waits for it.
+    juce::Component window;
+    window.setVisible (true);
+    ForegroundFollower follower (window);
+    bool ours = false;
+    follower.isForegroundOurs = [&] { return ours; };
+    tick();
+    ASSERT_FALSE (window.isVisible());
+
+    juce::Component menu;
+    menu.setBounds (0, 0, 50, 50);
+    menu.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    menu.setVisible (true);
+    menu.enterModalState (false);
+
+    ours = true;
+    tick (10);
+    EXPECT_FALSE (window.isVisible());
+
+    menu.exitModalState (0);
+    tick (2);
+    EXPECT_TRUE (window.isVisible());
+    menu.removeFromDesktop();
+    MessagePump::runPending();
 }

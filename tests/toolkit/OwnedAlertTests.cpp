@@ -189,3 +189,86 @@ TEST_F (OwnedAlertTest, GoingAwayClosesTheAlertUnansweredWhicheverOfOwnerAndAler
     EXPECT_EQ (alerts->getAlert(), nullptr);
     EXPECT_TRUE (answers.empty());
 }
+
+TEST_F (OwnedAlertTest, AlertsOfOneOwnerTakeTurnsAndOneThatGoesFirstPutsAnOrdinaryOneBack)
+{
+    OwnedAlert second, first;
+    std::vector<int> secondAnswers, firstAnswers;
+
+    // An ordinary alert shows; another ordinary one waits, unseen, behind it.
+    alerts->show (makeQuestion ("Ordinary"), &owner, record);
+    second.show (makeQuestion ("Later"), &owner, [&] (int r) { secondAnswers.push_back (r); });
+    ASSERT_TRUE (alerts->getAlert()->isVisible());
+    EXPECT_TRUE (second.isWaiting());
+    EXPECT_FALSE (second.getAlert()->isOnDesktop());
+
+    // One that goes first steps in front: the ordinary one steps back, unanswered.
+    first.show (makeQuestion ("First"), &owner, [&] (int r) { firstAnswers.push_back (r); }, { true, {} });
+    EXPECT_FALSE (first.isWaiting());
+    EXPECT_TRUE (first.getAlert()->isVisible());
+    EXPECT_TRUE (alerts->isWaiting());
+    EXPECT_FALSE (alerts->getAlert()->isOnDesktop());
+    EXPECT_TRUE (answers.empty());
+    EXPECT_EQ (owner.getNumChildComponents(), 1); // one cover
+
+    // Answered, it makes way for the ordinary ones again, in their order.
+    buttonOf (*first.getAlert(), "OK")->triggerClick();
+    dispatchPendingMessages();
+    tick();
+    EXPECT_EQ (firstAnswers, std::vector<int> ({ 1 }));
+    ASSERT_NE (alerts->getAlert(), nullptr);
+    EXPECT_TRUE (alerts->getAlert()->isVisible());
+    EXPECT_TRUE (second.isWaiting());
+
+    alerts->close();
+    tick();
+    EXPECT_TRUE (second.getAlert()->isVisible());
+    EXPECT_TRUE (answers.empty());
+    EXPECT_TRUE (secondAnswers.empty());
+}
+
+TEST_F (OwnedAlertTest, AWaitingAlertThatIsNoLongerWantedCloses)
+{
+    OwnedAlert waiting;
+    std::vector<int> waitingAnswers;
+    bool wanted = true;
+
+    alerts->show (makeQuestion ("First"), &owner, record, { true, {} });
+    waiting.show (makeQuestion ("Welcome"), &owner, [&] (int r) { waitingAnswers.push_back (r); },
+                  { false, [&] { return wanted; } });
+    EXPECT_TRUE (waiting.isWaiting());
+
+    // Settled meanwhile: when its turn comes it closes, unseen and unanswered.
+    wanted = false;
+    alerts->close();
+    tick();
+    EXPECT_EQ (waiting.getAlert(), nullptr);
+    EXPECT_TRUE (waitingAnswers.empty());
+}
+
+TEST_F (OwnedAlertTest, TheAlertGoesAndComesWithItsOwnersWindow)
+{
+    // The owner's window not on the screen yet (a host shows it after the
+    // editor is made): the alert is a dialog of it, not yet shown.
+    owner.setVisible (false);
+    alerts->show (makeQuestion(), &owner, record);
+    auto* alert = alerts->getAlert();
+    ASSERT_NE (alert, nullptr);
+    tick (3);
+    EXPECT_TRUE (alert->isOnDesktop());
+    EXPECT_FALSE (alert->isVisible());
+    EXPECT_EQ (XWindowProperties::transientFor (windowOf (*alert)), windowOf (owner));
+
+    // Shown, hidden and shown again by the host.
+    for (const auto shown : { true, false, true })
+    {
+        SCOPED_TRACE (shown);
+        owner.setVisible (shown);
+        EXPECT_TRUE (MessagePump::runUntil ([&] {
+            tick();
+            return alert->isVisible() == shown;
+        })) << "hang: the alert did not follow its owner's window";
+    }
+
+    EXPECT_TRUE (answers.empty());
+}

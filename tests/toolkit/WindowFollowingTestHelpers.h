@@ -12,7 +12,7 @@ namespace ToolkitTest
 
 /** Another application comes to the front and goes again, twice: the
     always-on-top window hides within a tick, stays hidden, and comes back with
-    the host, above other windows again each time (X property
+    the host at the second tick, above other windows again each time (X property
     _NET_WM_STATE_ABOVE), although the window manager forgot that when it was
     withdrawn.
 */
@@ -37,7 +37,11 @@ inline void expectHidesBehindOtherApplications (juce::Component& window, Foregro
         tick();
         EXPECT_FALSE (window.isVisible());
 
+        // Back from the second tick on (a click that brought the host back
+        // has reached the plug-in by then).
         ours = true;
+        tick();
+        EXPECT_FALSE (window.isVisible());
         tick();
         EXPECT_TRUE (window.isVisible());
         EXPECT_TRUE (window.isOnDesktop());

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 #include <xcb/xcb.h>
@@ -47,8 +48,12 @@ namespace
             requestCheck = (decltype (requestCheck)) dlsym (lib, "xcb_request_check");
             sendEvent = (decltype (sendEvent)) dlsym (lib, "xcb_send_event");
             flush = (decltype (flush)) dlsym (lib, "xcb_flush");
+            queryTreeChildren = (decltype (queryTreeChildren)) dlsym (lib, "xcb_query_tree_children");
+            queryTreeChildrenLength = (decltype (queryTreeChildrenLength)) dlsym (lib, "xcb_query_tree_children_length");
+            getWindowAttributes = (decltype (getWindowAttributes)) dlsym (lib, "xcb_get_window_attributes");
+            getWindowAttributesReply = (decltype (getWindowAttributesReply)) dlsym (lib, "xcb_get_window_attributes_reply");
 
-            if (connect == nullptr || hasError == nullptr || disconnect == nullptr || getSetup == nullptr || rootsIterator == nullptr || nextScreen == nullptr || internAtom == nullptr || internAtomReply == nullptr || getProperty == nullptr || getPropertyReply == nullptr || propertyValue == nullptr || propertyValueLength == nullptr || queryTree == nullptr || queryTreeReply == nullptr || changePropertyChecked == nullptr || requestCheck == nullptr || sendEvent == nullptr || flush == nullptr)
+            if (connect == nullptr || hasError == nullptr || disconnect == nullptr || getSetup == nullptr || rootsIterator == nullptr || nextScreen == nullptr || internAtom == nullptr || internAtomReply == nullptr || getProperty == nullptr || getPropertyReply == nullptr || propertyValue == nullptr || propertyValueLength == nullptr || queryTree == nullptr || queryTreeReply == nullptr || changePropertyChecked == nullptr || requestCheck == nullptr || sendEvent == nullptr || flush == nullptr || queryTreeChildren == nullptr || queryTreeChildrenLength == nullptr || getWindowAttributes == nullptr || getWindowAttributesReply == nullptr)
                 return;
 
             int screenNumber = 0;
@@ -164,6 +169,83 @@ namespace
             return XCB_WINDOW_NONE;
         }
 
+        /** The window's top-level client window: of the window and its
+            ancestors below the root, the nearest that carries WM_STATE (the
+            window a window manager frames and names in its lists), else the
+            root's child. None when the window is gone.
+        */
+        xcb_window_t clientWindowOf (xcb_window_t w) const
+        {
+            const auto wmState = atom ("WM_STATE", true);
+
+            for (int depth = 0; depth < maxWindowDepth && w != XCB_WINDOW_NONE; ++depth)
+            {
+                if (wmState != XCB_ATOM_NONE && hasProperty (w, wmState))
+                    return w;
+
+                xcb_generic_error_t* error = nullptr;
+                auto* reply = queryTreeReply (connection, queryTree (connection, w), &error);
+                const auto parent = reply != nullptr && error == nullptr ? reply->parent : (xcb_window_t) XCB_WINDOW_NONE;
+                const auto treeRoot = reply != nullptr ? reply->root : (xcb_window_t) XCB_WINDOW_NONE;
+                std::free (reply);
+                std::free (error);
+
+                if (parent == XCB_WINDOW_NONE)
+                    return XCB_WINDOW_NONE;
+
+                if (parent == treeRoot)
+                    return w;
+
+                w = parent;
+            }
+
+            return XCB_WINDOW_NONE;
+        }
+
+        /** Whether the window has the property, of any type. */
+        bool hasProperty (xcb_window_t w, xcb_atom_t property) const
+        {
+            xcb_generic_error_t* error = nullptr;
+            auto* reply = getPropertyReply (connection, getProperty (connection, 0, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), &error);
+            const auto has = reply != nullptr && error == nullptr && reply->type != XCB_ATOM_NONE;
+            std::free (reply);
+            std::free (error);
+            return has;
+        }
+
+        /** The root's children, from the bottom of the stacking order to the top. */
+        std::vector<xcb_window_t> topLevelWindows() const
+        {
+            std::vector<xcb_window_t> children;
+            xcb_generic_error_t* error = nullptr;
+            auto* reply = queryTreeReply (connection, queryTree (connection, root), &error);
+
+            if (reply != nullptr && error == nullptr)
+            {
+                const auto* first = queryTreeChildren (reply);
+                children.assign (first, first + queryTreeChildrenLength (reply));
+            }
+
+            std::free (reply);
+            std::free (error);
+            return children;
+        }
+
+        /** The window's map state, or none when it is gone. */
+        std::optional<uint8_t> mapState (xcb_window_t w) const
+        {
+            xcb_generic_error_t* error = nullptr;
+            auto* reply = getWindowAttributesReply (connection, getWindowAttributes (connection, w), &error);
+            std::optional<uint8_t> state;
+
+            if (reply != nullptr && error == nullptr)
+                state = reply->map_state;
+
+            std::free (reply);
+            std::free (error);
+            return state;
+        }
+
         /** Sets a property of 32-bit items and waits until the server has
             taken it, so that it holds before any later request of JUCE's own
             connection (mapping the window) is handled.
@@ -223,6 +305,11 @@ namespace
         xcb_generic_error_t* (*requestCheck) (xcb_connection_t*, xcb_void_cookie_t) = nullptr;
         xcb_void_cookie_t (*sendEvent) (xcb_connection_t*, uint8_t, xcb_window_t, uint32_t, const char*) = nullptr;
         int (*flush) (xcb_connection_t*) = nullptr;
+        xcb_window_t* (*queryTreeChildren) (const xcb_query_tree_reply_t*) = nullptr;
+        int (*queryTreeChildrenLength) (const xcb_query_tree_reply_t*) = nullptr;
+        xcb_get_window_attributes_cookie_t (*getWindowAttributes) (xcb_connection_t*, xcb_window_t) = nullptr;
+        xcb_get_window_attributes_reply_t* (*getWindowAttributesReply) (xcb_connection_t*, xcb_get_window_attributes_cookie_t,
+                                                                        xcb_generic_error_t**) = nullptr;
     };
 
     XcbCalls& xcb()
@@ -265,6 +352,41 @@ bool isForegroundWindowOursOrUnknown()
     return (pid_t) pid == getpid();
 }
 
+std::optional<bool> isForegroundWindowHolding (void* window)
+{
+    auto& x = xcb();
+    const auto w = (xcb_window_t) (uintptr_t) window;
+    uint32_t active = 0;
+
+    if (! x.isUsable() || w == XCB_WINDOW_NONE || ! x.readCardinal (x.root, x.activeWindowAtom, XCB_ATOM_WINDOW, active) || active == 0)
+        return std::nullopt;
+
+    const auto client = x.clientWindowOf (w);
+
+    if (client == XCB_WINDOW_NONE)
+        return std::nullopt;
+
+    return client == (xcb_window_t) active;
+}
+
+bool keepUnfocusedWhenShown (void* window)
+{
+    auto& x = xcb();
+    const auto w = (xcb_window_t) (uintptr_t) window;
+
+    if (! x.isConnected() || w == XCB_WINDOW_NONE)
+        return false;
+
+    const auto userTime = x.atom ("_NET_WM_USER_TIME", true);
+
+    if (userTime == XCB_ATOM_NONE)
+        return false;
+
+    // Set before the window is mapped: a window manager reads it then.
+    const uint32_t never[] = { 0 };
+    return x.setProperty (w, userTime, XCB_ATOM_CARDINAL, never, 1);
+}
+
 bool keepInFrontOf (void* window, void* owner)
 {
     auto& x = xcb();
@@ -273,9 +395,10 @@ bool keepInFrontOf (void* window, void* owner)
     if (! x.isUsable() || w == XCB_WINDOW_NONE || owner == nullptr)
         return false;
 
-    // The owner may be a plug-in's window embedded in the host's: what the
-    // window manager stacks is the host's top-level window around it.
-    const auto ownerTop = x.topLevelOf ((xcb_window_t) (uintptr_t) owner);
+    // The owner may be a plug-in's window embedded in the host's: the window
+    // manager keeps a dialog in front of the host's application window around
+    // it (not of its own frame, nor of the embedding).
+    const auto ownerTop = x.clientWindowOf ((xcb_window_t) (uintptr_t) owner);
     const auto windowType = x.atom ("_NET_WM_WINDOW_TYPE", true);
     const auto dialogType = x.atom ("_NET_WM_WINDOW_TYPE_DIALOG", true);
 
@@ -286,6 +409,45 @@ bool keepInFrontOf (void* window, void* owner)
     const uint32_t dialog[] = { dialogType };
 
     return x.setProperty (w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, transientFor, 1) && (windowType == XCB_ATOM_NONE || dialogType == XCB_ATOM_NONE || x.setProperty (w, windowType, XCB_ATOM_ATOM, dialog, 1));
+}
+
+bool isWindowShownOrUnknown (void* window)
+{
+    auto& x = xcb();
+    const auto w = (xcb_window_t) (uintptr_t) window;
+
+    if (! x.isConnected() || w == XCB_WINDOW_NONE)
+        return true;
+
+    const auto state = x.mapState (w);
+    return ! state.has_value() || *state == XCB_MAP_STATE_VIEWABLE;
+}
+
+bool isInFrontOfOrUnknown (void* window, void* owner)
+{
+    auto& x = xcb();
+    const auto w = (xcb_window_t) (uintptr_t) window;
+    const auto o = (xcb_window_t) (uintptr_t) owner;
+
+    if (! x.isConnected() || w == XCB_WINDOW_NONE || o == XCB_WINDOW_NONE)
+        return true;
+
+    // Window managers stack the root's children (frames, or the windows
+    // themselves without one): compare the two that hold the windows.
+    const auto windowTop = x.topLevelOf (w);
+    const auto ownerTop = x.topLevelOf (o);
+
+    if (windowTop == XCB_WINDOW_NONE || ownerTop == XCB_WINDOW_NONE || windowTop == ownerTop)
+        return true;
+
+    const auto order = x.topLevelWindows();
+    const auto windowPlace = std::find (order.begin(), order.end(), windowTop);
+    const auto ownerPlace = std::find (order.begin(), order.end(), ownerTop);
+
+    if (windowPlace == order.end() || ownerPlace == order.end())
+        return true;
+
+    return windowPlace > ownerPlace;
 }
 
 bool keepAboveOtherWindows (void* window)

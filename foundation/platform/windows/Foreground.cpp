@@ -20,6 +20,23 @@ bool isForegroundWindowOursOrUnknown()
     return processId == GetCurrentProcessId();
 }
 
+std::optional<bool> isForegroundWindowHolding (void* window)
+{
+    const auto w = static_cast<HWND> (window);
+    const auto foreground = GetForegroundWindow();
+
+    if (w == nullptr || foreground == nullptr)
+        return std::nullopt;
+
+    return GetAncestor (w, GA_ROOT) == foreground;
+}
+
+bool keepUnfocusedWhenShown (void* window)
+{
+    // Windows shows the window without activating it (SW_SHOWNA) already.
+    return window != nullptr;
+}
+
 bool keepInFrontOf (void* window, void* owner)
 {
     const auto w = static_cast<HWND> (window);
@@ -32,6 +49,23 @@ bool keepInFrontOf (void* window, void* owner)
     SetLastError (0);
     const auto previous = SetWindowLongPtrW (w, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR> (ownerTop));
     return previous != 0 || GetLastError() == 0;
+}
+
+bool isWindowShownOrUnknown (void* window)
+{
+    const auto w = static_cast<HWND> (window);
+
+    if (w == nullptr || ! IsWindow (w))
+        return true;
+
+    // False as well when a window around it (the host's) is hidden.
+    return IsWindowVisible (w) != FALSE;
+}
+
+bool isInFrontOfOrUnknown (void*, void*)
+{
+    // An owned window always stands in front of its owner.
+    return true;
 }
 
 bool keepAboveOtherWindows (void* window)

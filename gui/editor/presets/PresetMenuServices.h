@@ -31,10 +31,14 @@ struct PresetMenuServices
     /** A warning alert with one button. */
     std::function<void (const juce::String& title, const juce::String& message)> showWarning;
 
-    /** An information question with two buttons; answer (true for the first) comes later, or never. */
+    /** An information question with two buttons; answer (true for the first)
+        comes later, or never. It takes its turn after the editor's other
+        alerts; stillWanted, when given, is asked before it shows, and false
+        drops it unanswered (what it asks was settled meanwhile).
+    */
     std::function<void (const juce::String& title, const juce::String& message,
                         const juce::String& okText, const juce::String& cancelText,
-                        std::function<void (bool ok)> answer)>
+                        std::function<void (bool ok)> answer, std::function<bool()> stillWanted)>
         askOkCancel;
 
     std::function<void (const juce::String& text)> copyToClipboard;

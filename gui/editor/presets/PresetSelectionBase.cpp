@@ -445,7 +445,8 @@ void PresetSelectionBase::installDefaultServices()
     };
 
     services.askOkCancel = [this] (const juce::String& title, const juce::String& message, const juce::String& okText,
-                                   const juce::String& cancelText, std::function<void (bool)> answer) {
+                                   const juce::String& cancelText, std::function<void (bool)> answer,
+                                   std::function<bool()> stillWanted) {
         auto* editor = getEditorComponent();
         auto& lookAndFeel = editor != nullptr ? editor->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
         showAlert (std::unique_ptr<juce::AlertWindow> (lookAndFeel.createAlertWindow (title, message, okText, cancelText, {},
@@ -453,7 +454,8 @@ void PresetSelectionBase::installDefaultServices()
                    [answer = std::move (answer)] (int result) {
                        if (answer != nullptr)
                            answer (result == 1);
-                   });
+                   },
+                   std::move (stillWanted));
     };
 
     services.copyToClipboard = [] (const juce::String& text) { juce::SystemClipboard::copyTextToClipboard (text); };
@@ -464,10 +466,12 @@ void PresetSelectionBase::installDefaultServices()
     };
 }
 
-void PresetSelectionBase::showAlert (std::unique_ptr<juce::AlertWindow> alert, std::function<void (int)> done)
+void PresetSelectionBase::showAlert (std::unique_ptr<juce::AlertWindow> alert, std::function<void (int)> done,
+                                     std::function<bool()> stillWanted)
 {
     // Answers reach the strip only while it exists; the window closes with it.
-    activeAlert.show (std::move (alert), getEditorComponent(), std::move (done));
+    // The editor's own alerts about its instrument go before the strip's.
+    activeAlert.show (std::move (alert), getEditorComponent(), std::move (done), { false, std::move (stillWanted) });
 }
 
 //==============================================================================

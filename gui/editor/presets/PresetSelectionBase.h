@@ -203,7 +203,8 @@ private:
     /** Selects the entry delta places away, wrapping round the entries (1 or -1). */
     void stepBy (int delta);
     void installDefaultServices();
-    void showAlert (std::unique_ptr<juce::AlertWindow> alert, std::function<void (int)> done);
+    void showAlert (std::unique_ptr<juce::AlertWindow> alert, std::function<void (int)> done,
+                    std::function<bool()> stillWanted = {});
 
     std::atomic<int>& refreshState;
     bool& firstListActive;

@@ -416,6 +416,12 @@ void SoundPresetSelectionComp::listSwapped()
         askToScan();
 }
 
+bool SoundPresetSelectionComp::knowsAnInstrument() const
+{
+    const auto types = hostManager.getKnownPlugins().getTypes();
+    return std::any_of (types.begin(), types.end(), [] (const auto& type) { return SoundPresetList::isListed (type); });
+}
+
 void SoundPresetSelectionComp::askToScan()
 {
     if (services.askOkCancel == nullptr)
@@ -423,11 +429,14 @@ void SoundPresetSelectionComp::askToScan()
 
     const SafePointer<SoundPresetSelectionComp> safe (this);
 
+    // It may wait behind a question about the project's own instrument, whose
+    // answer can scan that instrument: then there is nothing left to ask.
     services.askOkCancel ("Welcome to Veltro Chords!", "You need to scan for MPE plugins before continuing.", "Scan", "Cancel",
                           [safe] (bool scan) {
                               if (safe != nullptr && scan)
                                   safe->launchPluginScanner();
-                          });
+                          },
+                          [safe] { return safe != nullptr && ! safe->knowsAnInstrument(); });
 }
 
 //==============================================================================

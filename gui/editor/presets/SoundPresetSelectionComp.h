@@ -95,6 +95,9 @@ private:
     void placeWindowBelowMenu();
     void askToScan();
 
+    /** Whether the known-plug-in list holds an instrument that the menu lists. */
+    bool knowsAnInstrument() const;
+
     HostManager& hostManager;
     VC::SoundPreset& soundPreset;
     OpenHostWindowSwitch hostWindowSwitch;

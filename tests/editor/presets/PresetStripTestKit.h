@@ -29,9 +29,11 @@ struct FakeServices
             warnings.push_back ({ title, message });
         };
         services.askOkCancel = [this] (const juce::String& title, const juce::String& message, const juce::String& ok,
-                                       const juce::String& cancel, std::function<void (bool)> answer) {
+                                       const juce::String& cancel, std::function<void (bool)> answer,
+                                       std::function<bool()> stillWanted) {
             questions.push_back ({ title, message, ok, cancel });
             pendingQuestion = std::move (answer);
+            pendingQuestionWanted = std::move (stillWanted);
         };
         services.copyToClipboard = [this] (const juce::String& text) { clipboard = text; };
         services.readClipboard = [this] { return clipboard; };
@@ -83,6 +85,7 @@ struct FakeServices
     std::vector<Alert> warnings;
     std::vector<Question> questions;
     std::function<void (bool)> pendingQuestion;
+    std::function<bool()> pendingQuestionWanted; ///< the question's still-wanted test, when it gave one
     juce::String clipboard;
     juce::Array<juce::File> openedFolders;
     std::vector<Start> startedPrograms;

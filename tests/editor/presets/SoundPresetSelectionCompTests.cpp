@@ -2,6 +2,7 @@
 #include "engine/sound/SoundPresetList.h"
 #include "foundation/platform/Platform.h"
 #include "gui/editor/presets/SoundPresetSelectionComp.h"
+#include "gui/toolkit/OwnedAlert.h"
 #include "hosting/HostingTestHelpers.h"
 #include "common/PermissionsObeyed.h"
 #include "common/XWindowProperties.h"
@@ -485,6 +486,73 @@ TEST_F (SoundStripTest, AlertsOpenAsDialogsOfTheEditorsWindowAndAReplacedOneGoes
     MessagePump::runPending();
     EXPECT_EQ (last.getComponent(), nullptr);
     editor.removeFromDesktop();
+}
+
+namespace
+{
+/** The titles of the alerts shown on the desktop. */
+juce::StringArray shownAlertTitles()
+{
+    juce::StringArray titles;
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)); alert != nullptr && alert->isVisible())
+            titles.add (alert->getName());
+
+    return titles;
+}
+
+/** The editor's question about the project's instrument is up when the strip
+    first lists the instruments (none); it is answered with OK, which scans
+    the instrument when answerScans is set. Returns the alerts shown after.
+*/
+juce::StringArray alertsAfterTheEditorsQuestion (SoundStripTest& test, bool answerScans)
+{
+    juce::Component editor;
+    editor.setBounds (100, 100, 942, 430);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+
+    OwnedAlert editorsAlert;
+    auto question = std::make_unique<juce::AlertWindow> ("Plugin Scan needed", "Scan it?", juce::MessageBoxIconType::QuestionIcon);
+    question->addButton ("OK", 1);
+    auto* okButton = dynamic_cast<juce::Button*> (question->getChildren().getLast());
+    editorsAlert.show (std::move (question), &editor,
+                       [&] (int) {
+                           if (answerScans)
+                               test.scanned ({ test.fixture });
+                       },
+                       { true, {} });
+
+    test.strip = std::make_unique<SoundPresetSelectionComp> (test.state);
+    test.strip->setBounds (222, 24, 147, 30);
+    editor.addAndMakeVisible (*test.strip);
+    EXPECT_TRUE (waitUntilIdle (*test.strip));
+    ToolkitTest::tick (5);
+    EXPECT_EQ (shownAlertTitles(), juce::StringArray ("Plugin Scan needed")) << "the welcome question waits";
+
+    okButton->triggerClick();
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return editorsAlert.getAlert() == nullptr; }));
+    ToolkitTest::tick (5);
+    const auto after = shownAlertTitles();
+
+    test.strip.reset();
+    editor.removeFromDesktop();
+    MessagePump::runPending();
+    return after;
+}
+} // namespace
+
+TEST_F (SoundStripTest, TheWelcomeQuestionFollowsTheEditorsQuestionAboutItsInstrument)
+{
+    EXPECT_EQ (alertsAfterTheEditorsQuestion (*this, false), juce::StringArray ("Welcome to Veltro Chords!"));
+}
+
+TEST_F (SoundStripTest, AnAnswerThatScannedTheInstrumentLeavesNoWelcomeQuestion)
+{
+    ASSERT_TRUE (fixture.name.isNotEmpty());
+    EXPECT_EQ (alertsAfterTheEditorsQuestion (*this, true), juce::StringArray());
 }
 
 namespace
