@@ -39,10 +39,13 @@ void PrintTo (const SoundCase& c, std::ostream* os)
     *os << kindName (c.kind) << " hosting " << c.instrument.name;
 }
 
-/** The trigger held for half a second, every channel of the plug-in's output. */
-juce::AudioBuffer<float> holdTrigger (juce::AudioPluginInstance& plugin, double sampleRate)
+/** A note held for a while (half a second unless given), every channel of
+    the plug-in's output; then released.
+*/
+juce::AudioBuffer<float> holdTrigger (juce::AudioPluginInstance& plugin, double sampleRate, int note = triggerNote,
+                                      double seconds = 0.5)
 {
-    const auto numBlocks = (int) (0.5 * sampleRate) / blockSize;
+    const auto numBlocks = (int) (seconds * sampleRate) / blockSize;
     juce::AudioBuffer<float> all (2, numBlocks * blockSize);
 
     for (int b = 0; b < numBlocks; ++b)
@@ -50,7 +53,7 @@ juce::AudioBuffer<float> holdTrigger (juce::AudioPluginInstance& plugin, double 
         juce::MidiBuffer in;
 
         if (b == 0)
-            in.addEvent (juce::MidiMessage::noteOn (1, triggerNote, (juce::uint8) 100), 0);
+            in.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
 
         juce::AudioBuffer<float> block;
         runBlock (plugin, in, blockSize, &block);
@@ -60,9 +63,21 @@ juce::AudioBuffer<float> holdTrigger (juce::AudioPluginInstance& plugin, double 
     }
 
     juce::MidiBuffer off;
-    off.addEvent (juce::MidiMessage::noteOff (1, triggerNote), 0);
+    off.addEvent (juce::MidiMessage::noteOff (1, note), 0);
     runBlock (plugin, off, blockSize);
     return all;
+}
+
+/** The level of the first channel in dBFS, one value per tenth of a second. */
+std::vector<float> levelsPerTenth (const juce::AudioBuffer<float>& audio, double sampleRate)
+{
+    std::vector<float> levels;
+    const auto step = (int) (0.1 * sampleRate);
+
+    for (int start = 0; start + step <= audio.getNumSamples(); start += step)
+        levels.push_back (juce::Decibels::gainToDecibels (audio.getRMSLevel (0, start, step)));
+
+    return levels;
 }
 
 std::vector<SoundCase> allCases()
@@ -128,3 +143,56 @@ INSTANTIATE_TEST_SUITE_P (Instruments, BuiltPluginHostedSound, ::testing::Values
                           [] (const auto& info) {
                               return (kindName (info.param.kind) + "_" + info.param.instrument.name).toStdString();
                           });
+
+// A held note keeps the course of level it has in a host of the instrument's
+// own, at every rate: whatever the instrument does with its rate (Nekobi's
+// level falls over a held note at 96 kHz, not at 48 kHz) comes from it, not
+// from being hosted here, rebuilt at the host's rate with its state.
+TEST_P (BuiltPluginHostedSound, AHeldNoteHasTheLevelItHasInAHostOfItsOwn)
+{
+    const auto& instrument = GetParam().instrument;
+    const auto file = instrument.file();
+
+    if (! file.exists())
+        GTEST_SKIP() << file.getFullPathName() << " is not installed";
+
+    for (const auto rate : { 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        ScopedTemporaryHome home;
+
+        auto own = loadPluginFile (file, instrument.vst3, rate, blockSize);
+        ASSERT_NE (own.instance, nullptr) << own.error;
+        own.instance->prepareToPlay (rate, blockSize);
+        const auto alone = levelsPerTenth (holdTrigger (*own.instance, rate, 69, 1.0), rate);
+        own.instance->releaseResources();
+        ASSERT_GT (alone.front(), -60.0f) << "the instrument alone is silent";
+
+        const auto description = describePlugin (file, instrument.vst3);
+        const auto block = buildHostedState (description, { 69 });
+        ASSERT_GT (block.getSize(), 0u);
+
+        // The project is opened at another rate first: the instrument is
+        // built again, with its state, when the host's rate arrives.
+        const auto kind = GetParam().kind;
+        auto loaded = loadPlugin (kind, 44100.0, blockSize);
+        ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+        auto& plugin = *loaded.instance;
+        ASSERT_NE (waitForOwnState (kind, plugin), nullptr);
+        ASSERT_NE (setOwnStateAndWait (kind, plugin, block), nullptr);
+        plugin.prepareToPlay (rate, blockSize);
+        ASSERT_TRUE (waitUntilItSounds (plugin, triggerNote, blockSize)) << "hang: the hosted instrument never sounded";
+
+        // The first note has died away before the measured one starts.
+        for (int i = 0; i < (int) rate / blockSize; ++i)
+            runBlock (plugin, {}, blockSize);
+
+        const auto hosted = levelsPerTenth (holdTrigger (plugin, rate, triggerNote, 1.0), rate);
+        ASSERT_EQ (hosted.size(), alone.size());
+
+        for (size_t i = 0; i < alone.size(); ++i)
+            EXPECT_NEAR (hosted[i], alone[i], 0.25f) << "tenth " << i;
+
+        plugin.releaseResources();
+    }
+}
