@@ -76,16 +76,10 @@ TEST_P (BuiltWindows, TheHostedInstrumentsWindowAndItsLinkingWindowStepAsideForA
     ASSERT_TRUE (x.isUsable()) << "no private X server with XTEST";
 
     // A state hosting the fixture, its window open: it opens with the editor.
-    const auto fixture = describePlugin (getFixtureFile (true), true);
-    ASSERT_TRUE (fixture.name.isNotEmpty()) << "the fixture instrument was not built";
-    const auto block = buildHostedState (fixture);
-    ASSERT_GT (block.getSize(), 0u);
-
-    auto loaded = loadPlugin (GetParam());
-    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
-    auto& plugin = *loaded.instance;
-    ASSERT_NE (waitForOwnState (GetParam(), plugin), nullptr);
-    ASSERT_NE (setOwnStateAndWait (GetParam(), plugin, block), nullptr);
+    auto project = openProjectHostingTheFixture (GetParam(), true);
+    ASSERT_NE (project.loaded.instance, nullptr) << project.error;
+    auto& plugin = *project.loaded.instance;
+    const auto& fixture = project.fixture;
 
     auto window = openEditor (plugin, { 0, 0 }, { 942, 430 });
     ASSERT_NE (window, nullptr);

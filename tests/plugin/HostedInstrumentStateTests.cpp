@@ -124,18 +124,9 @@ class HostedVST3Changes : public ::testing::TestWithParam<PluginKind>
 TEST_P (HostedVST3Changes, GlidingIntoTheInstrumentIsNoChangeButAnEditInItIs)
 {
     ScopedTemporaryHome home;
-    const auto fixture = describePlugin (getFixtureFile (true), true);
-    ASSERT_TRUE (fixture.name.isNotEmpty()) << "the fixture instrument was not built";
-
-    const auto block = buildHostedState (fixture);
-    ASSERT_GT (block.getSize(), 0u);
-
-    const auto kind = GetParam();
-    auto loaded = loadPlugin (kind, 48000.0, blockSize);
-    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
-    auto& plugin = *loaded.instance;
-    ASSERT_NE (waitForOwnState (kind, plugin), nullptr);
-    ASSERT_NE (setOwnStateAndWait (kind, plugin, block), nullptr);
+    auto project = openProjectHostingTheFixture (GetParam(), true, {}, 48000.0, blockSize);
+    ASSERT_NE (project.loaded.instance, nullptr) << project.error;
+    auto& plugin = *project.loaded.instance;
 
     const auto* dummyParameter = findParameter (plugin, "Save State Change");
     const auto dummyIndex = dummyParameter != nullptr ? dummyParameter->getParameterIndex() : -1;
@@ -224,19 +215,10 @@ class BuiltPluginHostedWindow : public ::testing::TestWithParam<PluginKind>
 TEST_P (BuiltPluginHostedWindow, OpensWithTheEditorAndGoesWithIt)
 {
     ScopedTemporaryHome home;
-    const auto fixture = describePlugin (getFixtureFile (false), false);
-    ASSERT_TRUE (fixture.name.isNotEmpty()) << "the fixture instrument was not built";
-    const auto title = fixture.name + " (VST)";
-
-    const auto block = buildHostedState (fixture);
-    ASSERT_GT (block.getSize(), 0u);
-
-    const auto kind = GetParam();
-    auto loaded = loadPlugin (kind, 48000.0, 512);
-    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
-    auto& plugin = *loaded.instance;
-    ASSERT_NE (waitForOwnState (kind, plugin), nullptr);
-    ASSERT_NE (setOwnStateAndWait (kind, plugin, block), nullptr);
+    auto project = openProjectHostingTheFixture (GetParam(), false);
+    ASSERT_NE (project.loaded.instance, nullptr) << project.error;
+    auto& plugin = *project.loaded.instance;
+    const auto title = project.fixture.name + " (VST)";
 
     // No editor, no window; the window was open when the state was saved, so it
     // comes with the editor, twice, and goes when the host closes the editor.

@@ -1,5 +1,7 @@
 #include "HostedState.h"
 
+#include "OwnStateAccess.h"
+#include "common/FixtureInstrument.h"
 #include "engine/VeltroChordsProcessor.h"
 
 juce::MemoryBlock buildHostedState (const MPEPluginDescription& fixture, const std::vector<int>& firstChord)
@@ -25,4 +27,43 @@ juce::MemoryBlock buildHostedState (const MPEPluginDescription& fixture, const s
     juce::MemoryBlock block;
     saveStateToBinary (processor.state, block, "VeltroChordsState");
     return block;
+}
+
+ProjectHostingTheFixture openProjectHostingTheFixture (PluginKind kind, bool vst3Fixture,
+                                                       const std::function<void()>& beforeLoad,
+                                                       double sampleRate, int blockSize)
+{
+    ProjectHostingTheFixture project;
+    project.fixture = describePlugin (getFixtureFile (vst3Fixture), vst3Fixture);
+
+    project.error = [&]() -> juce::String {
+        if (project.fixture.name.isEmpty())
+            return "the fixture instrument was not built";
+
+        const auto block = buildHostedState (project.fixture);
+
+        if (block.getSize() == 0)
+            return "the project hosting the fixture could not be built";
+
+        if (beforeLoad != nullptr)
+            beforeLoad();
+
+        project.loaded = loadPlugin (kind, sampleRate, blockSize);
+
+        if (project.loaded.instance == nullptr)
+            return project.loaded.error;
+
+        if (waitForOwnState (kind, *project.loaded.instance) == nullptr)
+            return "no state of its own came from the plug-in";
+
+        if (setOwnStateAndWait (kind, *project.loaded.instance, block) == nullptr)
+            return "the plug-in did not take the project's state";
+
+        return {};
+    }();
+
+    if (project.error.isNotEmpty())
+        project.loaded.instance.reset();
+
+    return project;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "PluginLoader.h"
 #include "common/UniqueFolder.h"
 #include "hosting/MPEPluginDescription.h"
 
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,23 @@
 */
 juce::MemoryBlock buildHostedState (const MPEPluginDescription& instrument,
                                     const std::vector<int>& firstChord = { 60, 64, 67 });
+
+/** The built plug-in with a project restored into it that hosts the fixture
+    instrument (its VST3 build or its VST2 build), as buildHostedState writes
+    it, once the plug-in holds that state. beforeLoad runs once the project is
+    built and before the plug-in loads (to remove the list it wrote, say). On
+    failure the instance is null and error says why.
+*/
+struct ProjectHostingTheFixture
+{
+    MPEPluginDescription fixture;
+    LoadedPlugin loaded;
+    juce::String error;
+};
+
+ProjectHostingTheFixture openProjectHostingTheFixture (PluginKind kind, bool vst3Fixture,
+                                                       const std::function<void()>& beforeLoad = {},
+                                                       double sampleRate = 48000.0, int blockSize = 512);
 
 /** HOME pointed at a fresh folder while it lives, so that the known-plug-in
     list is read from and written to a file of this test alone.

@@ -99,17 +99,13 @@ TEST_P (WindowManager, AReloadWithNoListAsksOneQuestionAtATimeTheOneNamingTheIns
     ASSERT_TRUE (displayReady (x));
 
     // A project that hosts the fixture, reopened where no list was ever written.
-    const auto fixture = describePlugin (getFixtureFile (false), false);
-    ASSERT_TRUE (fixture.name.isNotEmpty()) << "the fixture instrument was not built";
-    const auto block = buildHostedState (fixture);
-    ASSERT_GT (block.getSize(), 0u);
-    ASSERT_TRUE (KnownPluginListFile::getDefaultFile().deleteFile());
-
-    auto loaded = loadPlugin (GetParam());
-    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
-    auto& plugin = *loaded.instance;
-    ASSERT_NE (waitForOwnState (GetParam(), plugin), nullptr);
-    ASSERT_NE (setOwnStateAndWait (GetParam(), plugin, block), nullptr);
+    bool listRemoved = false;
+    auto project = openProjectHostingTheFixture (GetParam(), false, [&] {
+        listRemoved = KnownPluginListFile::getDefaultFile().deleteFile();
+    });
+    ASSERT_NE (project.loaded.instance, nullptr) << project.error;
+    ASSERT_TRUE (listRemoved);
+    auto& plugin = *project.loaded.instance;
 
     auto window = openEditor (plugin, { 100, 100 }, { 942, 430 });
     ASSERT_NE (window, nullptr);
@@ -148,16 +144,10 @@ TEST_P (WindowManager, TheClickThatBringsTheHostBackOpensTheSoundMenuAndEscapeCl
     ASSERT_TRUE (displayReady (x));
 
     // A project hosting the fixture, whose window opens with the editor.
-    const auto fixture = describePlugin (getFixtureFile (true), true);
-    ASSERT_TRUE (fixture.name.isNotEmpty()) << "the fixture instrument was not built";
-    const auto block = buildHostedState (fixture);
-    ASSERT_GT (block.getSize(), 0u);
-
-    auto loaded = loadPlugin (GetParam());
-    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
-    auto& plugin = *loaded.instance;
-    ASSERT_NE (waitForOwnState (GetParam(), plugin), nullptr);
-    ASSERT_NE (setOwnStateAndWait (GetParam(), plugin, block), nullptr);
+    auto project = openProjectHostingTheFixture (GetParam(), true);
+    ASSERT_NE (project.loaded.instance, nullptr) << project.error;
+    auto& plugin = *project.loaded.instance;
+    const auto& fixture = project.fixture;
 
     auto window = openEditor (plugin, { 100, 100 }, { 942, 430 });
     ASSERT_NE (window, nullptr);

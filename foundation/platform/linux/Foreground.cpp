@@ -148,25 +148,7 @@ namespace
         */
         xcb_window_t topLevelOf (xcb_window_t w) const
         {
-            for (int depth = 0; depth < maxWindowDepth && w != XCB_WINDOW_NONE; ++depth)
-            {
-                xcb_generic_error_t* error = nullptr;
-                auto* reply = queryTreeReply (connection, queryTree (connection, w), &error);
-                const auto parent = reply != nullptr && error == nullptr ? reply->parent : (xcb_window_t) XCB_WINDOW_NONE;
-                const auto treeRoot = reply != nullptr ? reply->root : (xcb_window_t) XCB_WINDOW_NONE;
-                std::free (reply);
-                std::free (error);
-
-                if (parent == XCB_WINDOW_NONE)
-                    return XCB_WINDOW_NONE;
-
-                if (parent == treeRoot)
-                    return w;
-
-                w = parent;
-            }
-
-            return XCB_WINDOW_NONE;
+            return ancestorBelowRoot (w, XCB_ATOM_NONE);
         }
 
         /** The window's top-level client window: of the window and its
@@ -176,11 +158,18 @@ namespace
         */
         xcb_window_t clientWindowOf (xcb_window_t w) const
         {
-            const auto wmState = atom ("WM_STATE", true);
+            return ancestorBelowRoot (w, atom ("WM_STATE", true));
+        }
 
+        /** Of the window and its ancestors below the root, the nearest that
+            carries the property (none: no property stops the walk), else the
+            root's child. None when the window is gone.
+        */
+        xcb_window_t ancestorBelowRoot (xcb_window_t w, xcb_atom_t stopAt) const
+        {
             for (int depth = 0; depth < maxWindowDepth && w != XCB_WINDOW_NONE; ++depth)
             {
-                if (wmState != XCB_ATOM_NONE && hasProperty (w, wmState))
+                if (stopAt != XCB_ATOM_NONE && hasProperty (w, stopAt))
                     return w;
 
                 xcb_generic_error_t* error = nullptr;
