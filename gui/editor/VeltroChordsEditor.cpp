@@ -4,6 +4,7 @@
 #include "EditorSizing.h"
 #include "MainGUI.h"
 #include "engine/VeltroChordsProcessor.h"
+#include "gui/toolkit/StaleWindowErrors.h"
 
 //==============================================================================
 void BorderBoundsConstrainer::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
@@ -78,6 +79,10 @@ VeltroChordsEditor::VeltroChordsEditor (VeltroChordsProcessor& p)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     ++liveEditorCount;
+
+    // From here on the plug-in has windows among the host's: the X errors its
+    // windows meet there in the ordinary course must not end the host.
+    StaleWindowErrors::ignoreFromNowOn();
 
     setName ("VeltroChordsEditor");
     setLookAndFeel (&lookAndFeel);

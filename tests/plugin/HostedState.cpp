@@ -33,17 +33,30 @@ ProjectHostingTheFixture openProjectHostingTheFixture (PluginKind kind, bool vst
                                                        const std::function<void()>& beforeLoad,
                                                        double sampleRate, int blockSize)
 {
+    auto project = openProjectHosting (kind, describePlugin (getFixtureFile (vst3Fixture), vst3Fixture), beforeLoad,
+                                       sampleRate, blockSize);
+
+    if (project.fixture.name.isEmpty())
+        project.error = "the fixture instrument was not built";
+
+    return project;
+}
+
+ProjectHostingTheFixture openProjectHosting (PluginKind kind, const MPEPluginDescription& instrument,
+                                             const std::function<void()>& beforeLoad,
+                                             double sampleRate, int blockSize)
+{
     ProjectHostingTheFixture project;
-    project.fixture = describePlugin (getFixtureFile (vst3Fixture), vst3Fixture);
+    project.fixture = instrument;
 
     project.error = [&]() -> juce::String {
         if (project.fixture.name.isEmpty())
-            return "the fixture instrument was not built";
+            return "the instrument could not be described";
 
         const auto block = buildHostedState (project.fixture);
 
         if (block.getSize() == 0)
-            return "the project hosting the fixture could not be built";
+            return "the project hosting the instrument could not be built";
 
         if (beforeLoad != nullptr)
             beforeLoad();

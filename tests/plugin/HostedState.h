@@ -37,6 +37,11 @@ ProjectHostingTheFixture openProjectHostingTheFixture (PluginKind kind, bool vst
                                                        const std::function<void()>& beforeLoad = {},
                                                        double sampleRate = 48000.0, int blockSize = 512);
 
+/** The same with another instrument (one installed on the machine, say). */
+ProjectHostingTheFixture openProjectHosting (PluginKind kind, const MPEPluginDescription& instrument,
+                                             const std::function<void()>& beforeLoad = {},
+                                             double sampleRate = 48000.0, int blockSize = 512);
+
 /** HOME pointed at a fresh folder while it lives, so that the known-plug-in
     list is read from and written to a file of this test alone.
 */

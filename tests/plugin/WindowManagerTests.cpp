@@ -188,6 +188,49 @@ TEST_P (WindowManager, TheClickThatBringsTheHostBackOpensTheSoundMenuAndEscapeCl
     x.destroyWindow (other);
 }
 
+TEST_P (WindowManager, AHostedEditorWithAnXConnectionOfItsOwnStepsAsideWithoutAnXError)
+{
+    // Nekobi draws through an X connection of its own and destroys its window
+    // when its editor closes, as the hosted window steps aside. A request of
+    // the plug-in's still on its way to that window would meet it destroyed:
+    // an X error, which a host's error handler (GTK's, say) ends the host for.
+    const juce::File nekobi ("/usr/lib/vst/Nekobi-vst.so");
+
+    if (! nekobi.existsAsFile())
+        GTEST_SKIP() << "Nekobi (dpf-plugins-vst) is not installed";
+
+    recordXErrors();
+    XInput x;
+    ASSERT_TRUE (displayReady (x));
+
+    auto project = openProjectHosting (GetParam(), describePlugin (nekobi, false));
+    ASSERT_NE (project.loaded.instance, nullptr) << project.error;
+
+    auto window = openEditor (*project.loaded.instance, { 0, 0 }, { 942, 430 });
+    ASSERT_NE (window, nullptr);
+    const auto host = (Window) nativeWindow (*window);
+
+    Window hosted = 0;
+    ASSERT_TRUE (waitUntil ([&] { return (hosted = x.findWindow ("Nekobi (VST)")) != 0 && x.isViewable (hosted); }));
+
+    const auto other = x.makeOtherApplicationsWindow ((long) getpid() + 1);
+
+    for (int round = 0; round < 30; ++round)
+    {
+        SCOPED_TRACE (round);
+        x.askToActivate (other);
+        ASSERT_TRUE (waitUntil ([&] { return x.getActiveWindow() == other && ! x.isViewable (hosted); }));
+        x.askToActivate (host);
+        ASSERT_TRUE (waitUntil ([&] { return x.getActiveWindow() == host && x.isViewable (hosted); }));
+    }
+
+    x.destroyWindow (other);
+    window.reset();
+    project.loaded.instance.reset();
+    const auto errors = takeRecordedXErrors();
+    EXPECT_TRUE (errors.isEmpty()) << errors.size() << " X errors, the first " << errors[0];
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, WindowManager, ::testing::Values (PluginKind::vst2, PluginKind::vst3),
                           [] (const auto& info) { return kindName (info.param).toStdString(); });
 
