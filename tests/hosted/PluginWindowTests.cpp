@@ -2,6 +2,7 @@
 #include "WindowTestHelpers.h"
 
 #include "common/Snapshot.h"
+#include "foundation/platform/Platform.h"
 #include "gui/hosted/MPEGuideComp.h"
 #include "gui/hosted/PluginWindow.h"
 #include "hosting/HostingTestHelpers.h"
@@ -270,8 +271,16 @@ TEST_P (FixtureWindow, ComesBackWithTheKeyboardUnlessTheHostCameBackWithTheEdito
         }
         else
         {
+            // The window asks for the keyboard on the ticks after it shows,
+            // for a while, as the shared timer ticks (every 10 ms): it cannot
+            // have it before the server has shown it.
+            ASSERT_TRUE (MessagePump::runUntil ([&] {
+                return Zel::Platform::isWindowShownOrUnknown (window.getPeer()->getNativeHandle());
+            })) << "hang: the server never showed the window";
+
             EXPECT_TRUE (MessagePump::runUntil ([&] {
                 ToolkitTest::tick();
+                juce::Thread::sleep (10);
                 return window.getPeer()->isFocused();
             })) << "hang: the window never took the keyboard";
         }
