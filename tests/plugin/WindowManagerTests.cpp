@@ -184,7 +184,11 @@ TEST_P (WindowManager, TheClickThatBringsTheHostBackOpensTheSoundMenuAndEscapeCl
     const auto other = x.makeOtherApplicationsWindow ((long) getpid() + 1);
     x.askToActivate (other);
     ASSERT_TRUE (waitUntil ([&] { return x.getActiveWindow() == other && ! x.isViewable (hosted); }));
-    EXPECT_EQ (x.findWindowShownOrNot (fixture.name + " (VST3)"), hosted) << "Escape closed the hosted window";
+
+    // Read once the window manager has let go of it: while it withdraws the
+    // window, a walk of the window tree can miss it.
+    EXPECT_TRUE (waitUntil ([&] { return x.findWindowShownOrNot (fixture.name + " (VST3)") == hosted; }))
+        << "hang: Escape closed the hosted window";
     x.destroyWindow (other);
 }
 
