@@ -252,15 +252,25 @@ TEST (HostManager, HostsAmsynthWhoseParametersAreNotAutomatable)
     EXPECT_GT (peak, 0.001f);
 }
 
-TEST (HostManager, AFailedCreationLeavesSilenceAndAnAlert)
+namespace
 {
-    HostManagerRig rig;
+/** A VST2 instrument whose file is gone. */
+MPEPluginDescription missingInstrument()
+{
     MPEPluginDescription missing;
     missing.name = "Gone";
     missing.pluginFormatName = "VST";
     missing.fileOrIdentifier = "/nonexistent/Gone.so";
     missing.uniqueId = 0x600d;
     missing.doesSupportMPE = true;
+    return missing;
+}
+} // namespace
+
+TEST (HostManager, AFailedCreationLeavesSilenceAndAnAlert)
+{
+    HostManagerRig rig;
+    const auto missing = missingInstrument();
 
     EXPECT_FALSE (rig.hostPlugin (missing));
     EXPECT_EQ (rig.manager->getHostType(), HostType::silence);
@@ -275,12 +285,7 @@ TEST (HostManager, AFailedCreationLeavesSilenceAndAnAlert)
 TEST (HostManager, AnAlertClosedWithItsEditorBeforeItWasSeenComesBackWithTheNext)
 {
     HostManagerRig rig;
-    MPEPluginDescription missing;
-    missing.name = "Gone";
-    missing.pluginFormatName = "VST";
-    missing.fileOrIdentifier = "/nonexistent/Gone.so";
-    missing.uniqueId = 0x600d;
-    missing.doesSupportMPE = true;
+    const auto missing = missingInstrument();
     EXPECT_FALSE (rig.hostPlugin (missing));
     ASSERT_EQ (rig.alerts.size(), 1);
 

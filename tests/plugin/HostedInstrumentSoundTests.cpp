@@ -112,15 +112,9 @@ TEST_P (BuiltPluginHostedSound, Note69SoundsAt440HzAtEveryRateInBothChannels)
         ASSERT_TRUE (description.name.isNotEmpty());
         ASSERT_EQ (description.numOutputChannels == 1, instrument.mono);
 
-        const auto block = buildHostedState (description, { 69 });
-        ASSERT_GT (block.getSize(), 0u);
-
-        const auto kind = GetParam().kind;
-        auto loaded = loadPlugin (kind, rate, blockSize);
-        ASSERT_NE (loaded.instance, nullptr) << loaded.error;
-        auto& plugin = *loaded.instance;
-        ASSERT_NE (waitForOwnState (kind, plugin), nullptr);
-        ASSERT_NE (setOwnStateAndWait (kind, plugin, block), nullptr);
+        auto project = openProjectHosting (GetParam().kind, description, {}, rate, blockSize, { 69 });
+        ASSERT_NE (project.loaded.instance, nullptr) << project.error;
+        auto& plugin = *project.loaded.instance;
 
         plugin.prepareToPlay (rate, blockSize);
         ASSERT_TRUE (waitUntilTheHostedInstrumentPlays (plugin, triggerNote, blockSize)) << "hang: the hosted instrument never played";
@@ -168,20 +162,13 @@ TEST_P (BuiltPluginHostedSound, AHeldNoteHasTheLevelItHasInAHostOfItsOwn)
         own.instance->releaseResources();
         ASSERT_GT (alone.front(), -60.0f) << "the instrument alone is silent";
 
-        const auto description = describePlugin (file, instrument.vst3);
-        const auto block = buildHostedState (description, { 69 });
-        ASSERT_GT (block.getSize(), 0u);
-
         // The project is opened at another rate first: the instrument is
         // built again, with its state, when the host's rate arrives.
-        const auto kind = GetParam().kind;
-        auto loaded = loadPlugin (kind, 44100.0, blockSize);
-        ASSERT_NE (loaded.instance, nullptr) << loaded.error;
-        auto& plugin = *loaded.instance;
-        ASSERT_NE (waitForOwnState (kind, plugin), nullptr);
-        ASSERT_NE (setOwnStateAndWait (kind, plugin, block), nullptr);
+        auto project = openProjectHosting (GetParam().kind, describePlugin (file, instrument.vst3), {}, 44100.0, blockSize, { 69 });
+        ASSERT_NE (project.loaded.instance, nullptr) << project.error;
+        auto& plugin = *project.loaded.instance;
         plugin.prepareToPlay (rate, blockSize);
-        ASSERT_TRUE (waitUntilItSounds (plugin, triggerNote, blockSize)) << "hang: the hosted instrument never sounded";
+        ASSERT_TRUE (waitUntilTheHostedInstrumentPlays (plugin, triggerNote, blockSize)) << "hang: the hosted instrument never played";
 
         // The first note has died away before the measured one starts.
         for (int i = 0; i < (int) rate / blockSize; ++i)

@@ -44,7 +44,7 @@ ProjectHostingTheFixture openProjectHostingTheFixture (PluginKind kind, bool vst
 
 ProjectHostingTheFixture openProjectHosting (PluginKind kind, const MPEPluginDescription& instrument,
                                              const std::function<void()>& beforeLoad,
-                                             double sampleRate, int blockSize)
+                                             double sampleRate, int blockSize, const std::vector<int>& firstChord)
 {
     ProjectHostingTheFixture project;
     project.fixture = instrument;
@@ -53,7 +53,7 @@ ProjectHostingTheFixture openProjectHosting (PluginKind kind, const MPEPluginDes
         if (project.fixture.name.isEmpty())
             return "the instrument could not be described";
 
-        const auto block = buildHostedState (project.fixture);
+        const auto block = buildHostedState (project.fixture, firstChord);
 
         if (block.getSize() == 0)
             return "the project hosting the instrument could not be built";

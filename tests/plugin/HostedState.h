@@ -37,10 +37,13 @@ ProjectHostingTheFixture openProjectHostingTheFixture (PluginKind kind, bool vst
                                                        const std::function<void()>& beforeLoad = {},
                                                        double sampleRate = 48000.0, int blockSize = 512);
 
-/** The same with another instrument (one installed on the machine, say). */
+/** The same with another instrument (one installed on the machine, say), and
+    the project's first chord as buildHostedState takes it.
+*/
 ProjectHostingTheFixture openProjectHosting (PluginKind kind, const MPEPluginDescription& instrument,
                                              const std::function<void()>& beforeLoad = {},
-                                             double sampleRate = 48000.0, int blockSize = 512);
+                                             double sampleRate = 48000.0, int blockSize = 512,
+                                             const std::vector<int>& firstChord = { 60, 64, 67 });
 
 /** HOME pointed at a fresh folder while it lives, so that the known-plug-in
     list is read from and written to a file of this test alone.
