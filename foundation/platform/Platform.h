@@ -214,6 +214,13 @@ bool isInFrontOfOrUnknown (void* window, void* owner);
 */
 bool keepAboveOtherWindows (void* window);
 
+/** True when this process can show a window: Windows always; Linux when
+    DISPLAY is set and names an X server that lets this process connect (a
+    connection of its own, closed again). Without it JUCE would take ":0" for
+    an unset or empty DISPLAY, and its windows fail on a display it cannot open.
+*/
+bool canShowWindows();
+
 #if ! JUCE_WINDOWS
 /** Makes sure that the X display names the window-manager atoms which JUCE
     looks up only if they exist (WM_PROTOCOLS, WM_STATE, _NET_WM_STATE, ...)

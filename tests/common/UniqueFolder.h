@@ -12,6 +12,12 @@
 */
 inline juce::File makeUniqueTemporaryFolder (const juce::String& prefix)
 {
+#if JUCE_WINDOWS
+    // No mkdtemp there: a name with a random part that no other program picks.
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile (prefix + "-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+    return ! folder.exists() && folder.createDirectory() ? folder : juce::File();
+#else
     auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
                        .getChildFile (prefix + "-XXXXXX")
                        .getFullPathName()
@@ -21,4 +27,5 @@ inline juce::File makeUniqueTemporaryFolder (const juce::String& prefix)
         return {};
 
     return juce::File (juce::String (pattern));
+#endif
 }
