@@ -1,3 +1,4 @@
+#include "foundation/platform/Platform.h"
 #include "foundation/resources/Registry.h"
 #include "gui/scanner/ScannerWindow.h"
 #include "hosting/KnownPluginListFile.h"
@@ -8,7 +9,9 @@
 // instruments and writes the known-plug-in list that the plug-ins read.
 //
 //   (no arguments, or STARTSCAN)  the window: scans at once, then offers the
-//                                 instruments with their "supports MPE" ticks
+//                                 instruments with their "supports MPE" ticks;
+//                                 without a display it says so and ends with
+//                                 status 1, pointing to --headless
 //   --headless                    no window: scans, marks every instrument as
 //                                 supporting MPE, writes the list and prints a
 //                                 line per instrument, per blacklisted file and
@@ -62,6 +65,11 @@ std::string escapeField (const juce::String& text)
 
     return escaped;
 }
+
+const char* const noDisplayMessage =
+    "Veltro Chords - Plugin Scanner needs a display to show its window, and none could be opened"
+    " (DISPLAY is unset, empty, or names no X server that lets it connect)."
+    " To scan without a window, run it with --headless.";
 
 int runHeadless (const PluginScan::Settings& settings)
 {
@@ -123,6 +131,13 @@ public:
 
         if (arguments.contains ("--headless"))
             return finish (runHeadless (makeSettings (arguments)));
+
+        // JUCE's windows fail outright on a display they cannot open.
+        if (! Zel::Platform::canShowWindows())
+        {
+            std::cerr << noDisplayMessage << "\n";
+            return finish (1);
+        }
 
         window = std::make_unique<ScannerWindow> (makeSettings (arguments), KnownPluginListFile::getDefaultFile(),
                                                   [this] { quit(); });

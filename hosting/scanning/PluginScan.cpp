@@ -205,9 +205,10 @@ PluginScan::Outcome PluginScan::run (const Search& search, const Progress& progr
     const auto& targets = search.targets;
     const PluginExaminer examiner (settings.program, settings.timeLimitMs);
     const auto total = (int) targets.size();
+    // Removes its own record however this ends: a scan that stops early blames no file.
     ExaminationRecord record (settings.examinationRecord);
-    // The file that ended the last scan is left out, as a DAW's scanner does, so that every scan does not end there.
-    const auto endedLastScan = record.readLeftOver();
+    // A file that ended a scan is left out, as a DAW's scanner does, so that every scan does not end there.
+    const auto endedLastScan = record.takeLeftOvers();
 
     for (int i = 0; i < total; ++i)
     {
@@ -216,7 +217,8 @@ PluginScan::Outcome PluginScan::run (const Search& search, const Progress& progr
         if (progress != nullptr)
             progress (i, total, target.file);
 
-        if (endedLastScan == ExaminationRecord::Entry { target.formatName, target.file })
+        if (std::find (endedLastScan.begin(), endedLastScan.end(), ExaminationRecord::Entry { target.formatName, target.file })
+            != endedLastScan.end())
         {
             outcome.blacklisted.addIfNotAlreadyThere (target.file);
             outcome.endedLastScan.addIfNotAlreadyThere (target.file);
@@ -269,8 +271,8 @@ PluginScan::Outcome PluginScan::run (const Search& search, const Progress& progr
         }
     }
 
-    // A record naming none of these files has done its work.
-    record.end();
+    // The records left behind have done their work, those naming none of these files too.
+    record.finish();
     std::sort (outcome.instruments.begin(), outcome.instruments.end(), comesBefore);
     outcome.blacklisted.sort (false);
     outcome.endedLastScan.sort (false);
@@ -293,9 +295,10 @@ std::optional<PluginExaminer::Examination> PluginScan::examineSteadily (const Pl
 
         auto examination = examiner.examine (target.formatName, target.file, shouldStop);
 
-        // What the child described is this version of the file only if none other took its place meanwhile.
-        if (examination.result == PluginExaminer::Result::cancelled || examination.result == PluginExaminer::Result::unusable
-            || Zel::Platform::getFileVersion (file) == before)
+        // What the child described is this version of the file only if none
+        // other took its place meanwhile. A crash, a hang or a report not its
+        // own is the plug-in's doing, whatever its file did meanwhile.
+        if (examination.result != PluginExaminer::Result::described || Zel::Platform::getFileVersion (file) == before)
             return examination;
     }
 

@@ -27,7 +27,8 @@ public:
         juce::File program;      ///< the scanner program, started once per file
         juce::int64 timeLimitMs = defaultTimeLimitMs; ///< how long one file may take
         /** Where the file under examination is recorded while it is examined
-            (ExaminationRecord); juce::File() for nowhere.
+            (ExaminationRecord's first record, beside which other scans running
+            at once keep theirs); juce::File() for nowhere.
         */
         juce::File examinationRecord;
     };
@@ -66,8 +67,8 @@ public:
         juce::Array<MPEPluginDescription> instruments;
         /** Files that crashed or hung, or whose report was not their examiner's own, sorted; those of endedLastScan included. */
         juce::StringArray blacklisted;
-        /** Files that the last scan was examining when it was ended (it left
-            its examination record behind), sorted; not examined again this
+        /** Files that scans were examining when they were ended (they left
+            their examination records behind), sorted; not examined again this
             time, but blacklisted.
         */
         juce::StringArray endedLastScan;
@@ -101,10 +102,11 @@ public:
     using Progress = std::function<void (int index, int total, const juce::String& file)>;
 
     /** Examines the targets one after another, each recorded while it is
-        examined, except a target that the record left by an ended scan names.
+        examined, except a target that a record left by an ended scan names.
         Stops early, with cancelled set and nothing else usable, once
         shouldStop answers true, and with problem set when the scan cannot
-        work. Any thread.
+        work; then it leaves no record of its own, and the records left by
+        ended scans stay for the next. Any thread.
     */
     Outcome run (const Search& search, const Progress& progress,
                  const std::function<bool()>& shouldStop) const;
@@ -124,9 +126,10 @@ public:
 
 private:
     /** Examines the target, again when the file was replaced or written while the
-        child examined it (so that the descriptions and the file's time are of
-        one version), at most a few times. Nothing when the file was not
-        examined: it could not be read when its turn came, or it changed every time.
+        child described it (so that the descriptions and the file's time are of
+        one version), at most a few times; an examination that crashed, hung or
+        was refused is taken as it is. Nothing when the file was not examined:
+        it could not be read when its turn came, or it changed every time.
     */
     static std::optional<PluginExaminer::Examination> examineSteadily (const PluginExaminer& examiner, const Target& target,
                                                                        const std::function<bool()>& shouldStop);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/FixtureInstrument.h"
+#include "common/ForkedCopy.h"
 #include "common/HangLimit.h"
 #include "common/PluginFolder.h"
 #include "common/StartedProgram.h"
@@ -27,7 +28,11 @@ inline juce::File slowFixture() { return juce::File (VELTRO_SLOW_FIXTURE_FILE); 
     report, then ends (VELTRO_FIXTURE_THEN_EXIT set) or is the fixture instrument.
 */
 inline juce::File forgingFixture() { return juce::File (VELTRO_FORGING_FIXTURE_FILE); }
-/** Moves its own file's time a second on each time it is loaded, then is the fixture instrument. */
+/** Moves its own file's time a second on each time it is loaded (while that time
+    is before VELTRO_FIXTURE_TOUCH_UNTIL, when set), then crashes
+    (VELTRO_FIXTURE_THEN_CRASH set), hangs (VELTRO_FIXTURE_THEN_HANG) or is the
+    fixture instrument.
+*/
 inline juce::File selfTouchingFixture() { return juce::File (VELTRO_SELF_TOUCHING_FIXTURE_FILE); }
 /** A VST2 shell holding two instruments of its own ("Shell Fixture One" and "Two"). */
 inline juce::File shellFixture() { return juce::File (VELTRO_SHELL_FIXTURE_FILE); }
@@ -170,7 +175,8 @@ inline std::vector<int> descendantsOf (int pid)
 }
 
 /** The process under scanner that examines the file named fileName, once
-    there is one; 0 when none came within the hang limit.
+    there is one; 0 when none came within the hang limit, or the scanner
+    ended first (it left the file out).
 */
 inline int examiningChildOf (const StartedProgram& scanner, const juce::String& fileName)
 {
@@ -181,7 +187,7 @@ inline int examiningChildOf (const StartedProgram& scanner, const juce::String& 
             if (ProcessTable::commandLineOf (process).contains (fileName))
                 examiner = process;
 
-        return examiner != 0;
+        return examiner != 0 || ! ProcessTable::isRunning (scanner.getPid());
     });
 
     return examiner;
@@ -239,6 +245,67 @@ inline juce::StringArray withoutNamespaces()
 {
     return { "unshare", "--user", "--map-root-user", "sh", "-c",
              "echo 0 > /proc/sys/user/max_user_namespaces && exec \"$0\" \"$@\"" };
+}
+
+/** How a test runs the scanner program: with the namespaces its children run
+    in, and as a system without them runs it (the wrapper goes before the
+    program's path).
+*/
+struct NamespaceMode
+{
+    const char* name;
+    juce::StringArray wrapper;
+    bool namespaces;
+};
+
+/** Both ways where the system allows namespaces; else the one without. */
+inline std::vector<NamespaceMode> namespaceModes()
+{
+    if (! childNamespacesAllowed())
+        return { { "without namespaces (the system allows none)", {}, false } };
+
+    return { { "in namespaces", {}, true }, { "without namespaces", withoutNamespaces(), false } };
+}
+
+/** The examination records beside the list (ExaminationRecord), each as
+    "<name>: <content>", in the order of their names.
+*/
+inline juce::StringArray examinationRecords()
+{
+    const auto first = ExaminationRecord::getDefaultFile();
+    juce::StringArray found;
+
+    for (auto& name : ExaminationRecord (first).getRecordNames())
+        if (const auto record = first.getSiblingFile (name); record.existsAsFile())
+            found.add (name + ": " + record.loadFileAsString());
+
+    return found;
+}
+
+/** Removes the examination records beside the list, whatever holds them, so
+    that one case's cannot reach the next.
+*/
+inline void removeExaminationRecords()
+{
+    const auto first = ExaminationRecord::getDefaultFile();
+
+    for (auto& name : ExaminationRecord (first).getRecordNames())
+        first.getSiblingFile (name).deleteFile();
+}
+
+/** What a scanner that was ended while it examined a file leaves behind: its
+    own record, begun in a copy of the test program that ends without
+    finishing it (and so lets go of it, as any ended process does).
+*/
+inline void leaveRecordOfAnEndedScan (const juce::File& firstRecord, const ExaminationRecord::Entry& examined)
+{
+    const auto answer = runInForkedCopy ([&] {
+        // Never finished, never destroyed: the copy ends as a killed scanner would.
+        auto* record = new ExaminationRecord (firstRecord);
+        return record->begin (examined) ? juce::String() : juce::String ("the record could not be written");
+    }, 64 * 1024 * 1024);
+
+    EXPECT_EQ (answer, juce::String());
 }
 
 /** Keeps the parent of a process from reaping it once it has ended, as a

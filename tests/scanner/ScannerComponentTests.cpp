@@ -307,7 +307,7 @@ TEST (ScannerComponent, AFileThatEndedTheLastScanIsLeftOutWithASentence)
     // What a scanner killed while it examined the hanging fixture leaves behind.
     auto s = settings();
     s.examinationRecord = ExaminationRecord::getDefaultFile();
-    ASSERT_TRUE (ExaminationRecord (s.examinationRecord).begin ({ "VST", hanging }));
+    leaveRecordOfAnEndedScan (s.examinationRecord, { "VST", hanging });
 
     ScannerComponent scanner (s, KnownPluginListFile::getDefaultFile(), [] {});
     ASSERT_TRUE (MessagePump::runUntil ([&] { return scanner.isScanFinished(); })) << "the hanging fixture was examined again";
@@ -316,6 +316,66 @@ TEST (ScannerComponent, AFileThatEndedTheLastScanIsLeftOutWithASentence)
     EXPECT_EQ (scanner.getInstrument (0).fileOrIdentifier, nekobi);
     EXPECT_EQ (scanner.getLeftOutNote(), "The last scan ended while it examined " + hanging
                                              + ", which is left out this time; scan again to examine it once more");
-    EXPECT_FALSE (s.examinationRecord.exists());
+    EXPECT_TRUE (examinationRecords().isEmpty()) << examinationRecords().joinIntoString ("\n");
     keepSnapshot (scanner, "ended-last-scan");
+}
+
+// A scan that stops early (the window closed during an examination, a scan
+// told to stop, an examining program that cannot run) leaves no record of
+// the file it was at: the scan after it, over the same files, blames none.
+TEST (ScannerComponent, AScanThatStopsEarlyLeavesNoRecordSoTheNextBlamesNoFile)
+{
+    PluginFolder folder;
+    const auto hanging = folder.add (hangingFixture());
+
+    auto recorded = settings();
+    recorded.examinationRecord = ExaminationRecord::getDefaultFile();
+
+    /** True once the scan has recorded the hanging fixture: it is at its examination. */
+    const auto examiningTheFixture = [&] {
+        const auto records = examinationRecords();
+        return records.size() == 1 && records[0].contains ("Hanging Fixture.so");
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> stopEarly;
+    };
+
+    const Case cases[] = {
+        { "the window closed during an examination",
+          [&] {
+              auto scanner = std::make_unique<ScannerComponent> (recorded, KnownPluginListFile::getDefaultFile(), [] {});
+              ASSERT_TRUE (MessagePump::runUntil (examiningTheFixture)) << "the hanging fixture was never examined";
+              scanner.reset();
+          } },
+        { "a scan told to stop during an examination",
+          [&] {
+              const auto outcome = PluginScan (recorded).run (PluginScan::findTargets(), nullptr, examiningTheFixture);
+              EXPECT_TRUE (outcome.cancelled);
+          } },
+        { "an examining program that cannot run",
+          [&] {
+              auto broken = recorded;
+              broken.program = juce::File ("/bin/true");
+              const auto outcome = PluginScan (broken).run (PluginScan::findTargets(), nullptr, nullptr);
+              EXPECT_TRUE (outcome.problem.isNotEmpty());
+          } },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.stopEarly();
+        EXPECT_TRUE (examinationRecords().isEmpty()) << examinationRecords().joinIntoString ("\n");
+
+        // The next scan examines the fixture again (a short limit ends that) and blames nothing on an ended scan.
+        auto next = recorded;
+        next.timeLimitMs = 1000;
+        const auto outcome = PluginScan (next).run (PluginScan::findTargets(), nullptr, nullptr);
+        EXPECT_TRUE (outcome.endedLastScan.isEmpty()) << outcome.endedLastScan.joinIntoString (", ");
+        EXPECT_EQ (outcome.blacklisted, juce::StringArray (hanging)) << "as hung, not as the file that ended a scan";
+        EXPECT_TRUE (examinationRecords().isEmpty());
+    }
 }

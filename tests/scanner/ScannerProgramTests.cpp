@@ -70,5 +70,11 @@ TEST (ScannerProgram, EndingItDuringAScanStopsTheScanAndLeavesNoChild)
             << "the examining child outlived the program";
         ::kill (examiner, SIGKILL);
         EXPECT_FALSE (listFile.exists());
+
+        // A closed window stops the scan; a signal ends the scanner, whose record then stays.
+        if (ending != Ending::terminate)
+            EXPECT_TRUE (examinationRecords().isEmpty()) << "a scan that stopped early left a record of the file it was at";
+
+        removeExaminationRecords();
     }
 }

@@ -14,22 +14,6 @@ using namespace ScannerTestKit;
 
 namespace
 {
-/** How the scanner is run: with the system's namespaces, or where there are none. */
-struct Mode
-{
-    const char* name;
-    juce::StringArray wrapper;
-    bool namespaces;
-};
-
-std::vector<Mode> modes()
-{
-    if (! childNamespacesAllowed())
-        return { { "without namespaces (the system allows none)", {}, false } };
-
-    return { { "in namespaces", {}, true }, { "without namespaces", withoutNamespaces(), false } };
-}
-
 const juce::String endedNote ("The last scan ended while it examined ");
 } // namespace
 
@@ -61,7 +45,7 @@ TEST (HeadlessScan, PluginsThatReachPastTheirExaminationAreContained)
         { "Parent Stopping Fixture", nullptr, true, Reach::stopsTheScanner },
     };
 
-    for (const auto& mode : modes())
+    for (const auto& mode : namespaceModes())
     {
         for (const auto& c : cases)
         {
