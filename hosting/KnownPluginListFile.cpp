@@ -164,6 +164,12 @@ juce::Result write (const juce::File& listFile, const juce::XmlElement& knownPlu
     if (listFile.getFullPathName().isEmpty() || listFile.isDirectory())
         return juce::Result::fail ("There is no place for the plug-in list (\"" + listFile.getFullPathName() + "\").");
 
+    // A list that the plug-in would refuse to read is no list: the earlier one stays.
+    if (const auto size = (juce::int64) document.toString().getNumBytesAsUTF8(); size > maxFileSize)
+        return juce::Result::fail ("The plug-in list would take " + juce::File::descriptionOfSizeInBytes (size)
+                                   + ", more than the " + juce::File::descriptionOfSizeInBytes (maxFileSize)
+                                   + " that Veltro Chords reads, so it was not saved. The earlier list is unchanged.");
+
     if (! folder.createDirectory())
         return juce::Result::fail ("The folder \"" + folder.getFullPathName() + "\" cannot be created, so the plug-in list was not saved.");
 

@@ -44,8 +44,12 @@ struct Contents
     std::unique_ptr<juce::XmlElement> knownPlugins;
 };
 
-/** Far above any real list; a larger file is refused without being read. */
-constexpr juce::int64 maxFileSize = 64 * 1024 * 1024;
+/** The largest list read or written: some 3000 instruments, several times a
+    large collection, and read in well under a second on a slow machine (the
+    plug-in reads it on its message thread). A larger file is refused without
+    being read, and a larger list is not written.
+*/
+constexpr juce::int64 maxFileSize = 1024 * 1024;
 
 /** Reads the file as JUCE's properties form would, with the hardened parser
     (the file is outside input), in one pass over its text. Never waits for
@@ -62,8 +66,9 @@ juce::Array<MPEPluginDescription> readPlugins (const juce::File& listFile);
 /** Writes the whole file, in JUCE's properties form, with knownPlugins as the
     "pluginList" value: first into a temporary file in the same folder, then
     renamed over the list, so that no reader ever sees half a list. The folder
-    is made when missing. On failure any earlier file stays as it was and the
-    result says why, in words for the user. A write that succeeds removes the
+    is made when missing. A list larger than maxFileSize, which no reader
+    would take, is not written. On failure any earlier file stays as it was
+    and the result says why, in words for the user. A write that succeeds removes the
     temporary files that killed writes left beside the list; writers of the
     same folder take turns, so none removes another's file in use.
 */

@@ -323,7 +323,7 @@ TEST_F (ListFileFixture, RefusedListFilesCountAsNoListAreReadOnceAndReplaced)
         { "surrogate in UTF-8", listHead + "<VALUE name=\"\xed\xa0\x80\"/></PROPERTIES>" },
         { "unfinished &#x", listHead + "<VALUE name=\"pluginList\">&#x" },
         { "instruction and text", listHead + "<VALUE name=\"pluginList\"><?pi data?>text</VALUE></PROPERTIES>" },
-        { "over 64 MB", {}, true, KnownPluginListFile::maxFileSize + 1 },
+        { "past the size limit", {}, true, KnownPluginListFile::maxFileSize + 1 },
         { "instruction in value", listHead + "<VALUE name=\"pluginList\" val=\"&lt;KNOWNPLUGINS&gt;&lt;?pi x?&gt;text&lt;/KNOWNPLUGINS&gt;\"/></PROPERTIES>", false },
     };
 
@@ -387,6 +387,52 @@ TEST_F (ListFileFixture, RefusedListFilesCountAsNoListAreReadOnceAndReplaced)
     }
 }
 
+// A list larger than the plug-in reads is not written (the scanner's and the
+// plug-in's own writes alike): the write says why and the earlier list stays
+// as it was; one well within the limit is written and read back whole.
+TEST_F (ListFileFixture, AListLargerThanThePluginReadsIsNotWritten)
+{
+    const auto listOf = [] (int count) {
+        juce::Array<MPEPluginDescription> plugins;
+
+        for (int i = 0; i < count; ++i)
+        {
+            MPEPluginDescription d;
+            d.name = "Instrument " + juce::String (i);
+            d.pluginFormatName = "VST3";
+            d.manufacturerName = "Some Maker";
+            d.fileOrIdentifier = "/home/musician/.vst3/Some Maker/Instrument " + juce::String (i) + ".vst3";
+            d.uniqueId = i + 1;
+            d.isInstrument = true;
+            d.doesSupportMPE = true;
+            plugins.add (d);
+        }
+
+        return KnownPluginListFile::createXml (plugins, {});
+    };
+
+    writeListFile (file, pluginXml ("Earlier", 1, true));
+    juce::MemoryBlock earlier;
+    ASSERT_TRUE (file.loadFileAsData (earlier));
+
+    // Each entry takes well over a hundred bytes.
+    const auto tooMany = (int) (KnownPluginListFile::maxFileSize / 100);
+    const auto refused = KnownPluginListFile::write (file, *listOf (tooMany));
+    EXPECT_TRUE (refused.failed());
+    EXPECT_TRUE (refused.getErrorMessage().contains ("not saved")) << refused.getErrorMessage();
+    juce::MemoryBlock after;
+    ASSERT_TRUE (file.loadFileAsData (after));
+    EXPECT_EQ (after, earlier);
+    EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFiles, false, file.getFileNameWithoutExtension() + "_temp*").size(), 0);
+
+    // A few hundred instruments, as a large collection has them.
+    const auto many = 500;
+    ASSERT_TRUE (KnownPluginListFile::write (file, *listOf (many)).wasOk());
+    CustomKnownPluginList list (file);
+    ASSERT_TRUE (list.reloadIfChanged());
+    EXPECT_EQ (list.getNumTypes(), many);
+}
+
 TEST_F (ListFileFixture, AListRefusedAtTheFirstReadCountsAsNoList)
 {
     file.replaceWithText ("\xef\xbb\xbf" + listBytes (pluginXml ("A", 1, true)));
@@ -435,8 +481,8 @@ TEST_F (ListFileFixture, AnEntryThatIsNoRegularFileIsNeitherWaitedForNorRead)
         { "a link to /dev/zero", [] (const juce::File& f) { return ::symlink ("/dev/zero", f.getFullPathName().toRawUTF8()) == 0; } },
     };
 
-    // Far below the size limit of a list (64 MB): reading from the entry at all would exceed it.
-    constexpr size_t spareMemory = 16 * 1024 * 1024;
+    // Below the size limit of a list: reading from the entry up to the limit would exceed it.
+    constexpr size_t spareMemory = (size_t) KnownPluginListFile::maxFileSize / 4;
 
     for (auto& c : cases)
     {
