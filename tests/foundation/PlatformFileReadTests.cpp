@@ -1,4 +1,4 @@
-#include "foundation/platform/Platform.h"
+#include "foundation/platform/BoundedRead.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +105,7 @@ TEST (PlatformFiles, OnlyARegularFileIsReadAndNoFurtherThanTheLimit)
             return readAsText (c.entry, c.maxBytes);
         }, 16 * 1024 * 1024);
 
-        EXPECT_EQ (answer, c.expected) << c.what;
+        EXPECT_EQ (answer, juce::String (c.expected)) << c.what;
     }
 #else
     // A pipe's path in place of a file: a server end that no client ever serves.
@@ -117,6 +117,48 @@ TEST (PlatformFiles, OnlyARegularFileIsReadAndNoFurtherThanTheLimit)
 #endif
 
     folder.deleteRecursively();
+}
+
+// A file that changes size between its opening and the end of its read (as
+// a list being written in place would), read through the shared reading half
+// with a reader that gives what the file holds by then: one that grew past
+// the limit is too large, never taken cut at the limit; one that grew or
+// shrank within it is read whole as it is.
+TEST (PlatformFiles, AFileThatGrowsPastTheLimitWhileItIsReadIsTooLarge)
+{
+    struct Case
+    {
+        const char* what;
+        juce::int64 sizeWhenOpened, sizeWhenRead, maxBytes;
+        const char* expected;
+    };
+
+    const Case cases[] = {
+        { "grew past the limit", 5, 20, 10, "too large" },
+        { "grew one byte past the limit", 10, 11, 10, "too large" },
+        { "grew far past the limit, read in many pieces", 1000, 300000, 200000, "too large" },
+        { "grew to the limit", 5, 10, 10, "read 10" },
+        { "grew within the limit", 5, 8, 10, "read 8" },
+        { "shrank", 10, 4, 10, "read 4" },
+    };
+
+    for (auto& c : cases)
+    {
+        juce::int64 given = 0;
+        juce::MemoryBlock data ("left over", 9);
+        const auto result = readAtMost (c.sizeWhenOpened, c.maxBytes, [&] (char* buffer, size_t size) {
+            const auto n = juce::jmin ((juce::int64) size, c.sizeWhenRead - given);
+            std::fill (buffer, buffer + n, 'x');
+            given += n;
+            return n;
+        }, data);
+
+        const auto answer = nameOf (result) + (result == RegularFileRead::read ? " " + juce::String ((int) data.getSize()) : juce::String());
+        EXPECT_EQ (answer, juce::String (c.expected)) << c.what;
+
+        if (result != RegularFileRead::read)
+            EXPECT_TRUE (data.isEmpty()) << c.what << ": bytes were given out";
+    }
 }
 
 TEST (PlatformFiles, AFilesVersionChangesWhenItIsWrittenOrReplaced)

@@ -346,14 +346,24 @@ struct FolderFile
     juce::File (*source)();
     const char* name;
     bool copied = false; ///< a copy of its own, not a link (a file the fixture changes)
+    juce::int64 modifiedAtSeconds = 0; ///< the copy's modification time, in seconds since 1970, when not 0
 };
+
+/** A time for a copied fixture, and the environment's text of it some seconds later. */
+constexpr juce::int64 copyTimeSeconds = 1600000000;
+
+juce::String copyTimePlus (int seconds)
+{
+    return juce::String (copyTimeSeconds + seconds);
+}
 
 juce::File fixtureInstrument() { return getFixtureFile (false); }
 
 /** A report that an examining child would write for an instrument "Forged" of
-    this file and format (the fixture puts its own path for "{file}").
+    this file and format (the fixture puts its own path for "{file}"), ending
+    in a line break as the child's does, or without one.
 */
-juce::String forgedReport (const char* file, const char* format)
+juce::String forgedReport (const char* file, const char* format, bool lineBreak = true)
 {
     MPEPluginDescription d;
     d.name = "Forged";
@@ -362,7 +372,8 @@ juce::String forgedReport (const char* file, const char* format)
     d.isInstrument = true;
     d.uniqueId = d.deprecatedUid = 1234;
     d.numOutputChannels = 2;
-    return KnownPluginListFile::createXml ({ d }, {})->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) + "\n";
+    return KnownPluginListFile::createXml ({ d }, {})->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+         + (lineBreak ? "\n" : "");
 }
 } // namespace
 
@@ -468,11 +479,22 @@ TEST (HeadlessScan, MisbehavingFilesAndSurroundingsLeaveTheScanWhole)
           {},
           { { "VELTRO_FIXTURE_REPORT", forgedReport ("{file}", "VST") } },
           { "BLACKLISTED\t{folder}/Forging Fixture.so" } },
+        // Its forgery and the child's report make one line: only the line as a whole is not the child's form.
+        { "a plug-in that forges a report of itself without a line break and then loads",
+          { { forgingFixture, "Forging Fixture.so" } },
+          {},
+          { { "VELTRO_FIXTURE_REPORT", forgedReport ("{file}", "VST", false) } },
+          { "BLACKLISTED\t{folder}/Forging Fixture.so" } },
         { "a plug-in whose file changes each time it is loaded",
           { { selfTouchingFixture, "Self Touching Fixture.so", true }, { fixtureInstrument, "Veltro Fixture.so" } },
           {},
           {},
           { "INSTRUMENT\tVeltro Fixture\tVST\t{folder}/Veltro Fixture.so", "UNREADABLE\t{folder}/Self Touching Fixture.so" } },
+        { "a plug-in whose file changes at its first two examinations, then stays",
+          { { selfTouchingFixture, "Self Touching Fixture.so", true, copyTimeSeconds } },
+          {},
+          { { "VELTRO_FIXTURE_TOUCH_UNTIL", copyTimePlus (2) } },
+          { "INSTRUMENT\tSelf Touching Fixture\tVST\t{folder}/Self Touching Fixture.so" } },
     };
 
     for (auto& c : cases)
@@ -484,7 +506,13 @@ TEST (HeadlessScan, MisbehavingFilesAndSurroundingsLeaveTheScanWhole)
         for (auto& f : c.files)
         {
             if (f.copied)
-                EXPECT_TRUE (f.source().copyFileTo (folder.getFile().getChildFile (f.name)));
+            {
+                const auto copy = folder.getFile().getChildFile (f.name);
+                EXPECT_TRUE (f.source().copyFileTo (copy));
+
+                if (f.modifiedAtSeconds != 0)
+                    EXPECT_TRUE (copy.setLastModificationTime (juce::Time (f.modifiedAtSeconds * 1000)));
+            }
             else
                 folder.add (f.source(), f.name);
         }
