@@ -4,8 +4,9 @@
 #include <fcntl.h>
 
 // Plug-ins that try to reach past their examination (leave their process
-// group or session, clear their parent-death signal, write into descriptors
-// they were never given, end or stop the scanner), through the built program
+// group or session, or a chain of sessions each waiting on the next, clear
+// their parent-death signal, write into descriptors they were never given,
+// end or stop the scanner), through the built program
 // without its window: where the system allows it with the namespaces the
 // examining children run in, and always as a system without them runs it.
 // After each, nothing of the plug-in runs, the scanner has ended by itself,
@@ -50,11 +51,16 @@ TEST (HeadlessScan, PluginsThatReachPastTheirExaminationAreContained)
         const char* timeLimit;
         bool listed; ///< an instrument, else blacklisted
         Reach reach;
+        /** Scanned alone, so that it is the last file: what it leaves behind
+            is ended only as the scanner exits.
+        */
+        bool alone = false;
     };
 
     const Case cases[] = {
         { "Session Leaving Fixture", nullptr, true, Reach::nothing },
         { "Group Leaving Fixture", nullptr, true, Reach::nothing },
+        { "Session Chain Fixture", nullptr, true, Reach::nothing, true },
         { "Death Signal Clearing Fixture", "2", false, Reach::nothing },
         { "Descriptor Writing Fixture", nullptr, true, Reach::nothing },
         { "Parent Killing Fixture", nullptr, true, Reach::endsTheScanner },
@@ -77,7 +83,7 @@ TEST (HeadlessScan, PluginsThatReachPastTheirExaminationAreContained)
 
             if (c.timeLimit != nullptr)
                 arguments.addArray ({ "--time-limit", c.timeLimit });
-            else
+            else if (! c.alone)
                 expected.add ("INSTRUMENT\tVeltro Fixture\tVST\t" + folder.add (getFixtureFile (false)));
 
             const auto fixtureName = juce::File (fixture).getFileNameWithoutExtension();
