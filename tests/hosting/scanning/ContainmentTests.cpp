@@ -1,5 +1,6 @@
 #include "common/ScannerTestKit.h"
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 
@@ -143,6 +144,84 @@ TEST (HeadlessScan, PluginsThatReachPastTheirExaminationAreContained)
 
             record.deleteFile();
         }
+    }
+}
+
+// Whether a child runs without namespaces turns on why they could not be
+// made: only where the kernel refuses them (not allowed, not known to it,
+// their limit used up). A want of memory or processes is tried again, and one
+// that lasts leaves that file out with a sentence, never the namespaces. The
+// failures are injected into the scanner's calls that make the namespaces;
+// the fixture ends a scanner whose child runs without them, and cannot reach
+// one whose child runs in them.
+TEST (HeadlessScan, OnlyAKernelThatRefusesNamespacesRunsAChildWithoutThem)
+{
+    if (! childNamespacesAllowed())
+        GTEST_SKIP() << "this system allows no namespaces, so none can fail";
+
+    enum class Then
+    {
+        examinedInNamespaces,
+        leftOut,
+        examinedWithout
+    };
+
+    struct Case
+    {
+        const char* name;
+        int error;
+        int failures; ///< how many calls fail, -1 for every one
+        Then then;
+    };
+
+    const Case cases[] = {
+        { "EAGAIN twice", EAGAIN, 2, Then::examinedInNamespaces },
+        { "ENOMEM twice", ENOMEM, 2, Then::examinedInNamespaces },
+        { "EAGAIN every time", EAGAIN, -1, Then::leftOut },
+        { "ENOMEM every time", ENOMEM, -1, Then::leftOut },
+        { "EPERM", EPERM, -1, Then::examinedWithout },
+        { "EACCES", EACCES, -1, Then::examinedWithout },
+        { "EINVAL", EINVAL, -1, Then::examinedWithout },
+        { "ENOSYS", ENOSYS, -1, Then::examinedWithout },
+        { "ENOSPC", ENOSPC, -1, Then::examinedWithout },
+        { "EUSERS", EUSERS, -1, Then::examinedWithout },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        PluginFolder folder;
+        const auto fixture = folder.add (escapingFixture ("Parent Killing Fixture"));
+        const auto run = runScanner ({ "--headless" }, withNamespaceFailure (c.error, c.failures));
+
+        if (run.status == namespaceFailureUnavailable)
+            GTEST_SKIP() << "this system cannot make a call fail on purpose: " << run.output;
+
+        const auto leftOutNote = "The system was short of memory or processes and could not examine " + fixture
+                                 + "; the file is left out this time. Scan again to examine it.";
+
+        switch (c.then)
+        {
+            case Then::examinedInNamespaces:
+                expectLinesAndList (run, folder, { "INSTRUMENT\tParent Killing Fixture\tVST\t" + fixture });
+                break;
+
+            case Then::leftOut:
+                EXPECT_TRUE (run.output.contains (leftOutNote)) << run.output;
+                expectLinesAndList (run, folder, {});
+                break;
+
+            case Then::examinedWithout:
+                EXPECT_EQ (run.status, -1) << "the child did not run without namespaces: " << run.output;
+                // The scan ended inside the fixture, as it does there.
+                EXPECT_TRUE (ExaminationRecord::getDefaultFile().deleteFile());
+                break;
+        }
+
+        EXPECT_TRUE (noProcessLeftNaming (folder.getFile())) << "a process of the fixture was left running";
+        EXPECT_FALSE (ExaminationRecord::getDefaultFile().exists()) << "the scan ended inside the fixture";
+        // Else the next case's scan would leave the fixture out.
+        ExaminationRecord::getDefaultFile().deleteFile();
     }
 }
 
