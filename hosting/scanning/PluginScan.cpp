@@ -252,6 +252,13 @@ PluginScan::Outcome PluginScan::run (const Search& search, const Progress& progr
             return failed;
         }
 
+        // Not the plug-in's fault either, but no reason to give up the scan.
+        if (examination.result == PluginExaminer::Result::notStarted)
+        {
+            outcome.leftOutForNow.addIfNotAlreadyThere (target.file);
+            continue;
+        }
+
         if (examination.result != PluginExaminer::Result::described)
         {
             outcome.blacklisted.addIfNotAlreadyThere (target.file);
@@ -277,6 +284,7 @@ PluginScan::Outcome PluginScan::run (const Search& search, const Progress& progr
     outcome.blacklisted.sort (false);
     outcome.endedLastScan.sort (false);
     outcome.unreadable.sort (false);
+    outcome.leftOutForNow.sort (false);
     return outcome;
 }
 

@@ -308,6 +308,19 @@ inline void leaveRecordOfAnEndedScan (const juce::File& firstRecord, const Exami
     EXPECT_EQ (answer, juce::String());
 }
 
+/** The exit status of withNamespaceFailure's wrapper where the system cannot fail the calls. */
+constexpr int namespaceFailureUnavailable = 125;
+
+/** A wrapper that runs the scanner where its calls that make a user namespace
+    fail with error (an errno value): the first `times` of them, or every one
+    when times is negative; every other call goes through (see
+    NamespaceFailure.cpp).
+*/
+inline juce::StringArray withNamespaceFailure (int error, int times)
+{
+    return { VELTRO_NAMESPACE_FAILURE_PROGRAM, juce::String (error), times < 0 ? juce::String ("always") : juce::String (times) };
+}
+
 /** Keeps the parent of a process from reaping it once it has ended, as a
     process stuck in the kernel (a hung mount) would: traces it and never
     collects it until released. Same thread throughout (tracing is per thread).
