@@ -1,6 +1,7 @@
 #include "ForwardingParameter.h"
 #include "hosting/ForwardingSlots.h"
 
+#include <cmath>
 #include <thread>
 
 ForwardingParameter::ForwardingParameter (int slotIndex)
@@ -101,9 +102,14 @@ void ForwardingParameter::setValue (float newValue)
     storedValue = newValue;
 
     const Access a (*this);
+    auto* parameter = a.get();
 
-    if (a.get() != nullptr)
-        a.get()->setValue (newValue);
+    // A value the instrument holds already, as near as a host's project text
+    // keeps it, is not set again: hosts such as Qtractor set every value of a
+    // reopened project after its state, and some instruments sound otherwise
+    // after any set (Nekobi's defaults are not what its parameters give).
+    if (parameter != nullptr && std::abs (parameter->getValue() - newValue) > sameValueTolerance)
+        parameter->setValue (newValue);
 }
 
 float ForwardingParameter::getDefaultValue() const

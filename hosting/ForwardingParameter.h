@@ -9,8 +9,9 @@ struct ForwardingSlots;
 
 /** One of the 32 host parameters through which the host automates a hosted
     instrument. While linked it shows the instrument parameter's name, value
-    and properties, passes the host's changes on and mirrors the instrument's
-    changes and gestures back; while unlinked it is "Synth Param <n>".
+    and properties, passes the host's changes on (not a value the instrument
+    holds already) and mirrors the instrument's changes and gestures back;
+    while unlinked it is "Synth Param <n>".
 
     Threads: the host calls it on any thread, the audio thread included.
     linkLock is held only to read or replace the pointer, never while calling
@@ -47,6 +48,13 @@ public:
     bool isLinked() const noexcept { return linked.load() != nullptr; }
 
     int getSlotIndex() const noexcept { return index; }
+
+    /** How far apart a host's value and the linked parameter's may be and
+        still count as the same value, which is not set again: a value written
+        as text of six significant digits (Qtractor's projects) comes back
+        within it.
+    */
+    static constexpr float sameValueTolerance = 1.0e-6f;
 
     /** The processor whose host is told about link changes; not owned. */
     std::atomic<juce::AudioProcessor*> owner { nullptr };

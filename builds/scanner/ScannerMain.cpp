@@ -16,7 +16,9 @@
 //                                 status 0 when the list was written; a file
 //                                 that the last scan was examining when it
 //                                 was ended is left out (BLACKLISTED), with a
-//                                 word on standard error
+//                                 word on standard error, and so is a file
+//                                 that the system was too short of memory or
+//                                 processes to examine (not listed at all)
 //   --time-limit <seconds>        how long one plug-in file may take (both forms)
 //
 // Headless lines are tab-separated; a backslash, tab, line break or other
@@ -85,6 +87,10 @@ int runHeadless (const PluginScan::Settings& settings)
     for (auto& file : outcome.endedLastScan)
         std::cerr << "The last scan ended while it examined " << escapeField (file)
                   << "; the file is left out (BLACKLISTED). Scan again to examine it once more.\n";
+
+    for (auto& file : outcome.leftOutForNow)
+        std::cerr << "The system was short of memory or processes and could not examine " << escapeField (file)
+                  << "; the file is left out this time. Scan again to examine it.\n";
 
     for (auto& file : outcome.unreadable)
         std::cout << "UNREADABLE\t" << escapeField (file) << "\n";

@@ -12,7 +12,9 @@ namespace Zel::Platform
     collects, and it has no other descriptor (Windows: no other handle).
 
     Linux: where the kernel allows it, the child runs in a user and PID
-    namespace of its own, with this process's ids and rights: nothing it
+    namespace of its own, with this process's ids and rights (a kernel that
+    refuses them says so; a want of memory or processes is no refusal, and
+    is tried again instead): nothing it
     starts can leave the namespace, which the kernel ends as a whole when the
     child is done or killed, or when this process dies, and it can address no
     process outside it (its parent is the namespace's first process, which
@@ -66,6 +68,12 @@ public:
     /** Why the last start failed, in words for the user. */
     juce::String getStartError() const { return startError; }
 
+    /** True when the last start failed only because the system was short of
+        memory or processes, even after a few tries over a moment: the
+        program may well start later. (Linux; never on Windows.)
+    */
+    bool wasShortOfResources() const noexcept { return shortOfResources; }
+
     /** The id of the process this started (in namespaces, their first
         process, whose end ends the child), 0 when none runs.
     */
@@ -81,6 +89,7 @@ private:
     bool overflowed = false;
     Exit exit;
     juce::String startError;
+    bool shortOfResources = false;
 
     void append (const void* data, size_t size);
     void readAvailableOutput();

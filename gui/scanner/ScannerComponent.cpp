@@ -284,6 +284,12 @@ void ScannerComponent::showOutcome()
                    + " left out this time; scan again to examine " + (outcome.endedLastScan.size() == 1 ? "it" : "them")
                    + " once more");
 
+    if (! outcome.leftOutForNow.isEmpty())
+        notes.add ("The system was short of memory or processes and could not examine "
+                   + outcome.leftOutForNow.joinIntoString (", ")
+                   + (outcome.leftOutForNow.size() == 1 ? ", which is" : ", which are")
+                   + " left out this time; scan again to examine " + (outcome.leftOutForNow.size() == 1 ? "it" : "them"));
+
     if (! outcome.unreadable.isEmpty())
         notes.add (juce::String (outcome.unreadable.size())
                    + (outcome.unreadable.size() == 1 ? " file or folder" : " files or folders")

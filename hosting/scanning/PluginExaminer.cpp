@@ -97,6 +97,13 @@ PluginExaminer::Examination PluginExaminer::examine (const juce::String& formatN
 
     if (! child.start ({ program.getFullPathName(), examineOption, formatName, file }))
     {
+        // A shortage that outlasted the child's tries may pass by the next file.
+        if (child.wasShortOfResources())
+        {
+            examination.result = Result::notStarted;
+            return examination;
+        }
+
         examination.result = Result::unusable;
         examination.problem = "The scan cannot run: " + child.getStartError();
         return examination;

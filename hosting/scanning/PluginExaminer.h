@@ -23,6 +23,7 @@ public:
         refused,   ///< the report was not the child's own alone (the plug-in wrote into it): nothing of it is trusted
         timedOut,  ///< the child was still busy at the time limit and was killed
         cancelled, ///< stopped on request, the child killed
+        notStarted, ///< the system was short of memory or processes to start the child: the file is not examined this time
         unusable   ///< the child could not be started or never got to run: the scan cannot work
     };
 

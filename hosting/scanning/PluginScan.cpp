@@ -250,6 +250,13 @@ PluginScan::Outcome PluginScan::run (const Search& search, const Progress& progr
             return failed;
         }
 
+        // Not the plug-in's fault either, but no reason to give up the scan.
+        if (examination.result == PluginExaminer::Result::notStarted)
+        {
+            outcome.leftOutForNow.addIfNotAlreadyThere (target.file);
+            continue;
+        }
+
         if (examination.result != PluginExaminer::Result::described)
         {
             outcome.blacklisted.addIfNotAlreadyThere (target.file);
@@ -275,6 +282,7 @@ PluginScan::Outcome PluginScan::run (const Search& search, const Progress& progr
     outcome.blacklisted.sort (false);
     outcome.endedLastScan.sort (false);
     outcome.unreadable.sort (false);
+    outcome.leftOutForNow.sort (false);
     return outcome;
 }
 
@@ -295,7 +303,7 @@ std::optional<PluginExaminer::Examination> PluginScan::examineSteadily (const Pl
 
         // What the child described is this version of the file only if none other took its place meanwhile.
         if (examination.result == PluginExaminer::Result::cancelled || examination.result == PluginExaminer::Result::unusable
-            || Zel::Platform::getFileVersion (file) == before)
+            || examination.result == PluginExaminer::Result::notStarted || Zel::Platform::getFileVersion (file) == before)
             return examination;
     }
 

@@ -76,6 +76,11 @@ public:
             came, and files that changed every time they were examined.
         */
         juce::StringArray unreadable;
+        /** Files whose examination could not start, the system being short of
+            memory or processes at the time, sorted: neither examined nor
+            blacklisted this time; the next scan examines them.
+        */
+        juce::StringArray leftOutForNow;
         bool cancelled = false;
         /** Why the scan could not work (its examining program did not run), in
             words for the user; then nothing else is usable. Empty otherwise.

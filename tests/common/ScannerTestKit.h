@@ -241,6 +241,19 @@ inline juce::StringArray withoutNamespaces()
              "echo 0 > /proc/sys/user/max_user_namespaces && exec \"$0\" \"$@\"" };
 }
 
+/** The exit status of withNamespaceFailure's wrapper where the system cannot fail the calls. */
+constexpr int namespaceFailureUnavailable = 125;
+
+/** A wrapper that runs the scanner where its calls that make a user namespace
+    fail with error (an errno value): the first `times` of them, or every one
+    when times is negative; every other call goes through (see
+    NamespaceFailure.cpp).
+*/
+inline juce::StringArray withNamespaceFailure (int error, int times)
+{
+    return { VELTRO_NAMESPACE_FAILURE_PROGRAM, juce::String (error), times < 0 ? juce::String ("always") : juce::String (times) };
+}
+
 /** Keeps the parent of a process from reaping it once it has ended, as a
     process stuck in the kernel (a hung mount) would: traces it and never
     collects it until released. Same thread throughout (tracing is per thread).

@@ -1,4 +1,5 @@
 #include "EditorTestKit.h"
+#include "common/XWindowProperties.h"
 #include "gui/editor/EditorSizing.h"
 #include "gui/editor/keyboard/KeyboardPort.h"
 
@@ -265,3 +266,93 @@ TEST (VeltroChordsEditor, AHostsPassingTinyLayoutLeavesTheKeyboardAndTheSavedSca
     EXPECT_EQ (port.getWidth(), width);
     EXPECT_EQ (port.getViewport().getViewPositionX(), start);
 }
+
+#if JUCE_LINUX
+namespace
+{
+/** The editor in a window of its own inside a host's window, sized by the
+    host, as JUCE's VST2 wrapper shows it. A cover on top notes when any part
+    of the window was last painted.
+*/
+struct EmbeddedEditor : juce::Component
+{
+    explicit EmbeddedEditor (VC::VeltroChordsEditor& e)
+        : editor (e)
+    {
+        addAndMakeVisible (editor);
+        cover.setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (cover);
+        setSize (editor.getWidth(), editor.getHeight());
+    }
+
+    void resized() override
+    {
+        editor.setBounds (getLocalBounds());
+        cover.setBounds (getLocalBounds());
+    }
+
+    struct Cover : juce::Component
+    {
+        void paint (juce::Graphics&) override { lastPaintMs = juce::Time::getMillisecondCounter(); }
+        juce::uint32 lastPaintMs = 0;
+    };
+
+    VC::VeltroChordsEditor& editor;
+    Cover cover;
+};
+
+/** When the window's peer last went through a display refresh. */
+struct RefreshTimes : juce::ComponentPeer::VBlankListener
+{
+    void onVBlank() override { lastMs = juce::Time::getMillisecondCounter(); }
+    juce::uint32 lastMs = 0;
+};
+} // namespace
+
+TEST (VeltroChordsEditor, AHostsLayoutOfItsWindowAfterAPauseReachesItWhenARepaintComesFirst)
+{
+    VeltroChordsProcessor processor;
+    VC::VeltroChordsEditor editor (processor);
+
+    juce::Component host;
+    host.setOpaque (true);
+    host.setBounds (40, 40, 942, 430);
+    host.addToDesktop (0);
+    host.setVisible (true);
+
+    EmbeddedEditor embedded (editor);
+    embedded.addToDesktop (0, host.getPeer()->getNativeHandle());
+    embedded.setVisible (true);
+    auto* peer = embedded.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto window = (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle();
+
+    RefreshTimes refreshes;
+    peer->addVBlankListener (&refreshes);
+
+    // JUCE's window lets its picture go after 3 s without painting; it makes a
+    // new one for the next paint. A refresh well after the last paint (the
+    // window has nothing more to paint) has let it go.
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return embedded.cover.lastPaintMs != 0; })) << "never painted";
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return refreshes.lastMs > embedded.cover.lastPaintMs + 3500; }));
+
+    // The host lays the window out; a repaint is done before the window has
+    // read the news of it. The window keeps the host's size, and the editor
+    // takes it.
+    XWindowProperties::resize (window, 754, 344);
+    editor.repaint();
+    peer->performAnyPendingRepaintsNow();
+
+    const juce::Point<int> laidOut { 754, 344 };
+    const auto sizeOf = [] (const juce::Component& c) { return juce::Point<int> { c.getWidth(), c.getHeight() }; };
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return sizeOf (editor) == laidOut || XWindowProperties::windowSize (window) != laidOut; }));
+    EXPECT_EQ (XWindowProperties::windowSize (window), laidOut) << "the repaint put the window back";
+    EXPECT_EQ (sizeOf (editor), laidOut);
+    EXPECT_DOUBLE_EQ (processor.state.pluginGUIWidthMultiplier, 754.0 / 942.0);
+
+    peer->removeVBlankListener (&refreshes);
+    embedded.removeFromDesktop();
+    host.removeFromDesktop();
+    MessagePump::runPending();
+}
+#endif

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <optional>
 #include <csignal>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -89,6 +90,61 @@ TEST (PlatformLinux, AStartedProgramTakesNothingOfTheHostsAlong)
     EXPECT_TRUE (status.contains ("SigIgn:\t0000000000000000")) << status.joinIntoString ("\n");
     EXPECT_NE (getsid (pid), getsid (0));
     ::kill (pid, SIGKILL);
+}
+
+// The plug-in starts the scanner from inside the host's process, as often as
+// the musician asks: however a start goes (the program runs, cannot run, or is
+// missing), the host holds no descriptor it did not hold before.
+TEST (PlatformLinux, StartingAProgramLeavesNoDescriptorOpenInTheHost)
+{
+    // Each with what it leads to; the listing's own descriptor left out.
+    const auto openDescriptors = [] {
+        juce::StringArray open;
+        auto* listing = opendir ("/proc/self/fd");
+
+        if (listing == nullptr)
+            return open;
+
+        while (const auto* entry = readdir (listing))
+        {
+            const juce::String name (entry->d_name);
+
+            if (! name.containsOnly ("0123456789") || name.getIntValue() == dirfd (listing))
+                continue;
+
+            char target[4096] = {};
+            [[maybe_unused]] const auto length = readlink (("/proc/self/fd/" + name).toRawUTF8(), target, sizeof (target) - 1);
+            open.add (name + " " + target);
+        }
+
+        closedir (listing);
+        open.sort (true);
+        return open;
+    };
+
+    juce::TemporaryFile notAProgram;
+    ASSERT_TRUE (notAProgram.getFile().replaceWithText ("plain text, not executable"));
+
+    struct Case
+    {
+        const char* name;
+        juce::File program;
+        bool starts;
+    };
+
+    const Case cases[] = {
+        { "a program that runs", juce::File ("/bin/true"), true },
+        { "a file that cannot run", notAProgram.getFile(), false },
+        { "a missing program", juce::File ("/nonexistent/program"), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto before = openDescriptors();
+        EXPECT_EQ (startProgram (c.program, {}), c.starts);
+        EXPECT_EQ (openDescriptors().joinIntoString (", "), before.joinIntoString (", "));
+    }
 }
 
 TEST (PlatformLinux, AProgramThatCannotRunIsReportedAsNotStarted)

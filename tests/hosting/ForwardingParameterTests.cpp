@@ -1,4 +1,5 @@
 #include "common/HangLimit.h"
+#include "common/QtractorProjectText.h"
 #include "hosting/ForwardingParameter.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,68 @@ TEST (ForwardingParameter, LinkSlotKeepsOneSlotPerInstrumentParameter)
     ForwardingParameter::linkSlot (slots, 2, instrument.param (1), 2);
     ForwardingParameter::linkSlot (slots, 2, instrument.param (1), -1);
     EXPECT_EQ (b.getLinkedIndex(), 0);
+}
+
+namespace
+{
+/** An instrument parameter that counts every set, as an instrument that
+    changes its sound on any set (even to the value it holds) would notice.
+*/
+struct CountingParameter : public juce::AudioProcessorParameter
+{
+    float getValue() const override { return value; }
+    void setValue (float v) override
+    {
+        value = v;
+        ++sets;
+    }
+    float getDefaultValue() const override { return 0.5f; }
+    juce::String getName (int) const override { return "Resonance"; }
+    juce::String getLabel() const override { return {}; }
+    float getValueForText (const juce::String&) const override { return 0.5f; }
+
+    float value = 0.5f;
+    int sets = 0;
+};
+} // namespace
+
+// A host that reopens a project sets every value again from its own file,
+// after the state has given the instrument its exact values: those that come
+// back as the instrument holds them, as near as the file's text keeps them,
+// do not reach the instrument; every change does.
+TEST (ForwardingParameter, AValueTheInstrumentHoldsIsNotSetAgain)
+{
+    struct Case
+    {
+        float held;
+        float fromHost;
+        bool reachesInstrument;
+    };
+    const Case cases[] = {
+        { 5.0f / 19.0f, throughQtractorProjectText (5.0f / 19.0f), false },
+        { 0.75f, 0.75f, false },
+        { 1.0f / 3.0f, throughQtractorProjectText (1.0f / 3.0f), false },
+        { 0.0123456789f, throughQtractorProjectText (0.0123456789f), false },
+        { 0.5f, 0.1f, true },
+        { 0.5f, 0.5f + 2.0e-6f, true },
+        { 0.0f, 1.0e-5f, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.held, 9) + " set to " + juce::String (c.fromHost, 9));
+        CountingParameter instrumentParameter;
+        instrumentParameter.value = c.held;
+        ForwardingParameter p (0);
+        p.setLinkedParameter (&instrumentParameter);
+        instrumentParameter.sets = 0;
+
+        p.setValue (c.fromHost);
+
+        EXPECT_EQ (instrumentParameter.sets, c.reachesInstrument ? 1 : 0);
+        EXPECT_FLOAT_EQ (instrumentParameter.value, c.reachesInstrument ? c.fromHost : c.held);
+        p.setLinkedParameter (nullptr);
+    }
 }
 
 namespace

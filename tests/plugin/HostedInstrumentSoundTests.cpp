@@ -1,8 +1,10 @@
 #include "HostedState.h"
 #include "OwnStateAccess.h"
 #include "PluginLoader.h"
+#include "RawVst2Host.h"
 #include "common/FixtureInstrument.h"
 #include "common/PitchMeter.h"
+#include "common/QtractorProjectText.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,11 @@ const Instrument instruments[] = {
     { "FixtureVST2", [] { return getFixtureFile (false); }, false, false },
     { "FixtureVST3", [] { return getFixtureFile (true); }, true, false },
 };
+
+void PrintTo (const Instrument& instrument, std::ostream* os)
+{
+    *os << instrument.name;
+}
 
 struct SoundCase
 {
@@ -183,3 +190,116 @@ TEST_P (BuiltPluginHostedSound, AHeldNoteHasTheLevelItHasInAHostOfItsOwn)
         plugin.releaseResources();
     }
 }
+
+// Qtractor (a VST2 host) reopens a project in an order of its own: it opens the
+// plug-in, tells it the rate and block size, hands it the saved chunk, sets
+// every parameter again from the values in its project file (text of six
+// significant digits, so most come back a little off) and only then switches
+// it on. The hosted instrument sounds as it did when the project was saved:
+// Nekobi, for one, sounds otherwise once any of its parameters is set, even
+// to the value it holds.
+class BuiltPluginReopenedInQtractor : public ::testing::TestWithParam<Instrument>
+{
+};
+
+namespace
+{
+constexpr int firstForwardingSlot = 14; // after the plug-in's own parameters
+
+/** The VST2 effect behind JUCE's host instance; null for other formats. */
+RawVst2::Effect* rawEffect (juce::AudioPluginInstance& plugin)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVSTClient (const VSTClient& client) override { effect = reinterpret_cast<RawVst2::Effect*> (client.getAEffectPtr()); }
+        RawVst2::Effect* effect = nullptr;
+    } visitor;
+
+    plugin.getExtensions (visitor);
+    return visitor.effect;
+}
+
+juce::String rawParameterName (RawVst2::Effect& effect, int index)
+{
+    char name[256] = {};
+    RawVst2::Library::call (&effect, RawVst2::getParamName, index, 0, name);
+    return name;
+}
+
+/** Plays a held trigger for a second, once an earlier note has died away. */
+std::vector<float> heldTriggerLevels (juce::AudioPluginInstance& plugin, double rate)
+{
+    for (int i = 0; i < (int) rate / blockSize; ++i)
+        runBlock (plugin, {}, blockSize);
+
+    return levelsPerTenth (holdTrigger (plugin, rate, triggerNote, 1.0), rate);
+}
+} // namespace
+
+TEST_P (BuiltPluginReopenedInQtractor, TheHostedInstrumentSoundsAsItDidWhenSaved)
+{
+    const auto& instrument = GetParam();
+    const auto file = instrument.file();
+
+    if (! file.exists())
+        GTEST_SKIP() << file.getFullPathName() << " is not installed";
+
+    for (const auto rate : { 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        ScopedTemporaryHome home;
+
+        // The project as it plays when it is saved: the chunk and the values.
+        auto project = openProjectHosting (PluginKind::vst2, describePlugin (file, instrument.vst3), {}, rate, blockSize, { 69 });
+        ASSERT_NE (project.loaded.instance, nullptr) << project.error;
+        auto& saved = *project.loaded.instance;
+        saved.prepareToPlay (rate, blockSize);
+        ASSERT_TRUE (waitUntilTheHostedInstrumentPlays (saved, triggerNote, blockSize)) << "hang: the hosted instrument never played";
+        const auto before = heldTriggerLevels (saved, rate);
+        ASSERT_GT (before.front(), -60.0f) << "silent before the save";
+
+        const auto chunk = getOwnState (PluginKind::vst2, saved);
+        auto* savedEffect = rawEffect (saved);
+        ASSERT_NE (savedEffect, nullptr);
+        std::vector<float> values;
+
+        for (int i = 0; i < savedEffect->numParams; ++i)
+            values.push_back (throughQtractorProjectText (savedEffect->getParameter (savedEffect, i)));
+
+        saved.releaseResources();
+        project.loaded.instance.reset();
+
+        // Reopened: rate and block size, chunk, every value, then switched on.
+        auto reopened = loadPlugin (PluginKind::vst2, rate, blockSize);
+        ASSERT_NE (reopened.instance, nullptr) << reopened.error;
+        auto& plugin = *reopened.instance;
+        auto* effectPointer = rawEffect (plugin);
+        ASSERT_NE (effectPointer, nullptr);
+        auto& effect = *effectPointer;
+        const auto unlinkedName = rawParameterName (effect, firstForwardingSlot);
+        setOwnState (PluginKind::vst2, plugin, chunk);
+
+        // Qtractor sets the values as soon as the chunk call returns, when the
+        // project's instrument is normally linked already; a busy machine's
+        // message thread may link it later, so the test waits for that.
+        ASSERT_TRUE (waitUntil ([&] { return rawParameterName (effect, firstForwardingSlot) != unlinkedName; }))
+            << "hang: the project's instrument was never linked";
+        ASSERT_EQ ((int) values.size(), effect.numParams);
+
+        for (int i = 0; i < effect.numParams; ++i)
+            effect.setParameter (&effect, i, values[(size_t) i]);
+
+        plugin.prepareToPlay (rate, blockSize);
+        ASSERT_TRUE (waitUntilTheHostedInstrumentPlays (plugin, triggerNote, blockSize)) << "hang: the hosted instrument never played";
+        const auto after = heldTriggerLevels (plugin, rate);
+        ASSERT_EQ (after.size(), before.size());
+
+        for (size_t i = 0; i < before.size(); ++i)
+            EXPECT_NEAR (after[i], before[i], 0.25f) << "tenth " << i;
+
+        plugin.releaseResources();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Instruments, BuiltPluginReopenedInQtractor, ::testing::ValuesIn (instruments),
+                          [] (const auto& info) { return std::string (info.param.name); });

@@ -655,12 +655,14 @@ TEST_P (BuiltProductEditor, KeyboardNamesAndStartMatchThisTreesEditorAlsoAfterAT
 
     // A host lays the plug-in's window out at 1 x 1 while it embeds it, then
     // at its real size: the keyboard is still at its start. A VST2 host sizes
-    // the plug-in's window directly; a tiny layout leaves the saved scale
-    // alone, so a real one laid out after it, which the saved scale follows,
-    // shows that both reached the editor in turn. A VST3 host sizes its own
-    // frame and asks the view: this view may not be resized by the host, so
-    // the frame's embedding and the plug-in's window keep the editor's size,
-    // and so does the saved scale.
+    // the plug-in's window directly. The plug-in reads the window's size when
+    // it gets to the news of a resize, so two layouts before it does are one;
+    // it lays its editor out, then asks the host to take the editor's size:
+    // the host's window at 1 x 1 shows that the tiny layout was the editor's.
+    // A tiny layout leaves the saved scale alone, which then follows the real
+    // one. A VST3 host sizes its own frame and asks the view: this view may
+    // not be resized by the host, so the frame's embedding and the plug-in's
+    // window keep the editor's size, and so does the saved scale.
     const auto pluginWindow = XWindowProperties::deepestWindowAt (nativeWindow (*window), { 471, 200 });
     ASSERT_NE (pluginWindow, nativeWindow (*window));
 
@@ -679,6 +681,12 @@ TEST_P (BuiltProductEditor, KeyboardNamesAndStartMatchThisTreesEditorAlsoAfterAT
     };
 
     layOutAt (1, 1);
+
+    if (GetParam() != PluginKind::vst3)
+        ASSERT_TRUE (waitUntil ([&] { return window->getWidth() == 1 && window->getHeight() == 1; }))
+            << "the tiny layout never reached the editor: the host's window is " << window->getWidth() << " x "
+            << window->getHeight();
+
     layOutAt (754, 344);
 
     if (GetParam() == PluginKind::vst3)

@@ -15,11 +15,20 @@ namespace RawVst2
 struct Effect;
 using HostCallback = intptr_t (*) (Effect*, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
 using Dispatcher = intptr_t (*) (Effect*, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
+using Process = void (*) (Effect*, float** inputs, float** outputs, int32_t sampleFrames);
+using SetParameter = void (*) (Effect*, int32_t index, float value);
+using GetParameter = float (*) (Effect*, int32_t index);
 
+/** The head of the interface's effect structure, up to the parameter count. */
 struct Effect
 {
     int32_t magic;
     Dispatcher dispatcher;
+    Process process; // deprecated accumulating process, unused
+    SetParameter setParameter;
+    GetParameter getParameter;
+    int32_t numPrograms;
+    int32_t numParams;
 };
 
 struct Rect
@@ -31,6 +40,7 @@ enum Opcode : int32_t
 {
     open = 0,
     close = 1,
+    getParamName = 8,
     setSampleRate = 10,
     setBlockSize = 11,
     mainsChanged = 12,

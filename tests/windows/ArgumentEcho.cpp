@@ -9,12 +9,18 @@
 //       says whether the handle value, as the starting process had it, leads
 //       to that file here ("inherited") or not ("not inherited"), into the
 //       output file, or to the standard output when none is given.
+//   windows_argument_echo --reach <process id | parent>
+//       says on the standard output what it may do to that process (its own
+//       parent's for "parent"), one line each: "end", "suspend", "write" (into
+//       its memory or threads), "take handles" and "take job" (a job object
+//       among its handles), each followed by "yes" or "no".
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <shellapi.h>
+#include <tlhelp32.h>
 
 #include <string>
 #include <vector>
@@ -113,6 +119,110 @@ int probeHandle (const wchar_t* value, const wchar_t* path, const wchar_t* outpu
     DWORD written = 0;
     return WriteFile (GetStdHandle (STD_OUTPUT_HANDLE), answer.data(), (DWORD) answer.size(), &written, nullptr) ? 0 : 2;
 }
+
+DWORD parentProcessId()
+{
+    DWORD parent = 0;
+    const auto snapshot = CreateToolhelp32Snapshot (TH32CS_SNAPPROCESS, 0);
+
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 0;
+
+    PROCESSENTRY32W entry {};
+    entry.dwSize = sizeof (entry);
+
+    for (auto more = Process32FirstW (snapshot, &entry); more; more = Process32NextW (snapshot, &entry))
+        if (entry.th32ProcessID == GetCurrentProcessId())
+            parent = entry.th32ParentProcessID;
+
+    CloseHandle (snapshot);
+    return parent;
+}
+
+bool mayOpenProcess (DWORD pid, DWORD access)
+{
+    const auto process = OpenProcess (access, FALSE, pid);
+
+    if (process == nullptr)
+        return false;
+
+    CloseHandle (process);
+    return true;
+}
+
+/** True when any thread of the process opens with that access. */
+bool mayOpenAThread (DWORD pid, DWORD access)
+{
+    bool may = false;
+    const auto snapshot = CreateToolhelp32Snapshot (TH32CS_SNAPTHREAD, 0);
+
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return false;
+
+    THREADENTRY32 entry {};
+    entry.dwSize = sizeof (entry);
+
+    for (auto more = Thread32First (snapshot, &entry); more && ! may; more = Thread32Next (snapshot, &entry))
+    {
+        if (entry.th32OwnerProcessID != pid)
+            continue;
+
+        if (const auto thread = OpenThread (access, FALSE, entry.th32ThreadID))
+        {
+            may = true;
+            CloseHandle (thread);
+        }
+    }
+
+    CloseHandle (snapshot);
+    return may;
+}
+
+/** True when a copy of one of the process's handles is a job object. */
+bool takesAJob (DWORD pid)
+{
+    const auto process = OpenProcess (PROCESS_DUP_HANDLE, FALSE, pid);
+
+    if (process == nullptr)
+        return false;
+
+    bool taken = false;
+
+    // Handle values are multiples of 4; a program's few lie far below this.
+    for (uintptr_t value = 4; value < 0x10000 && ! taken; value += 4)
+    {
+        HANDLE copy = nullptr;
+
+        if (! DuplicateHandle (process, reinterpret_cast<HANDLE> (value), GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
+            continue;
+
+        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting {};
+        taken = QueryInformationJobObject (copy, JobObjectBasicAccountingInformation, &accounting, sizeof (accounting), nullptr) != 0;
+        CloseHandle (copy);
+    }
+
+    CloseHandle (process);
+    return taken;
+}
+
+int reach (const wchar_t* target)
+{
+    const auto pid = std::wstring (target) == L"parent" ? parentProcessId() : (DWORD) _wtoi (target);
+
+    if (pid == 0)
+        return 1;
+
+    const auto answer = [] (const char* what, bool may) { return std::string (what) + (may ? " yes\n" : " no\n"); };
+    const auto lines = answer ("end", mayOpenProcess (pid, PROCESS_TERMINATE) || mayOpenAThread (pid, THREAD_TERMINATE))
+                       + answer ("suspend", mayOpenProcess (pid, PROCESS_SUSPEND_RESUME) || mayOpenAThread (pid, THREAD_SUSPEND_RESUME))
+                       + answer ("write", mayOpenProcess (pid, PROCESS_VM_WRITE | PROCESS_VM_OPERATION)
+                                              || mayOpenProcess (pid, PROCESS_CREATE_THREAD) || mayOpenAThread (pid, THREAD_SET_CONTEXT))
+                       + answer ("take handles", mayOpenProcess (pid, PROCESS_DUP_HANDLE))
+                       + answer ("take job", takesAJob (pid));
+
+    DWORD written = 0;
+    return WriteFile (GetStdHandle (STD_OUTPUT_HANDLE), lines.data(), (DWORD) lines.size(), &written, nullptr) ? 0 : 2;
+}
 }
 
 int WINAPI WinMain (HINSTANCE, HINSTANCE, LPSTR, int)
@@ -125,6 +235,9 @@ int WINAPI WinMain (HINSTANCE, HINSTANCE, LPSTR, int)
 
     if (std::wstring (args[1]) == L"--window")
         return count < 4 ? 1 : showWindowUntil (args[2], args[3]);
+
+    if (std::wstring (args[1]) == L"--reach")
+        return count < 3 ? 1 : reach (args[2]);
 
     if (std::wstring (args[1]) == L"--handle")
         return count < 4 ? 1 : probeHandle (args[2], args[3], count > 4 ? args[4] : nullptr);

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 const wchar_t* const uninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Veltro Chords_is1";
@@ -274,6 +277,59 @@ TEST (WindowsContainedProcess, TheChildInheritsNoHandleButItsOwnPipes)
     EXPECT_EQ (control.loadFileAsString(), "inherited");
 
     CloseHandle (held);
+    folder.deleteRecursively();
+}
+
+// A contained child runs as the same user as the program that contains it,
+// which must still be out of its reach: the child can neither end nor suspend
+// that program (through any of its threads either), nor write into it, nor
+// take its handles (its job above all, which would then outlive it). The probe
+// is checked on an ordinary process of the same user, which it may reach.
+TEST (WindowsContainedProcess, TheChildCannotReachTheProgramThatContainsIt)
+{
+    const juce::File echo (VELTRO_ARGUMENT_ECHO);
+
+    // A thread besides the one that starts the child, as the scanner's window has.
+    std::atomic<bool> finished { false };
+    std::thread other ([&] {
+        while (! finished)
+            Sleep (10);
+    });
+
+    const auto reach = [&] (const juce::String& target) -> juce::String {
+        Zel::Platform::ContainedProcess child;
+
+        if (! child.start ({ echo.getFullPathName(), "--reach", target }))
+            return "not started: " + child.getStartError();
+
+        if (! waitFor ([&] { return child.waitForEnd (100); }))
+            return "hang: the probe never ended";
+
+        return child.getOutput().toString().trim();
+    };
+
+    EXPECT_EQ (reach ("parent"), "end no\nsuspend no\nwrite no\ntake handles no\ntake job no");
+    finished = true;
+    other.join();
+
+    const auto folder = makeTempFolder();
+    const auto ready = folder.getChildFile ("ready");
+    const auto done = folder.getChildFile ("done");
+    auto commandLine = "\"" + echo.getFullPathName() + "\" --window \"" + ready.getFullPathName() + "\" \""
+                       + done.getFullPathName() + "\"";
+    STARTUPINFOW startup {};
+    startup.cb = sizeof (startup);
+    PROCESS_INFORMATION ordinary {};
+    ASSERT_TRUE (CreateProcessW (nullptr, const_cast<wchar_t*> (commandLine.toWideCharPointer()), nullptr, nullptr, FALSE, 0,
+                                 nullptr, nullptr, &startup, &ordinary));
+    CloseHandle (ordinary.hThread);
+    EXPECT_TRUE (waitFor ([&] { return ready.existsAsFile(); }));
+
+    EXPECT_EQ (reach (juce::String ((int) ordinary.dwProcessId)), "end yes\nsuspend yes\nwrite yes\ntake handles yes\ntake job no");
+
+    done.create();
+    EXPECT_TRUE (waitFor ([&] { return WaitForSingleObject (ordinary.hProcess, 0) == WAIT_OBJECT_0; }));
+    CloseHandle (ordinary.hProcess);
     folder.deleteRecursively();
 }
 

@@ -1,15 +1,19 @@
 #include "ChildReaper.h"
 
-#include <juce_core/juce_core.h>
-
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
 #include <mutex>
 #include <set>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
+#include <vector>
 
 namespace Zel::Platform::ChildReaper
 {
@@ -48,6 +52,79 @@ namespace
             return pids.count (pid) != 0;
         }
     };
+
+    /** The parent's id from /proc/<pid>/stat, 0 when it cannot be read. */
+    pid_t parentOf (int procFolder, pid_t pid)
+    {
+        char path[32];
+        std::snprintf (path, sizeof (path), "%d/stat", (int) pid);
+        const auto fd = openat (procFolder, path, O_RDONLY | O_CLOEXEC);
+
+        if (fd < 0)
+            return 0;
+
+        char stat[1024];
+        const auto got = ::read (fd, stat, sizeof (stat) - 1);
+        ::close (fd);
+
+        if (got <= 0)
+            return 0;
+
+        stat[got] = 0;
+        // After the command name (which may hold anything, ")" too): the state, then the parent's id.
+        const char* end = nullptr;
+
+        for (const char* c = stat; *c != 0; ++c)
+            if (*c == ')')
+                end = c;
+
+        char state = 0;
+        int parent = 0;
+        return end != nullptr && std::sscanf (end + 1, " %c %d", &state, &parent) == 2 ? (pid_t) parent : 0;
+    }
+
+    /** Every process below this one (its children, theirs, and so on) as /proc lists them now. */
+    std::vector<pid_t> processesBelowThisOne()
+    {
+        std::unordered_map<pid_t, std::vector<pid_t>> childrenOf;
+        const auto procFolder = ::open ("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+        if (procFolder < 0)
+            return {};
+
+        if (auto* listing = fdopendir (::dup (procFolder)))
+        {
+            while (const auto* entry = readdir (listing))
+            {
+                const auto pid = (pid_t) std::atoi (entry->d_name);
+
+                if (pid > 0)
+                    if (const auto parent = parentOf (procFolder, pid); parent > 0)
+                        childrenOf[parent].push_back (pid);
+            }
+
+            closedir (listing);
+        }
+
+        ::close (procFolder);
+
+        std::vector<pid_t> below;
+        std::vector<pid_t> toVisit { getpid() };
+
+        while (! toVisit.empty())
+        {
+            const auto parent = toVisit.back();
+            toVisit.pop_back();
+
+            for (auto child : childrenOf[parent])
+            {
+                below.push_back (child);
+                toVisit.push_back (child);
+            }
+        }
+
+        return below;
+    }
 } // namespace
 
 void started (pid_t pid)
@@ -81,25 +158,31 @@ void collect (pid_t pid)
 
 void endAdopted()
 {
-    const auto self = juce::String (getpid());
+    // Not only the children: one whose parent is still alive is adopted only
+    // once that parent has ended, so every process below this one is ended
+    // (those this process started aside). Sweeps go on until one finds none
+    // that was not ended already, so that one being born meanwhile is ended too.
+    std::set<pid_t> ended;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    for (bool foundAny = true; foundAny;)
     {
-        const auto pid = (pid_t) entry.getFile().getFileName().getIntValue();
+        foundAny = false;
 
-        if (pid <= 0 || Started::get().contains (pid))
-            continue;
-
-        // The fields after the command name: state, then the parent's id.
-        const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
-        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", {});
-
-        if (fields.size() > 1 && fields[1] == self)
+        for (auto pid : processesBelowThisOne())
         {
+            if (Started::get().contains (pid) || ! ended.insert (pid).second)
+                continue;
+
             ::kill (pid, SIGKILL);
-            collect (pid);
+            foundAny = true;
         }
     }
+
+    // Those adopted by now are collected (reaped when they end); any adopted
+    // later, by the next call.
+    for (auto pid : ended)
+        if (waitpid (pid, nullptr, WNOHANG) == 0)
+            collect (pid);
 }
 
 void adoptWhatChildrenLeave()

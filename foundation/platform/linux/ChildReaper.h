@@ -21,9 +21,10 @@ void collect (pid_t pid);
 */
 void adoptWhatChildrenLeave();
 
-/** Ends and collects every child of this process that it did not start
-    itself: all of them were left behind by its children (adopted), since the
-    programs that use this start children no other way.
+/** Ends every process below this one (children, theirs, and so on) that it
+    did not start itself, and collects those it has adopted: all of them were
+    left behind by its children, since the programs that use this start
+    children no other way.
 */
 void endAdopted();
 } // namespace Zel::Platform::ChildReaper

@@ -14,18 +14,20 @@ namespace Zel::Platform::ContainedChild
 
 namespace
 {
-    bool writeProcFile (pid_t pid, const char* name, const juce::String& text)
+    /** 0 once written, else why not. */
+    int writeProcFile (pid_t pid, const char* name, const juce::String& text)
     {
         const auto path = "/proc/" + juce::String (pid) + "/" + name;
         const auto fd = ::open (path.toRawUTF8(), O_WRONLY | O_CLOEXEC);
 
         if (fd < 0)
-            return false;
+            return errno;
 
         const auto bytes = text.toStdString();
         const auto written = ::write (fd, bytes.data(), bytes.size());
+        const auto error = written == (ssize_t) bytes.size() ? 0 : written < 0 ? errno : EIO;
         ::close (fd);
-        return written == (ssize_t) bytes.size();
+        return error;
     }
 
     /** Standard input and error from kept[0], output to kept[1]; both then closed. */
@@ -85,16 +87,24 @@ bool Capabilities::restore() noexcept
     return known && syscall (SYS_capset, &header, sets) == 0;
 }
 
-bool mapIdsToThemselves (pid_t pid)
+int mapIdsToThemselves (pid_t pid)
 {
     const juce::String everyId ("0 0 4294967295\n");
     const auto uid = juce::String ((juce::int64) geteuid());
     const auto gid = juce::String ((juce::int64) getegid());
 
-    const auto users = writeProcFile (pid, "uid_map", everyId) || writeProcFile (pid, "uid_map", uid + " " + uid + " 1\n");
-    const auto groups = writeProcFile (pid, "gid_map", everyId)
-                        || (writeProcFile (pid, "setgroups", "deny") && writeProcFile (pid, "gid_map", gid + " " + gid + " 1\n"));
-    return users && groups;
+    // Every id where this process may map them, else its own only.
+    if (writeProcFile (pid, "uid_map", everyId) != 0)
+        if (const auto error = writeProcFile (pid, "uid_map", uid + " " + uid + " 1\n"); error != 0)
+            return error;
+
+    if (writeProcFile (pid, "gid_map", everyId) == 0)
+        return 0;
+
+    if (const auto error = writeProcFile (pid, "setgroups", "deny"); error != 0)
+        return error;
+
+    return writeProcFile (pid, "gid_map", gid + " " + gid + " 1\n");
 }
 
 [[noreturn]] void runNamespaceInit (const Plan& plan) noexcept

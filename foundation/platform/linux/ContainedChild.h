@@ -37,9 +37,10 @@ struct Capabilities
 /** Maps the user and group ids of the child's new user namespace to
     themselves: every id where this process may (it holds CAP_SETUID and
     CAP_SETGID), else its own only, which any process may. Files then show
-    their owners as they are (those of unmapped ids as "nobody"). The parent's side.
+    their owners as they are (those of unmapped ids as "nobody"). The parent's
+    side. 0 once mapped, else the error of the write that failed.
 */
-bool mapIdsToThemselves (pid_t pid);
+int mapIdsToThemselves (pid_t pid);
 
 /** What the child needs between fork and exec, made before the fork. */
 struct Plan

@@ -73,6 +73,7 @@ namespace
     {
         int readEnd = -1;
         int writeEnd = -1;
+        int error = 0; ///< why it could not be made
 
         Pipe()
         {
@@ -82,6 +83,10 @@ namespace
             {
                 readEnd = ends[0];
                 writeEnd = ends[1];
+            }
+            else
+            {
+                error = errno;
             }
         }
 
@@ -100,6 +105,26 @@ namespace
             return taken;
         }
     };
+    /** The errors by which the kernel refuses namespaces: not allowed (a
+        security module may say either), not known to it, or their limit used
+        up (EUSERS before Linux 4.9). Only these run a child without them.
+    */
+    bool refusesNamespaces (int error) noexcept
+    {
+        return error == EPERM || error == EACCES || error == EINVAL || error == ENOSYS || error == ENOSPC || error == EUSERS;
+    }
+
+    /** A want of memory or processes at the moment, which may pass. */
+    bool isPassingShortage (int error) noexcept
+    {
+        return error == EAGAIN || error == ENOMEM;
+    }
+
+    /** A start that the system's shortage held up is tried this often in all,
+        the pause before each try twice the one before.
+    */
+    constexpr int startAttempts = 6;
+    constexpr int firstPauseMs = 20;
 } // namespace
 
 struct ContainedProcess::Native
@@ -115,7 +140,8 @@ struct ContainedProcess::Native
     enum class Launch
     {
         started,
-        noNamespaces,
+        noNamespaces, ///< the kernel refuses them: to be started without
+        shortage,     ///< short of memory or processes just now: to be tried again
         failed
     };
 
@@ -127,17 +153,22 @@ struct ContainedProcess::Native
         auto capabilities = ContainedChild::Capabilities::ofThisProcess();
         Pipe output, execReport, status, goAhead;
         const auto nowhere = ::open ("/dev/null", O_RDWR | O_CLOEXEC);
+        const auto nowhereError = errno;
 
-        const auto failed = [&] (const juce::String& why) {
+        const auto failed = [&] (const juce::String& why, int cause) {
             if (nowhere >= 0)
                 ::close (nowhere);
 
-            error = why;
-            return Launch::failed;
+            error = why + ": " + juce::String (std::strerror (cause));
+            return isPassingShortage (cause) ? Launch::shortage : Launch::failed;
         };
 
-        if (nowhere < 0 || ! output.isOpen() || ! execReport.isOpen() || ! status.isOpen() || ! goAhead.isOpen())
-            return failed ("No pipe or /dev/null for a child process: " + juce::String (std::strerror (errno)));
+        for (auto* pipe : { &output, &execReport, &status, &goAhead })
+            if (! pipe->isOpen())
+                return failed ("No pipe for a child process", pipe->error);
+
+        if (nowhere < 0)
+            return failed ("No /dev/null for a child process", nowhereError);
 
         const ContainedChild::Plan plan { argv.get(), &capabilities, nowhere, output.writeEnd, execReport.writeEnd, status.writeEnd, goAhead.readEnd };
         const auto parent = getpid();
@@ -149,6 +180,11 @@ struct ContainedProcess::Native
 
             if (child < 0)
             {
+                const auto cause = errno;
+
+                if (! refusesNamespaces (cause))
+                    return failed ("No child process could be made", cause);
+
                 ::close (nowhere);
                 return Launch::noNamespaces;
             }
@@ -162,7 +198,7 @@ struct ContainedProcess::Native
             child = fork();
 
             if (child < 0)
-                return failed ("No child process could be made: " + juce::String (std::strerror (errno)));
+                return failed ("No child process could be made", errno);
 
             if (child == 0)
                 ContainedChild::runDirectChild (plan, parent);
@@ -177,20 +213,25 @@ struct ContainedProcess::Native
 
         if (withNamespaces)
         {
-            const auto mapped = ContainedChild::mapIdsToThemselves (child);
+            const auto mappingError = ContainedChild::mapIdsToThemselves (child);
 
-            if (mapped)
+            if (mappingError == 0)
             {
                 [[maybe_unused]] auto written = ::write (goAhead.writeEnd, "x", 1);
             }
 
             closeIfOpen (goAhead.writeEnd);
 
-            if (! mapped)
+            if (mappingError != 0)
             {
                 ::kill (child, SIGKILL);
                 ChildReaper::collect (child);
-                return Launch::noNamespaces;
+
+                if (refusesNamespaces (mappingError))
+                    return Launch::noNamespaces;
+
+                error = "The ids of a child's namespace could not be set: " + juce::String (std::strerror (mappingError));
+                return isPassingShortage (mappingError) ? Launch::shortage : Launch::failed;
             }
         }
 
@@ -206,13 +247,17 @@ struct ContainedProcess::Native
             ::kill (child, SIGKILL);
             ChildReaper::collect (child);
 
-            // Namespaces that could be made but not set up (a security module
-            // may deny what they need): the program runs without them.
-            if (withNamespaces && got == (ssize_t) sizeof (execError) && execError < 0)
+            // A negative error: the namespace's set-up failed. Where the kernel
+            // refused what it needs (a security module may), the program runs
+            // without namespaces; any other failure is no reason to.
+            const auto setUpFailed = got == (ssize_t) sizeof (execError) && execError < 0;
+            const auto cause = got != (ssize_t) sizeof (execError) ? EIO : setUpFailed ? -execError : execError;
+
+            if (withNamespaces && setUpFailed && refusesNamespaces (cause))
                 return Launch::noNamespaces;
 
-            error = std::strerror (got > 0 ? execError : EIO);
-            return Launch::failed;
+            error = std::strerror (cause);
+            return isPassingShortage (cause) ? Launch::shortage : Launch::failed;
         }
 
         pid = child;
@@ -288,23 +333,36 @@ bool ContainedProcess::start (const juce::StringArray& arguments)
 
     ArgumentVector argv (arguments);
     juce::String error;
-    auto launched = native->launch (argv, true, error);
+    shortOfResources = false;
 
-    // Where the kernel allows no namespaces (or none more), without them.
-    if (launched == Native::Launch::noNamespaces)
+    for (int attempt = 1, pauseMs = firstPauseMs;; ++attempt, pauseMs *= 2)
     {
-        ChildReaper::endAdopted();
-        launched = native->launch (argv, false, error);
+        auto launched = native->launch (argv, true, error);
+
+        // Only where the kernel refuses namespaces (or any more of them), without them.
+        if (launched == Native::Launch::noNamespaces)
+        {
+            ChildReaper::endAdopted();
+            launched = native->launch (argv, false, error);
+        }
+
+        if (launched == Native::Launch::started)
+        {
+            exit = {};
+            return true;
+        }
+
+        // A shortage that may pass: tried again, never given up for a weaker leash.
+        shortOfResources = launched == Native::Launch::shortage;
+
+        if (! shortOfResources || attempt == startAttempts)
+            break;
+
+        juce::Thread::sleep (pauseMs);
     }
 
-    if (launched != Native::Launch::started)
-    {
-        startError = "\"" + arguments[0] + "\" could not be started: " + error;
-        return false;
-    }
-
-    exit = {};
-    return true;
+    startError = "\"" + arguments[0] + "\" could not be started: " + error;
+    return false;
 }
 
 bool ContainedProcess::waitForEnd (int timeoutMs)

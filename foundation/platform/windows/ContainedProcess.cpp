@@ -2,6 +2,9 @@
 #include "QuoteArgument.h"
 #include "WindowsHeaders.h"
 
+#include <aclapi.h>
+#include <tlhelp32.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <cstdio>
@@ -62,6 +65,120 @@ namespace
 
         JUCE_DECLARE_NON_COPYABLE (InheritedHandles)
     };
+
+    /** An access list for this process's own process and thread objects: its
+        user (whom every child runs as) may only wait for them and ask what
+        they are, the system keeps every right, and being their owner gives
+        no more (an "OWNER RIGHTS" entry takes the place of the owner's
+        implied right to change the list). Empty when it could not be made.
+    */
+    class NarrowAccessList
+    {
+    public:
+        NarrowAccessList (DWORD userRights, DWORD systemRights)
+        {
+            HANDLE token = nullptr;
+
+            if (! OpenProcessToken (GetCurrentProcess(), TOKEN_QUERY, &token))
+                return;
+
+            DWORD size = 0;
+            GetTokenInformation (token, TokenUser, nullptr, 0, &size);
+            std::vector<char> userInfo (size);
+            const auto gotUser = size > 0 && GetTokenInformation (token, TokenUser, userInfo.data(), size, &size);
+            CloseHandle (token);
+
+            SID_IDENTIFIER_AUTHORITY creatorAuthority = SECURITY_CREATOR_SID_AUTHORITY;
+            SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
+
+            if (! gotUser || ! AllocateAndInitializeSid (&creatorAuthority, 1, SECURITY_CREATOR_OWNER_RIGHTS_RID, 0, 0, 0, 0, 0, 0, 0, &ownerRights)
+                || ! AllocateAndInitializeSid (&ntAuthority, 1, SECURITY_LOCAL_SYSTEM_RID, 0, 0, 0, 0, 0, 0, 0, &system))
+                return;
+
+            const auto user = reinterpret_cast<TOKEN_USER*> (userInfo.data())->User.Sid;
+            const PSID sids[] = { ownerRights, user, system };
+            DWORD listSize = sizeof (ACL);
+
+            for (auto sid : sids)
+                listSize += sizeof (ACCESS_ALLOWED_ACE) - sizeof (DWORD) + GetLengthSid (sid);
+
+            storage.resize (listSize);
+            auto* list = reinterpret_cast<ACL*> (storage.data());
+
+            valid = InitializeAcl (list, listSize, ACL_REVISION) && AddAccessAllowedAce (list, ACL_REVISION, READ_CONTROL, ownerRights)
+                    && AddAccessAllowedAce (list, ACL_REVISION, userRights, user)
+                    && AddAccessAllowedAce (list, ACL_REVISION, systemRights, system);
+        }
+
+        ~NarrowAccessList()
+        {
+            if (ownerRights != nullptr)
+                FreeSid (ownerRights);
+
+            if (system != nullptr)
+                FreeSid (system);
+        }
+
+        /** Puts the list on the object (a process or thread handle that may change it). */
+        bool applyTo (HANDLE object) const
+        {
+            return valid
+                   && SetSecurityInfo (object, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                       nullptr, nullptr, reinterpret_cast<ACL*> (const_cast<char*> (storage.data())), nullptr)
+                          == ERROR_SUCCESS;
+        }
+
+    private:
+        std::vector<char> storage;
+        PSID ownerRights = nullptr;
+        PSID system = nullptr;
+        bool valid = false;
+
+        JUCE_DECLARE_NON_COPYABLE (NarrowAccessList)
+    };
+
+    /** Leaves this process and its threads out of its children's reach: a
+        child runs as the same user, and would otherwise be free to end or
+        suspend this process, write into it, or take its handles (the job
+        that holds the child, above all, which would then outlive this
+        process). Threads started since the last call are covered by the next;
+        one narrowed before keeps its list (not even this process may change
+        it again, but for the thread that runs this).
+    */
+    void keepChildrenOut()
+    {
+        // Asking stays open (code here may look at its own threads by id, as GoogleTest does).
+        static const NarrowAccessList forProcess (SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_QUERY_LIMITED_INFORMATION,
+                                                  PROCESS_ALL_ACCESS);
+        static const NarrowAccessList forThreads (SYNCHRONIZE | THREAD_QUERY_INFORMATION | THREAD_QUERY_LIMITED_INFORMATION,
+                                                  THREAD_ALL_ACCESS);
+
+        forProcess.applyTo (GetCurrentProcess());
+        forThreads.applyTo (GetCurrentThread());
+
+        const auto snapshot = CreateToolhelp32Snapshot (TH32CS_SNAPTHREAD, 0);
+
+        if (snapshot == INVALID_HANDLE_VALUE)
+            return;
+
+        THREADENTRY32 entry {};
+        entry.dwSize = sizeof (entry);
+
+        for (auto more = Thread32First (snapshot, &entry); more; more = Thread32Next (snapshot, &entry))
+        {
+            if (entry.th32OwnerProcessID != GetCurrentProcessId() || entry.th32ThreadID == GetCurrentThreadId())
+                continue;
+
+            // Refused for a thread narrowed before: it is out of reach already.
+            if (const auto thread = OpenThread (WRITE_DAC, FALSE, entry.th32ThreadID))
+            {
+                forThreads.applyTo (thread);
+                CloseHandle (thread);
+            }
+        }
+
+        CloseHandle (snapshot);
+    }
 
     /** Writes to a pipe handle that this stream owns. */
     class HandleOutputStream : public juce::OutputStream
@@ -168,6 +285,8 @@ bool ContainedProcess::start (const juce::StringArray& arguments)
 
     if (nowhere == INVALID_HANDLE_VALUE)
         return fail ("No NUL device for a child process: " + lastErrorText());
+
+    keepChildrenOut();
 
     // The child and whatever it starts end with the job: when it is ended,
     // and when its last handle closes, as it does when this process dies.

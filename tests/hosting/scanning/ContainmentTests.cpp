@@ -1,11 +1,13 @@
 #include "common/ScannerTestKit.h"
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 
 // Plug-ins that try to reach past their examination (leave their process
-// group or session, clear their parent-death signal, write into descriptors
-// they were never given, end or stop the scanner), through the built program
+// group or session, or a chain of sessions each waiting on the next, clear
+// their parent-death signal, write into descriptors they were never given,
+// end or stop the scanner), through the built program
 // without its window: where the system allows it with the namespaces the
 // examining children run in, and always as a system without them runs it.
 // After each, nothing of the plug-in runs, the scanner has ended by itself,
@@ -50,11 +52,16 @@ TEST (HeadlessScan, PluginsThatReachPastTheirExaminationAreContained)
         const char* timeLimit;
         bool listed; ///< an instrument, else blacklisted
         Reach reach;
+        /** Scanned alone, so that it is the last file: what it leaves behind
+            is ended only as the scanner exits.
+        */
+        bool alone = false;
     };
 
     const Case cases[] = {
         { "Session Leaving Fixture", nullptr, true, Reach::nothing },
         { "Group Leaving Fixture", nullptr, true, Reach::nothing },
+        { "Session Chain Fixture", nullptr, true, Reach::nothing, true },
         { "Death Signal Clearing Fixture", "2", false, Reach::nothing },
         { "Descriptor Writing Fixture", nullptr, true, Reach::nothing },
         { "Parent Killing Fixture", nullptr, true, Reach::endsTheScanner },
@@ -77,7 +84,7 @@ TEST (HeadlessScan, PluginsThatReachPastTheirExaminationAreContained)
 
             if (c.timeLimit != nullptr)
                 arguments.addArray ({ "--time-limit", c.timeLimit });
-            else
+            else if (! c.alone)
                 expected.add ("INSTRUMENT\tVeltro Fixture\tVST\t" + folder.add (getFixtureFile (false)));
 
             const auto fixtureName = juce::File (fixture).getFileNameWithoutExtension();
@@ -137,6 +144,84 @@ TEST (HeadlessScan, PluginsThatReachPastTheirExaminationAreContained)
 
             record.deleteFile();
         }
+    }
+}
+
+// Whether a child runs without namespaces turns on why they could not be
+// made: only where the kernel refuses them (not allowed, not known to it,
+// their limit used up). A want of memory or processes is tried again, and one
+// that lasts leaves that file out with a sentence, never the namespaces. The
+// failures are injected into the scanner's calls that make the namespaces;
+// the fixture ends a scanner whose child runs without them, and cannot reach
+// one whose child runs in them.
+TEST (HeadlessScan, OnlyAKernelThatRefusesNamespacesRunsAChildWithoutThem)
+{
+    if (! childNamespacesAllowed())
+        GTEST_SKIP() << "this system allows no namespaces, so none can fail";
+
+    enum class Then
+    {
+        examinedInNamespaces,
+        leftOut,
+        examinedWithout
+    };
+
+    struct Case
+    {
+        const char* name;
+        int error;
+        int failures; ///< how many calls fail, -1 for every one
+        Then then;
+    };
+
+    const Case cases[] = {
+        { "EAGAIN twice", EAGAIN, 2, Then::examinedInNamespaces },
+        { "ENOMEM twice", ENOMEM, 2, Then::examinedInNamespaces },
+        { "EAGAIN every time", EAGAIN, -1, Then::leftOut },
+        { "ENOMEM every time", ENOMEM, -1, Then::leftOut },
+        { "EPERM", EPERM, -1, Then::examinedWithout },
+        { "EACCES", EACCES, -1, Then::examinedWithout },
+        { "EINVAL", EINVAL, -1, Then::examinedWithout },
+        { "ENOSYS", ENOSYS, -1, Then::examinedWithout },
+        { "ENOSPC", ENOSPC, -1, Then::examinedWithout },
+        { "EUSERS", EUSERS, -1, Then::examinedWithout },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        PluginFolder folder;
+        const auto fixture = folder.add (escapingFixture ("Parent Killing Fixture"));
+        const auto run = runScanner ({ "--headless" }, withNamespaceFailure (c.error, c.failures));
+
+        if (run.status == namespaceFailureUnavailable)
+            GTEST_SKIP() << "this system cannot make a call fail on purpose: " << run.output;
+
+        const auto leftOutNote = "The system was short of memory or processes and could not examine " + fixture
+                                 + "; the file is left out this time. Scan again to examine it.";
+
+        switch (c.then)
+        {
+            case Then::examinedInNamespaces:
+                expectLinesAndList (run, folder, { "INSTRUMENT\tParent Killing Fixture\tVST\t" + fixture });
+                break;
+
+            case Then::leftOut:
+                EXPECT_TRUE (run.output.contains (leftOutNote)) << run.output;
+                expectLinesAndList (run, folder, {});
+                break;
+
+            case Then::examinedWithout:
+                EXPECT_EQ (run.status, -1) << "the child did not run without namespaces: " << run.output;
+                // The scan ended inside the fixture, as it does there.
+                EXPECT_TRUE (ExaminationRecord::getDefaultFile().deleteFile());
+                break;
+        }
+
+        EXPECT_TRUE (noProcessLeftNaming (folder.getFile())) << "a process of the fixture was left running";
+        EXPECT_FALSE (ExaminationRecord::getDefaultFile().exists()) << "the scan ended inside the fixture";
+        // Else the next case's scan would leave the fixture out.
+        ExaminationRecord::getDefaultFile().deleteFile();
     }
 }
 
