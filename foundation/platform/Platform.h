@@ -193,6 +193,23 @@ bool keepInFrontOf (void* window, void* owner);
 */
 bool isWindowShownOrUnknown (void* window);
 
+/** A point on the screen, in the system's own (physical) pixels. */
+struct ScreenPosition
+{
+    int x = 0, y = 0;
+};
+
+/** Where a window's top-left corner stands on the screen now, in physical
+    pixels: for a window embedded in a host's, where the host has put it by
+    now (JUCE's own answer for such a window on X11 is where it stood when JUCE
+    last heard of it, which a host that places its window after the editor is
+    made leaves behind). Linux: asked of the X server (TranslateCoordinates to
+    the root); Windows: ClientToScreen. window is a native handle (X11 Window,
+    HWND). None when the system cannot tell (no display, a window that is
+    gone). Message thread only.
+*/
+std::optional<ScreenPosition> getWindowScreenPosition (void* window);
+
 /** Whether a window of ours stands in front of the top-level window that holds
     owner (the host's window around an embedded editor) in the system's
     stacking order. Windows: an owned window always does (true); Linux: the

@@ -4,6 +4,7 @@
 #include "EditorSizing.h"
 #include "MainGUI.h"
 #include "engine/VeltroChordsProcessor.h"
+#include "gui/toolkit/QueuedXEvents.h"
 #include "gui/toolkit/StaleWindowErrors.h"
 
 //==============================================================================
@@ -83,6 +84,10 @@ VeltroChordsEditor::VeltroChordsEditor (VeltroChordsProcessor& p)
     // From here on the plug-in has windows among the host's: the X errors its
     // windows meet there in the ordinary course must not end the host.
     StaleWindowErrors::ignoreFromNowOn();
+
+    // Events of its windows that a host's timing leaves waiting in the queue
+    // are read at once (a menu closed over the editor is drawn away).
+    QueuedXEvents::handOnFromNowOn();
 
     setName ("VeltroChordsEditor");
     setLookAndFeel (&lookAndFeel);

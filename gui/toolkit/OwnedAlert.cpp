@@ -1,5 +1,6 @@
 #include "OwnedAlert.h"
 
+#include "ScreenPlace.h"
 #include "foundation/platform/Platform.h"
 
 #include <algorithm>
@@ -121,7 +122,7 @@ void OwnedAlert::show (std::unique_ptr<juce::AlertWindow> newAlert, juce::Compon
     owner = newOwner;
     turn = std::move (newTurn);
     queuedAt = nextQueuePlace();
-    shownBefore = false;
+    ownerPlaceCentredOn.reset();
 
     // Every button answers, instead of ending a modal state that is not there.
     for (auto* child : alert->getChildren())
@@ -263,6 +264,14 @@ void OwnedAlert::followOwner()
         return;
     }
 
+    // The host may place or move its window while the alert shows (after it
+    // showed the window, say): the alert stays over the editor.
+    if (--ticksToPlaceCheck <= 0)
+    {
+        ticksToPlaceCheck = placeCheckTicks;
+        centreOnOwnerIfMoved();
+    }
+
     if (ownerPeer == nullptr || alertPeer == nullptr || --ticksToStackingCheck > 0)
         return;
 
@@ -290,13 +299,29 @@ void OwnedAlert::bringForward()
             Zel::Platform::keepInFrontOf (alert->getPeer()->getNativeHandle(), ownerPeer->getNativeHandle());
 
     // Over the owner where it stands now (it may have had no place on the
-    // screen when the alert was made).
-    if (! shownBefore && owner != nullptr)
-        alert->centreAroundComponent (owner, alert->getWidth(), alert->getHeight());
+    // screen when the alert was made, and may have moved while it was hidden).
+    centreOnOwnerIfMoved();
+    ticksToPlaceCheck = placeCheckTicks;
 
-    shownBefore = true;
     alert->setVisible (true);
     alert->toFront (true);
+}
+
+void OwnedAlert::centreOnOwnerIfMoved()
+{
+    if (owner == nullptr)
+        return;
+
+    // Where the musician sees the owner, not where JUCE last heard it was.
+    const auto ownerPlace = ScreenPlace::getScreenBounds (*owner);
+
+    // Over an owner that has not moved, the alert stays where it is: the
+    // musician may have moved it out of the way.
+    if (ownerPlaceCentredOn == ownerPlace)
+        return;
+
+    ownerPlaceCentredOn = ownerPlace;
+    alert->setBounds (ScreenPlace::centredOn (ownerPlace, alert->getWidth(), alert->getHeight()));
 }
 
 void OwnedAlert::answer (int result)

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 /** How an OwnedAlert takes its turn among the other alerts of the same owner. */
@@ -38,7 +39,10 @@ struct OwnedAlertTurn
     window is on the screen (a host may show its window after the plug-in made
     its editor in it, and may hide it and keep the editor), and it is brought
     back in front of that window when a window manager stacked the host's
-    window over it. Alerts of the same owner take turns: one shows, the others
+    window over it. It stands centred over the owner where the owner is on the
+    screen when it first shows, and again whenever the owner has moved since
+    (a host that places its window after showing it, or shows it elsewhere);
+    over an owner that stays, it stays where the musician put it. Alerts of the same owner take turns: one shows, the others
     wait unseen.
 
     Message thread only. The owner component must outlive this object or be
@@ -90,6 +94,7 @@ private:
     void stepBack();
     void followOwner();
     void bringForward();
+    void centreOnOwnerIfMoved();
     void answer (int result);
 
     /** Hides the alert and redraws the owner where it stood; deletes the
@@ -115,7 +120,11 @@ private:
     Turn turn;
     juce::uint64 queuedAt = 0;
     bool presented = false;
-    bool shownBefore = false;
+
+    // The owner's place on the screen when the alert was last centred on it.
+    std::optional<juce::Rectangle<int>> ownerPlaceCentredOn;
+    static constexpr int placeCheckTicks = 5;
+    int ticksToPlaceCheck = 0;
 
     // The stacking order is read every few ticks, less often while bringing
     // the alert forward does not help (a window manager that will not).

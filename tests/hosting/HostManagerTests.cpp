@@ -309,6 +309,35 @@ TEST (HostManager, AnAlertClosedWithItsEditorBeforeItWasSeenComesBackWithTheNext
     EXPECT_EQ (rig.alerts.size(), 2);
 }
 
+TEST (HostManager, AnAlertDismissedAfterANewerOneWasRaisedLeavesTheNewerOneForTheNextEditor)
+{
+    HostManagerRig rig;
+    std::vector<std::function<void()>> seen;
+    rig.manager->setAlertFunction ([&] (const juce::String& title, const juce::String& message, std::function<void()> done) {
+        rig.alerts.add (title + ": " + message);
+        seen.push_back (std::move (done));
+    });
+
+    auto other = missingInstrument();
+    other.name = "Also Gone";
+    other.fileOrIdentifier = "/nonexistent/AlsoGone.so";
+    other.uniqueId = 0x600e;
+    EXPECT_FALSE (rig.hostPlugin (missingInstrument()));
+    EXPECT_FALSE (rig.hostPlugin (other));
+    ASSERT_EQ (seen.size(), 2u);
+
+    // The editor's alert replaced the first by the second; the first is
+    // dismissed only now, and the second goes with the editor unseen.
+    seen[0]();
+    rig.manager->setAlertFunction (nullptr);
+    rig.manager->setAlertFunction ([&] (const juce::String& title, const juce::String& message, std::function<void()>) {
+        rig.alerts.add (title + ": " + message);
+    });
+
+    ASSERT_EQ (rig.alerts.size(), 3);
+    EXPECT_EQ (rig.alerts[2], rig.alerts[1]);
+}
+
 TEST (HostManager, TheMenuChoiceIsAnIdentifierNotAListPosition)
 {
     HostManagerRig rig;

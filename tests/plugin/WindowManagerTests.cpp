@@ -93,6 +93,74 @@ TEST_P (WindowManager, TheWelcomeQuestionStandsInFrontOfTheEditorAndGoesAndComes
     editor.reset();
 }
 
+TEST_P (WindowManager, TheQuestionStandsOverTheEditorWhereTheHostPutsItAndFollowsItWhenItComesBackElsewhere)
+{
+    XInput x;
+    ASSERT_TRUE (displayReady (x));
+
+    KnownPluginListFile::getDefaultFile().deleteFile();
+    auto loaded = loadPlugin (GetParam());
+    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+
+    // As Ardour and Qtractor do when they reopen a project, the host makes its
+    // window, lets the plug-in make its editor in it and only then puts the
+    // window where the project had it, and shows it.
+    const auto host = x.makeHostWindow ("Host's editor window", { 0, 0, 942, 430 });
+    auto editor = openEditor (*loaded.instance, { 0, 0 }, { 942, 430 }, (void*) host);
+    ASSERT_NE (editor, nullptr);
+    Window question = 0;
+    ASSERT_TRUE (waitUntil ([&] { return (question = x.findWindowShownOrNot (welcomeTitle)) != 0; }));
+
+    const auto editorArea = [&] { return x.getScreenBounds (x.getInnermostChild (host)); };
+
+    // Centred over the editor where the musician sees it (within a pixel of
+    // rounding), and so wholly in front of it.
+    const auto standsOverTheEditor = [&] {
+        const auto area = editorArea();
+        const auto asked = x.getScreenBounds (question);
+        return x.isViewable (question) && area.contains (asked)
+            && asked.getCentre().getDistanceFrom (area.getCentre()) <= 1;
+    };
+
+    x.placeWindow (host, { 420, 300 });
+    x.show (host);
+    ASSERT_TRUE (waitUntil ([&] { return x.isManaged (host) && x.isViewable (host); }));
+    EXPECT_TRUE (waitUntil (standsOverTheEditor))
+        << "hang: the question stands at " << x.getScreenBounds (question).toString()
+        << ", the editor at " << editorArea().toString();
+
+    // The host hides the editor and shows it elsewhere: the question comes back over it.
+    x.hide (host);
+    ASSERT_TRUE (waitUntil ([&] { return ! x.isViewable (question); }));
+    x.placeWindow (host, { 150, 520 });
+    x.show (host);
+    EXPECT_TRUE (waitUntil (standsOverTheEditor))
+        << "hang: the question came back at " << x.getScreenBounds (question).toString()
+        << ", the editor stands at " << editorArea().toString();
+
+    // The musician moves the question aside: it stays there while the editor
+    // stays, also when the editor goes and comes back at the same place.
+    const auto aside = editorArea().getTopLeft() + juce::Point<int> (40, 30);
+    x.moveWindow (question, aside);
+    ASSERT_TRUE (waitUntil ([&] { return x.getScreenBounds (question).getTopLeft() == aside; }));
+    x.hide (host);
+    ASSERT_TRUE (waitUntil ([&] { return ! x.isViewable (question); }));
+    x.show (host);
+    ASSERT_TRUE (waitUntil ([&] { return x.isViewable (host) && x.isViewable (question); }));
+    EXPECT_EQ (x.getScreenBounds (question).getTopLeft(), aside);
+
+    // The host moves the shown editor: the question goes along.
+    x.moveWindow (host, { 300, 100 });
+    EXPECT_TRUE (waitUntil (standsOverTheEditor))
+        << "hang: the question stays at " << x.getScreenBounds (question).toString()
+        << ", the editor moved to " << editorArea().toString();
+
+    x.focus (question);
+    x.press (XK_Escape);
+    EXPECT_TRUE (waitUntil ([&] { return x.findWindowShownOrNot (welcomeTitle) == 0; }));
+    editor.reset();
+}
+
 TEST_P (WindowManager, AReloadWithNoListAsksOneQuestionAtATimeTheOneNamingTheInstrumentFirst)
 {
     XInput x;

@@ -296,6 +296,30 @@ public:
         return window;
     }
 
+    /** Puts a window made here at a screen position before it is shown, as a
+        host places its window where the project had it (a position the
+        window manager keeps: WM_NORMAL_HINTS' USPosition).
+    */
+    void placeWindow (Window window, juce::Point<int> position)
+    {
+        XSizeHints hints {};
+        hints.flags = USPosition;
+        hints.x = position.x;
+        hints.y = position.y;
+        XSetWMNormalHints (display, window, &hints);
+        XMoveWindow (display, window, position.x, position.y);
+        XSync (display, False);
+    }
+
+    /** Asks for a shown window to be moved, as a musician drags it or a host
+        moves its window (the window manager carries the request out).
+    */
+    void moveWindow (Window window, juce::Point<int> position)
+    {
+        XMoveWindow (display, window, position.x, position.y);
+        XSync (display, False);
+    }
+
     /** Maps a window made here, as a host shows its window. */
     void show (Window window)
     {

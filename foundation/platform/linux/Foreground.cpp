@@ -52,8 +52,10 @@ namespace
             queryTreeChildrenLength = (decltype (queryTreeChildrenLength)) dlsym (lib, "xcb_query_tree_children_length");
             getWindowAttributes = (decltype (getWindowAttributes)) dlsym (lib, "xcb_get_window_attributes");
             getWindowAttributesReply = (decltype (getWindowAttributesReply)) dlsym (lib, "xcb_get_window_attributes_reply");
+            translateCoordinates = (decltype (translateCoordinates)) dlsym (lib, "xcb_translate_coordinates");
+            translateCoordinatesReply = (decltype (translateCoordinatesReply)) dlsym (lib, "xcb_translate_coordinates_reply");
 
-            if (connect == nullptr || hasError == nullptr || disconnect == nullptr || getSetup == nullptr || rootsIterator == nullptr || nextScreen == nullptr || internAtom == nullptr || internAtomReply == nullptr || getProperty == nullptr || getPropertyReply == nullptr || propertyValue == nullptr || propertyValueLength == nullptr || queryTree == nullptr || queryTreeReply == nullptr || changePropertyChecked == nullptr || requestCheck == nullptr || sendEvent == nullptr || flush == nullptr || queryTreeChildren == nullptr || queryTreeChildrenLength == nullptr || getWindowAttributes == nullptr || getWindowAttributesReply == nullptr)
+            if (connect == nullptr || hasError == nullptr || disconnect == nullptr || getSetup == nullptr || rootsIterator == nullptr || nextScreen == nullptr || internAtom == nullptr || internAtomReply == nullptr || getProperty == nullptr || getPropertyReply == nullptr || propertyValue == nullptr || propertyValueLength == nullptr || queryTree == nullptr || queryTreeReply == nullptr || changePropertyChecked == nullptr || requestCheck == nullptr || sendEvent == nullptr || flush == nullptr || queryTreeChildren == nullptr || queryTreeChildrenLength == nullptr || getWindowAttributes == nullptr || getWindowAttributesReply == nullptr || translateCoordinates == nullptr || translateCoordinatesReply == nullptr)
                 return;
 
             int screenNumber = 0;
@@ -235,6 +237,23 @@ namespace
             return state;
         }
 
+        /** Where the window's top-left corner stands in the root window, or
+            none when the window is gone.
+        */
+        std::optional<ScreenPosition> rootPosition (xcb_window_t w) const
+        {
+            xcb_generic_error_t* error = nullptr;
+            auto* reply = translateCoordinatesReply (connection, translateCoordinates (connection, w, root, 0, 0), &error);
+            std::optional<ScreenPosition> position;
+
+            if (reply != nullptr && error == nullptr)
+                position = ScreenPosition { reply->dst_x, reply->dst_y };
+
+            std::free (reply);
+            std::free (error);
+            return position;
+        }
+
         /** Sets a property of 32-bit items and waits until the server has
             taken it, so that it holds before any later request of JUCE's own
             connection (mapping the window) is handled.
@@ -299,6 +318,9 @@ namespace
         xcb_get_window_attributes_cookie_t (*getWindowAttributes) (xcb_connection_t*, xcb_window_t) = nullptr;
         xcb_get_window_attributes_reply_t* (*getWindowAttributesReply) (xcb_connection_t*, xcb_get_window_attributes_cookie_t,
                                                                         xcb_generic_error_t**) = nullptr;
+        xcb_translate_coordinates_cookie_t (*translateCoordinates) (xcb_connection_t*, xcb_window_t, xcb_window_t, int16_t, int16_t) = nullptr;
+        xcb_translate_coordinates_reply_t* (*translateCoordinatesReply) (xcb_connection_t*, xcb_translate_coordinates_cookie_t,
+                                                                         xcb_generic_error_t**) = nullptr;
     };
 
     XcbCalls& xcb()
@@ -410,6 +432,19 @@ bool isWindowShownOrUnknown (void* window)
 
     const auto state = x.mapState (w);
     return ! state.has_value() || *state == XCB_MAP_STATE_VIEWABLE;
+}
+
+std::optional<ScreenPosition> getWindowScreenPosition (void* window)
+{
+    auto& x = xcb();
+    const auto w = (xcb_window_t) (uintptr_t) window;
+
+    if (! x.isConnected() || w == XCB_WINDOW_NONE)
+        return std::nullopt;
+
+    // Asked of the server each time: the window may be embedded in a host's,
+    // which the host (and the window manager) moves without telling it.
+    return x.rootPosition (w);
 }
 
 bool isInFrontOfOrUnknown (void* window, void* owner)

@@ -62,6 +62,17 @@ bool isWindowShownOrUnknown (void* window)
     return IsWindowVisible (w) != FALSE;
 }
 
+std::optional<ScreenPosition> getWindowScreenPosition (void* window)
+{
+    const auto w = static_cast<HWND> (window);
+    POINT corner { 0, 0 };
+
+    if (w == nullptr || ! IsWindow (w) || ! ClientToScreen (w, &corner))
+        return std::nullopt;
+
+    return ScreenPosition { (int) corner.x, (int) corner.y };
+}
+
 bool isInFrontOfOrUnknown (void*, void*)
 {
     // An owned window always stands in front of its owner.
