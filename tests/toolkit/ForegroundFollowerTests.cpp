@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 using ToolkitTest::tick;
@@ -112,4 +113,52 @@ TEST (ForegroundFollower, ComesBackOnlyOnceAMenuOfThePlugInHasClosed)
     EXPECT_TRUE (window.isVisible());
     menu.removeFromDesktop();
     MessagePump::runPending();
+}
+
+TEST (ForegroundFollower, WaitsItsSettleTicksAfterEveryReturnOfTheHost)
+{
+    juce::Component window;
+    window.setVisible (true);
+    ForegroundFollower follower (window);
+    bool ours = true;
+    follower.isForegroundOurs = [&] { return ours; };
+
+    for (int round = 1; round <= 3; ++round)
+    {
+        SCOPED_TRACE ("away and back " + std::to_string (round));
+        ours = false;
+        tick();
+        ASSERT_FALSE (window.isVisible());
+
+        ours = true;
+        tick();
+        EXPECT_FALSE (window.isVisible()) << "shown on the first tick of the return";
+        tick();
+        EXPECT_TRUE (window.isVisible());
+    }
+}
+
+TEST (ForegroundFollower, AButtonHeldSinceBeforeTheReturnKeepsTheWindowHiddenUntilItIsReleased)
+{
+    juce::Component window;
+    window.setVisible (true);
+    ForegroundFollower follower (window);
+    bool ours = false;
+    follower.isForegroundOurs = [&] { return ours; };
+    tick();
+    ASSERT_FALSE (window.isVisible());
+
+    // The button goes down while another application is in front, and is
+    // still held when the host comes back (a drag that ends over the host).
+    const auto released = juce::ModifierKeys::currentModifiers;
+    juce::ModifierKeys::currentModifiers = released.withFlags (juce::ModifierKeys::leftButtonModifier);
+    tick();
+
+    ours = true;
+    tick (10);
+    EXPECT_FALSE (window.isVisible());
+
+    juce::ModifierKeys::currentModifiers = released;
+    tick (2);
+    EXPECT_TRUE (window.isVisible());
 }
