@@ -77,13 +77,21 @@ TEST (PlatformLinux, AStartedProgramTakesNothingOfTheHostsAlong)
         return pid != 0;
     }));
 
-    juce::StringArray descriptors;
+    // The program's command line shows from exec on, while its loader may still
+    // hold a library open for a moment: what stays open is what it keeps.
+    const juce::String onlyStreams = "0 /dev/null, 1 /dev/null, 2 /dev/null";
+    juce::String descriptors;
+    pollUntil ([&] {
+        juce::StringArray open;
 
-    for (auto& fd : juce::File ("/proc/" + juce::String (pid) + "/fd").findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-        descriptors.add (fd.getFileName() + " " + fd.getLinkedTarget().getFullPathName());
+        for (auto& fd : juce::File ("/proc/" + juce::String (pid) + "/fd").findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            open.add (fd.getFileName() + " " + fd.getLinkedTarget().getFullPathName());
 
-    descriptors.sort (true);
-    EXPECT_EQ (descriptors.joinIntoString (", "), "0 /dev/null, 1 /dev/null, 2 /dev/null");
+        open.sort (true);
+        descriptors = open.joinIntoString (", ");
+        return descriptors == onlyStreams;
+    });
+    EXPECT_EQ (descriptors, onlyStreams);
 
     const auto status = juce::StringArray::fromLines (juce::File ("/proc/" + juce::String (pid) + "/status").loadFileAsString());
     EXPECT_TRUE (status.contains ("SigBlk:\t0000000000000000")) << status.joinIntoString ("\n");
