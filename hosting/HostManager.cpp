@@ -397,21 +397,26 @@ juce::AudioPluginFormat* HostManager::findFormatFor (const juce::PluginDescripti
 }
 
 //==============================================================================
+bool HostManager::isOwnStateWork() const noexcept
+{
+    return stateLoading.load() || savingThread.load() == juce::Thread::getCurrentThreadId();
+}
+
 void HostManager::reportChange (const ChangeDetails& details)
 {
-    if (! stateLoading)
+    if (! isOwnStateWork())
         audioProcessorChanged (&processor, details);
 }
 
 void HostManager::audioProcessorChanged (juce::AudioProcessor* source, const ChangeDetails& details)
 {
-    if (! stateLoading)
+    if (! isOwnStateWork())
         changeReport.report (source, details);
 }
 
 void HostManager::audioProcessorParameterChanged (juce::AudioProcessor* source, int parameterIndex, float)
 {
-    if (stateLoading)
+    if (isOwnStateWork())
         return;
 
     // Playing into the instrument changes nothing of the project and is no control to learn.
@@ -571,7 +576,25 @@ void HostManager::reflect (Zel::Reflector& r)
     jassert (juce::MessageManager::existsAndIsCurrentThread());
 
     const juce::ScopedLock sl (lock);
-    const ScopedFlag loadingFlag (stateLoading);
+
+    // A load's own changes are none of the project, whichever thread reports
+    // them. A save only asks the instrument for its state: what it reports
+    // on this thread meanwhile is the asking, while a knob turned in its
+    // window or a change it makes on its own thread is still an edit.
+    std::optional<ScopedFlag> loadingFlag;
+    const auto savingBefore = savingThread.load();
+
+    if (r.isLoading())
+        loadingFlag.emplace (stateLoading);
+    else
+        savingThread = juce::Thread::getCurrentThreadId();
+
+    struct SavingEnd
+    {
+        std::atomic<juce::Thread::ThreadID>& thread;
+        juce::Thread::ThreadID before;
+        ~SavingEnd() { thread = before; }
+    } savingEnd { savingThread, savingBefore };
 
     // Window placement belongs to the project, never to a sound preset file.
     if (! reflectingPresetFile)

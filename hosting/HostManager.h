@@ -279,6 +279,12 @@ private:
 
     std::atomic<HostType> hostType { HostType::internalSynth };
     std::atomic<bool> stateLoading { false };
+
+    // The thread saving the state: what the instrument reports on it, asked
+    // for its state, is no change; a change from elsewhere meanwhile is.
+    std::atomic<juce::Thread::ThreadID> savingThread { nullptr };
+    bool isOwnStateWork() const noexcept;
+
     bool reflectingPresetFile = true;
 
     // The rate (0 before the first prepare) and block size that the forwarder

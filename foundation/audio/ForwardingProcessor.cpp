@@ -7,6 +7,8 @@ ForwardingProcessor::ForwardingProcessor()
 {
     floatScratch.clear();
     doubleScratch.clear();
+    heldMidi.ensureSize (heldMidiBytes);
+    combinedMidi.ensureSize (2 * heldMidiBytes);
 }
 
 ForwardingProcessor::~ForwardingProcessor()
@@ -135,7 +137,14 @@ void ForwardingProcessor::render (juce::AudioBuffer<Sample>& hostBuffer, juce::M
 
     // Busy lock, no instance, or a block larger than the host promised (the
     // scratch holds exactly the prepared size): one block of silence.
-    if (! stl.isLocked() || instance == nullptr || numSamples > scratch.getNumSamples())
+    if (! stl.isLocked())
+    {
+        holdMidi (midi);
+        hostBuffer.clear();
+        return;
+    }
+
+    if (instance == nullptr || numSamples > scratch.getNumSamples())
     {
         hostBuffer.clear();
         return;
@@ -149,10 +158,16 @@ void ForwardingProcessor::render (juce::AudioBuffer<Sample>& hostBuffer, juce::M
     juce::AudioBuffer<Sample> view (scratch.getArrayOfWritePointers(), scratch.getNumChannels(), numSamples);
     view.clear();
 
+    // Held MIDI first, at the block's start, then the block's own.
+    auto& toInstance = heldMidi.isEmpty() ? midi : combineWithHeld (midi);
+
     if (bypassed)
-        instance->processBlockBypassed (view, midi);
+        instance->processBlockBypassed (view, toInstance);
     else
-        instance->processBlock (view, midi);
+        instance->processBlock (view, toInstance);
+
+    if (&toInstance != &midi)
+        handBack (midi);
 
     // A mono instrument is heard in both ears: its one channel goes to every host channel.
     if (instanceOutputs == 1)
@@ -170,6 +185,45 @@ void ForwardingProcessor::render (juce::AudioBuffer<Sample>& hostBuffer, juce::M
 
     for (int ch = common; ch < hostBuffer.getNumChannels(); ++ch)
         hostBuffer.clear (ch, 0, numSamples);
+}
+
+void ForwardingProcessor::holdMidi (juce::MidiBuffer& midi) noexcept
+{
+    // The instance takes this MIDI in later and gives nothing out for it now.
+    for (const auto metadata : midi)
+    {
+        // A MIDI buffer stores an event as its position, its size and its bytes.
+        const auto bytes = (int) (sizeof (juce::int32) + sizeof (juce::uint16)) + metadata.numBytes;
+
+        if (heldBytes + bytes > heldMidiBytes)
+            break;
+
+        heldMidi.addEvent (metadata.data, metadata.numBytes, 0);
+        heldBytes += bytes;
+    }
+
+    midi.clear();
+}
+
+juce::MidiBuffer& ForwardingProcessor::combineWithHeld (const juce::MidiBuffer& midi) noexcept
+{
+    // Events at one position keep their order, so the held ones stay first.
+    combinedMidi.clear();
+    combinedMidi.addEvents (heldMidi, 0, -1, 0);
+
+    for (const auto metadata : midi)
+        combinedMidi.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+
+    heldMidi.clear();
+    heldBytes = 0;
+    return combinedMidi;
+}
+
+void ForwardingProcessor::handBack (juce::MidiBuffer& midi) noexcept
+{
+    // The instance's output, in the caller's buffer as with an ordinary block.
+    midi.clear();
+    midi.addEvents (combinedMidi, 0, -1, 0);
 }
 
 void ForwardingProcessor::processBlock (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) { render (b, m, floatScratch, false); }

@@ -11,7 +11,9 @@ namespace Zel::Audio
 /** Wraps another processor (the hosted instrument), which it owns and can swap
     at run time. Every call is passed on under one lock, except the audio
     callbacks, which only try the lock and render silence while it is busy, so
-    the audio thread never waits for a swap or a slow editor call.
+    the audio thread never waits for a swap or a slow editor call. The MIDI of
+    such a block is held and reaches the instance first in the next block it
+    renders: a note-off lost there would leave the note hanging.
 */
 class ForwardingProcessor : public juce::AudioProcessor
 {
@@ -99,6 +101,10 @@ private:
     void render (juce::AudioBuffer<Sample>& hostBuffer, juce::MidiBuffer& midi,
                  juce::AudioBuffer<Sample>& scratch, bool bypassed);
 
+    void holdMidi (juce::MidiBuffer& midi) noexcept;
+    juce::MidiBuffer& combineWithHeld (const juce::MidiBuffer& midi) noexcept;
+    void handBack (juce::MidiBuffer& midi) noexcept;
+
     void prepareLocked (double rate, int block);
     void removeInstanceLocked();
 
@@ -113,6 +119,13 @@ private:
     int instanceOutputs = 0; // the instance's output channels as last prepared; under the lock
 
     std::atomic<int> requestedNonRealtime { -1 };
+
+    // Audio thread only: MIDI of blocks that found the lock busy, and the
+    // held MIDI followed by the block's own. Reserved up front; what would
+    // not fit is dropped rather than allocated.
+    static constexpr int heldMidiBytes = 16384;
+    juce::MidiBuffer heldMidi, combinedMidi;
+    int heldBytes = 0;
 
     juce::CriticalSection lock;
 

@@ -23,9 +23,12 @@ struct ConstantSource : public ProcessorBase
         preparedBlock = block;
     }
 
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
     {
         ++blocks;
+
+        for (const auto metadata : midi)
+            received.add (juce::String (blocks) + ":" + juce::String (metadata.samplePosition) + " " + metadata.getMessage().getDescription());
 
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
             juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.5f, buffer.getNumSamples());
@@ -40,6 +43,7 @@ struct ConstantSource : public ProcessorBase
     double preparedRate = 0;
     int preparedBlock = 0;
     int blocks = 0;
+    juce::StringArray received; // "block:position message"
     int nonRealtimeCalls = 0;
 };
 
@@ -167,16 +171,22 @@ TEST (ForwardingProcessor, MonoInstrumentIsHeardInEveryHostChannel)
     }
 }
 
-TEST (ForwardingProcessor, BusyLockGivesOneSilentBlockThenRendersAgain)
+// The MIDI of a busy block is not lost: it reaches the instrument first in
+// the next block, ahead of that block's own (a note released while the lock
+// was busy and struck again right after ends and starts in that order).
+TEST (ForwardingProcessor, BusyLockGivesOneSilentBlockThenRendersAgainWithTheHeldMidiFirst)
 {
     Owner owner;
     ForwardingProcessor forwarder;
     forwarder.setOwner (&owner);
     forwarder.prepareToPlay (48000.0, 64);
-    forwarder.setInstance (std::make_unique<ConstantSource>(), nullptr);
+    auto source = std::make_unique<ConstantSource>();
+    auto* instrument = source.get();
+    forwarder.setInstance (std::move (source), nullptr);
 
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, 1.0f), 0);
+    midi.addEvent (juce::MidiMessage::noteOff (1, 60), 40);
     juce::AudioBuffer<float> audio (2, 64);
 
     std::atomic<bool> held { false }, release { false };
@@ -194,7 +204,8 @@ TEST (ForwardingProcessor, BusyLockGivesOneSilentBlockThenRendersAgain)
     juce::FloatVectorOperations::fill (audio.getWritePointer (0), 0.7f, 64);
     forwarder.processBlock (audio, midi);
     EXPECT_EQ (peak (audio), 0.0f);
-    EXPECT_EQ (midi.getNumEvents(), 1);
+    EXPECT_EQ (midi.getNumEvents(), 0) << "taken in, nothing given out";
+    EXPECT_EQ (instrument->blocks, 0);
 
     // A host that flags offline rendering on the audio thread must not wait either.
     forwarder.setNonRealtime (true);
@@ -202,9 +213,17 @@ TEST (ForwardingProcessor, BusyLockGivesOneSilentBlockThenRendersAgain)
     release = true;
     other.join();
 
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 1.0f), 10);
     forwarder.processBlock (audio, midi);
     EXPECT_FLOAT_EQ (peak (audio), 0.5f);
     EXPECT_TRUE (forwarder.getInstance()->isNonRealtime());
+    EXPECT_EQ (instrument->received.joinIntoString (" | "),
+               "1:0 Note on C3 Velocity 127 Channel 1 | 1:0 Note off C3 Velocity 0 Channel 1 | 1:10 Note on C3 Velocity 127 Channel 1");
+
+    // Held once only.
+    midi.clear();
+    forwarder.processBlock (audio, midi);
+    EXPECT_EQ (instrument->received.size(), 3);
 }
 
 TEST (ForwardingProcessor, BlockLongerThanPreparedIsSilentAndWritesNothingOutside)

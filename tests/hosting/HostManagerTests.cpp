@@ -589,6 +589,64 @@ TEST (HostManager, NoReportsAndNoLearningFromTheInstrumentWhileItsStateLoads)
     rig.manager->setHostType (HostType::silence, false);
 }
 
+namespace
+{
+/** Asked for its state, it reports a change on the asking thread, and one
+    from a thread of its own (a knob turned in its window meanwhile).
+*/
+struct EditedWhileSavedInstrument : public PlainInstrument
+{
+    void getStateInformation (juce::MemoryBlock& dest) override
+    {
+        getParameters()[3]->setValueNotifyingHost (0.3f);
+        updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+
+        if (editMeanwhile)
+            std::thread ([this] { getParameters()[2]->setValueNotifyingHost (0.9f); }).join();
+
+        dest.append ("state", 5);
+    }
+
+    bool editMeanwhile = false;
+};
+} // namespace
+
+// Saving asks the instrument for its state: what it reports on the saving
+// thread then is no edit, while an edit made meanwhile elsewhere still marks
+// the project changed.
+TEST (HostManager, AnEditOfTheInstrumentWhileTheProjectIsSavedIsStillAChange)
+{
+    for (const auto editedMeanwhile : { false, true })
+    {
+        SCOPED_TRACE (editedMeanwhile);
+        HostManagerRig rig;
+        auto instrument = std::make_unique<EditedWhileSavedInstrument>();
+        instrument->editMeanwhile = editedMeanwhile;
+        rig.forwarder.setInstance (std::move (instrument), rig.manager.get());
+        runPending();
+        rig.host.displayUpdates = 0;
+        const auto dummyBefore = rig.dummyHolder->get();
+
+        Zel::Serializing::TreeSaver saver ("hostManager");
+        rig.manager->reflect (saver);
+
+        if (editedMeanwhile)
+        {
+            EXPECT_TRUE (runUntil ([&] { return rig.host.displayUpdates.load() > 0; }));
+            EXPECT_NE (rig.dummyHolder->get(), dummyBefore);
+        }
+        else
+        {
+            // Reports made on the message thread post their job at once.
+            runPending();
+            EXPECT_EQ (rig.host.displayUpdates.load(), 0);
+            EXPECT_EQ (rig.dummyHolder->get(), dummyBefore);
+        }
+
+        rig.manager->setHostType (HostType::silence, false);
+    }
+}
+
 TEST (HostManager, ABlockWithTheForwarderLockHeldElsewhereIsSilentAtOnce)
 {
     HostManagerRig rig;
