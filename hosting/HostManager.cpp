@@ -630,6 +630,12 @@ HostType HostManager::restoreSource (const MPEPluginDescription& description, Ho
     return hostType.load();
 }
 
+void HostManager::restoredSourceReady()
+{
+    // A load lifts the mark itself as it ends; this restore has no load around it.
+    instrumentPending = false;
+}
+
 void HostManager::scanQuestionAsked()
 {
     windowLastOpen = false;

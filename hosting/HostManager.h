@@ -242,6 +242,7 @@ private:
 
     // HostManagerState::Listener
     HostType restoreSource (const MPEPluginDescription& description, HostType type) override;
+    void restoredSourceReady() override;
     void scanQuestionAsked() override;
     void alert (const juce::String& title, const juce::String& message) override;
 

@@ -159,6 +159,7 @@ void HostManagerState::scanSavedPlugin (const SavedSound& saved)
         return;
 
     giveSavedStateToInstance (saved);
+    listener.restoredSourceReady();
 
     // Hosted from this list only: the file, and so every later start, does not know it.
     if (written.failed())

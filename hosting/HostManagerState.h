@@ -55,6 +55,11 @@ public:
         */
         virtual HostType restoreSource (const MPEPluginDescription& description, HostType type) = 0;
 
+        /** A restore made outside a load (after the scan question) has given
+            the instrument its saved state: it plays from the next block on.
+        */
+        virtual void restoredSourceReady() = 0;
+
         /** A load stopped at the scan question: the saved instrument is not
             hosted before the answer, so its window must not reopen by itself.
             Called before the question is asked.

@@ -147,6 +147,13 @@ TEST_P (HostManagerStateFormats, ASavedPluginMissingFromTheListIsOfferedForScann
 
     // The saved links are not applied on this path: the swap's own links stand.
     EXPECT_EQ (rig.linkOf (0), 5);
+
+    // And the project sounds through the instrument it was saved with.
+    juce::AudioBuffer<float> audio (2, 512);
+    audio.clear();
+    auto midi = chordNoteOns();
+    rig.manager->processBlock (audio, midi);
+    EXPECT_GT (peakOf (audio), 0.01f);
 }
 
 // The scan's find is hosted even when the list file cannot take it, and the
