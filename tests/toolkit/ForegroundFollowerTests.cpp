@@ -9,6 +9,28 @@
 
 using ToolkitTest::tick;
 
+namespace
+{
+struct ShownWindow
+{
+    ShownWindow() { window.setVisible (true); }
+    juce::Component window;
+};
+
+/** A shown window following the foreground, which the test puts in the host's hands or not. */
+struct FollowedWindow : ShownWindow
+{
+    explicit FollowedWindow (bool hostInFront)
+        : ours (hostInFront)
+    {
+        follower.isForegroundOurs = [this] { return ours; };
+    }
+
+    ForegroundFollower follower { window };
+    bool ours;
+};
+} // namespace
+
 TEST (ForegroundFollower, HidesWhileAnotherProcessIsInFrontAndShowsOnlyWhatItHid)
 {
     juce::Component window;
@@ -90,11 +112,9 @@ TEST (ForegroundFollower, ComesBackOnlyOnceAMenuOfThePlugInHasClosed)
 {
     // Framing the window again would close an open menu (the click that
     // brought the host back may have opened one): the window waits for it.
-    juce::Component window;
-    window.setVisible (true);
-    ForegroundFollower follower (window);
-    bool ours = false;
-    follower.isForegroundOurs = [&] { return ours; };
+    FollowedWindow f (false);
+    auto& window = f.window;
+    auto& ours = f.ours;
     tick();
     ASSERT_FALSE (window.isVisible());
 
@@ -117,11 +137,9 @@ TEST (ForegroundFollower, ComesBackOnlyOnceAMenuOfThePlugInHasClosed)
 
 TEST (ForegroundFollower, WaitsItsSettleTicksAfterEveryReturnOfTheHost)
 {
-    juce::Component window;
-    window.setVisible (true);
-    ForegroundFollower follower (window);
-    bool ours = true;
-    follower.isForegroundOurs = [&] { return ours; };
+    FollowedWindow f (true);
+    auto& window = f.window;
+    auto& ours = f.ours;
 
     for (int round = 1; round <= 3; ++round)
     {
@@ -140,11 +158,9 @@ TEST (ForegroundFollower, WaitsItsSettleTicksAfterEveryReturnOfTheHost)
 
 TEST (ForegroundFollower, AButtonHeldSinceBeforeTheReturnKeepsTheWindowHiddenUntilItIsReleased)
 {
-    juce::Component window;
-    window.setVisible (true);
-    ForegroundFollower follower (window);
-    bool ours = false;
-    follower.isForegroundOurs = [&] { return ours; };
+    FollowedWindow f (false);
+    auto& window = f.window;
+    auto& ours = f.ours;
     tick();
     ASSERT_FALSE (window.isVisible());
 
