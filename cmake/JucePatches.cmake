@@ -15,6 +15,12 @@
 # painted again. A host's resize of a plug-in's window that the plug-in had not
 # read yet was undone, and the plug-in then read back its old size: the editor
 # never took the host's layout. Only a window's first paint sends them now.
+#
+# juce_gui_basics-linux-first-image-sends-asked-place.patch: that first paint
+# sent the bounds last read from the X server, which a window manager still
+# reparenting a new window puts at 0, 0 for a moment: on a busy machine a
+# question meant for the middle of the editor stayed in the screen's corner. A
+# top-level window's first paint now sends the place it was last asked to take.
 
 function (veltro_patch_juce_module module)
     file (GLOB patches CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/cmake/patches/${module}-*.patch")
