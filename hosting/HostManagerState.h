@@ -79,7 +79,8 @@ public:
 
     /** Writes the sound's keys for the current source. Asks the hosted
         instance for its state directly, without the forwarder's lock, so the
-        audio thread keeps rendering meanwhile.
+        audio thread keeps rendering meanwhile. While the scan question waits
+        for its answer, writes the sound that the question is about instead.
     */
     void save (Zel::Reflector& r, const Source& current);
 
@@ -116,6 +117,7 @@ public:
 
 private:
     void askToScan (const std::shared_ptr<const SavedSound>& saved);
+    void saveUnanswered (Zel::Reflector& r, const SavedSound& saved);
     void giveSavedStateToInstance (const SavedSound& saved);
 
     Listener& listener;

@@ -156,6 +156,42 @@ TEST_P (HostManagerStateFormats, ASavedPluginMissingFromTheListIsOfferedForScann
     EXPECT_GT (peakOf (audio), 0.01f);
 }
 
+// A host that saves the project while the scan question waits (an autosave, or
+// the musician saving before opening the editor) keeps the instrument in it:
+// reopened where the list knows it, it plays with its state and links.
+TEST_P (HostManagerStateFormats, AProjectSavedWhileTheScanQuestionWaitsKeepsItsInstrument)
+{
+    const auto vst3 = GetParam();
+    const auto tree = savedFixtureSound (vst3);
+    ASSERT_TRUE (tree.isValid());
+
+    HostManagerRig rig;
+    rig.load (tree);
+    ASSERT_NE (rig.pendingAnswer, nullptr);
+    ASSERT_EQ (rig.manager->getHostType(), HostType::internalSynth);
+    const auto resaved = rig.save();
+
+    for (auto* key : { "identifierString", "pluginFileOrIdentifier", "hostType", "pluginState" })
+        EXPECT_EQ (resaved[key].toString(), tree[key].toString()) << key;
+
+    const auto links = resaved.getChildWithName ("forwardingParameters");
+    ASSERT_TRUE (links.isValid());
+    EXPECT_TRUE (links.isEquivalentTo (tree.getChildWithName ("forwardingParameters")));
+
+    HostManagerRig reopened;
+    reopened.manager->getKnownPlugins().addType (describePlugin (getFixtureFile (vst3), vst3));
+    reopened.load (resaved);
+    ASSERT_EQ (reopened.manager->getHostType(), HostType::hostedPlugin) << reopened.alerts.joinIntoString ("\n");
+    ASSERT_NE (reopened.instance(), nullptr);
+    EXPECT_NEAR (reopened.instance()->getParameters()[10]->getValue(), 0.75f, 1.0e-6);
+    EXPECT_EQ (reopened.linkOf (0), 7);
+
+    // Answered, the question's instrument is what the project saves from then on.
+    rig.pendingAnswer (true);
+    ASSERT_EQ (rig.manager->getHostType(), HostType::hostedPlugin);
+    EXPECT_EQ (rig.save()["identifierString"].toString(), tree["identifierString"].toString());
+}
+
 // The scan's find is hosted even when the list file cannot take it, and the
 // musician learns why the sound menu will not offer it.
 TEST_P (HostManagerStateFormats, AScannedPluginThatTheListCannotKeepPlaysAndSaysWhy)

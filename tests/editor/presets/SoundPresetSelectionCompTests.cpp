@@ -257,6 +257,37 @@ TEST_F (SoundStripTest, AnInitEntryHostsTheInstrumentAndFilesItsPresetsUnderIt)
     EXPECT_TRUE (itemTexts (s.getCommandMenu(), true).contains ("Save"));
 }
 
+// A project whose sound is an instrument's own initial state, reopened where
+// the list does not know the instrument: once the musician lets it be scanned,
+// the menu names the init entry again, not a preset file that does not exist.
+TEST_F (SoundStripTest, AnInitSoundScannedAfterTheQuestionIsShownAsItsInitEntry)
+{
+    scanned ({ fixture });
+    makeRefreshedStrip();
+    choose (SoundPresetList::firstInitKey);
+    ASSERT_TRUE (preset().isInitPreset());
+    const auto project = rig.save();
+    strip.reset();
+
+    // Reopened by a new instance (the internal synthesiser, nothing selected)
+    // where the list does not know the instrument.
+    rig.manager->setHostType (HostType::internalSynth, false);
+    rig.manager->setSelectedDescription ({});
+    scanned ({});
+    rig.load (project);
+    ASSERT_NE (rig.pendingAnswer, nullptr) << "no scan question";
+    auto& s = makeStrip();
+    s.requestRefresh(); // as the first editor of a reopened project lists anew
+    ASSERT_TRUE (waitUntilIdle (s));
+    rig.save(); // hosts save while the question waits
+    rig.pendingAnswer (true);
+    ASSERT_EQ (rig.manager->getHostType(), HostType::hostedPlugin);
+    ToolkitTest::tick (2);
+    ASSERT_TRUE (waitUntilIdle (s));
+    EXPECT_EQ (s.getShownKey(), SoundPresetList::firstInitKey);
+    EXPECT_EQ (s.getComboBox().getText(), fixture.name + " - Init");
+}
+
 TEST_F (SoundStripTest, AnInstrumentThatCannotBeCreatedLeavesNoSound)
 {
     // Listed (its bundle folder exists) but no instrument inside.
