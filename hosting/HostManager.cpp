@@ -29,18 +29,25 @@ juce::AudioProcessor::WrapperType wrapperTypeForFormat (const juce::String& form
     return juce::AudioProcessor::wrapperType_Undefined;
 }
 
-/** Sets the flag for a scope and puts the earlier value back afterwards. */
-struct ScopedFlag
+/** Sets an atomic for a scope and puts the earlier value back afterwards. */
+template <typename Value>
+struct ScopedAtomic
 {
-    explicit ScopedFlag (std::atomic<bool>& f)
-        : flag (f)
-        , previous (f.exchange (true))
+    ScopedAtomic (std::atomic<Value>& a, Value value)
+        : atomic (a)
+        , previous (a.exchange (value))
     {
     }
-    ~ScopedFlag() { flag = previous; }
+    ~ScopedAtomic() { atomic = previous; }
 
-    std::atomic<bool>& flag;
-    const bool previous;
+    std::atomic<Value>& atomic;
+    const Value previous;
+};
+
+/** Sets the flag for a scope and puts the earlier value back afterwards. */
+struct ScopedFlag : ScopedAtomic<bool>
+{
+    explicit ScopedFlag (std::atomic<bool>& f) : ScopedAtomic (f, true) {}
 };
 } // namespace
 
@@ -582,19 +589,12 @@ void HostManager::reflect (Zel::Reflector& r)
     // on this thread meanwhile is the asking, while a knob turned in its
     // window or a change it makes on its own thread is still an edit.
     std::optional<ScopedFlag> loadingFlag;
-    const auto savingBefore = savingThread.load();
+    std::optional<ScopedAtomic<juce::Thread::ThreadID>> savingOnThisThread;
 
     if (r.isLoading())
         loadingFlag.emplace (stateLoading);
     else
-        savingThread = juce::Thread::getCurrentThreadId();
-
-    struct SavingEnd
-    {
-        std::atomic<juce::Thread::ThreadID>& thread;
-        juce::Thread::ThreadID before;
-        ~SavingEnd() { thread = before; }
-    } savingEnd { savingThread, savingBefore };
+        savingOnThisThread.emplace (savingThread, juce::Thread::getCurrentThreadId());
 
     // Window placement belongs to the project, never to a sound preset file.
     if (! reflectingPresetFile)

@@ -36,7 +36,7 @@ void HostManagerState::save (Zel::Reflector& r, const Source& current)
     // saves meanwhile (a save then would otherwise drop it from the project).
     if (pendingQuestion != nullptr)
     {
-        saveUnanswered (r, *pendingQuestion);
+        pendingQuestion->write (r);
         return;
     }
 
@@ -60,23 +60,6 @@ void HostManagerState::save (Zel::Reflector& r, const Source& current)
     }
 
     r.setProperty ("pluginState", pluginState);
-}
-
-void HostManagerState::saveUnanswered (Zel::Reflector& r, const SavedSound& saved)
-{
-    r.setProperty ("identifierString", saved.identifierString);
-    r.setProperty ("pluginFileOrIdentifier", saved.pluginFileOrIdentifier);
-    r.setProperty ("hostType", toSavedNumber (saved.hostType.value_or (HostType::hostedPlugin)));
-
-    if (saved.hasForwardingParameters)
-    {
-        if (auto links = r.getChild ("forwardingParameters"))
-            for (int slot = 0; slot < SavedSound::numLinkSlots; ++slot)
-                if (saved.links[(size_t) slot] != SavedSound::noLink)
-                    links->setProperty ("index_" + juce::String (slot), juce::String (saved.links[(size_t) slot]));
-    }
-
-    r.setProperty ("pluginState", saved.pluginState);
 }
 
 void HostManagerState::load (Zel::Reflector& r, const Source& current)

@@ -117,7 +117,6 @@ public:
 
 private:
     void askToScan (const std::shared_ptr<const SavedSound>& saved);
-    void saveUnanswered (Zel::Reflector& r, const SavedSound& saved);
     void giveSavedStateToInstance (const SavedSound& saved);
 
     Listener& listener;

@@ -41,6 +41,25 @@ SavedSound SavedSound::read (Zel::Reflector& r)
     return s;
 }
 
+void SavedSound::write (Zel::Reflector& r) const
+{
+    jassert (! r.isLoading());
+
+    r.setProperty ("identifierString", identifierString);
+    r.setProperty ("pluginFileOrIdentifier", pluginFileOrIdentifier);
+
+    if (hostType.has_value())
+        r.setProperty ("hostType", toSavedNumber (*hostType));
+
+    if (hasForwardingParameters)
+        if (auto forwarding = r.getChild ("forwardingParameters"))
+            for (int slot = 0; slot < numLinkSlots; ++slot)
+                if (links[(size_t) slot] != noLink)
+                    forwarding->setProperty ("index_" + juce::String (slot), juce::String (links[(size_t) slot]));
+
+    r.setProperty ("pluginState", pluginState);
+}
+
 bool SavedSound::isUsable() const
 {
     return identifierString.isNotEmpty() && hostType.has_value();

@@ -27,6 +27,9 @@ struct SavedSound
     */
     static SavedSound read (Zel::Reflector& r);
 
+    /** Writes the keys as read, to the element r stands on. */
+    void write (Zel::Reflector& r) const;
+
     /** True when the saved sound names an instrument and a known host type. */
     bool isUsable() const;
 
